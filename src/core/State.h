@@ -1,0 +1,109 @@
+#pragma once
+// Everything the program knows about the open file, the view, the parts,
+// playback and the settings. Core functions take the State they work on, so a
+// test builds its own; the desktop program holds one for the life of the process.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sarvello {
+
+inline constexpr int MaxPartSlots = 1001;  // slots 0..1000; at most 999 parts
+inline constexpr int MaxParts = 999;
+
+enum class MpegVersionId : uint8_t { None, Mpeg1, Mpeg2, Mpeg25 };
+enum class MpegLayerId : uint8_t { None, Layer1, Layer2, Layer3 };
+
+// Results of the frame header decoder. Never reset between files: a field a
+// header does not set keeps the value of the previous decode.
+struct FrameDecoderState {
+    MpegVersionId MpegVersion = MpegVersionId::None;
+    MpegLayerId MpegLayer = MpegLayerId::None;
+    std::string ChannelModeText;
+    int32_t Bitrate = 0;         // kbit/s of the frame last read
+    int32_t DisplayBitrate = 0;  // kbit/s of the first frame
+    int32_t HeaderSampleRate = 0;
+    int32_t Padding = 0;
+    bool CrcPresent = false;
+    int32_t FrameLength = 0;  // bytes, header included
+    std::array<uint8_t, 4> FrameGains{};  // gain11, gain21, gain12, gain22
+};
+
+using Id3v1Record = std::array<uint8_t, 128>;
+
+struct State {
+    // Source file and stream facts.
+    std::string SourcePath;
+    std::vector<uint8_t> FileData;
+    uint32_t FileSize = 0;
+    bool HasId3v2 = false;
+    bool HasId3v1 = false;
+    int32_t Id3v2Size = 0;
+    Id3v1Record SourceTag{};
+    int32_t FrameSearchStart = 0;
+    int32_t FirstFrameOffset = 0;
+    int32_t ScanOffset = 0;
+    uint32_t DecodedLength = 0;
+    double DurationSeconds = 0.0;  // 0: no file has been probed
+    uint32_t SampleRate = 0;
+    int32_t Channels = 0;
+    int32_t SamplesPerFrame = 0;
+    double FrameDuration = 0.02612;  // seconds per frame until a file is analysed
+    uint32_t FrameCount = 0;
+    int32_t IndexedFrameCount = 0;
+    std::vector<int32_t> FrameOffsets;
+    uint32_t TransferOffset = 0;
+
+    FrameDecoderState Decoder;
+
+    // Peak table: one entry per frame, sized 2 x FrameCount + 11.
+    std::vector<int16_t> PeakMaxLeft, PeakMinLeft, PeakMaxRight, PeakMinRight;
+
+    // View.
+    int16_t ZoomLevel = 1;  // 1..11
+    int32_t ViewFirstFrame = 0;
+
+    // Part table: slots 0..1000, parts 1..PartCount.
+    int32_t PartCount = 0;
+    std::array<int32_t, MaxPartSlots> CutFrames{};
+    std::array<int32_t, MaxPartSlots> PartFirstFrame{};
+    std::array<int32_t, MaxPartSlots> PartLastFrame{};
+    std::array<uint8_t, MaxPartSlots> PartUsed{};
+    std::array<uint8_t, MaxPartSlots> PartSaved{};
+    int32_t SelectedPart = 0;
+
+    // Split modes.
+    bool ModeByParts = false, ModeByTime = false, ModeBySilence = false;
+    int32_t SilenceThreshold = 10;  // percent
+    int32_t SilencePause = 1000;    // milliseconds
+
+    // Tags.
+    std::array<Id3v1Record, MaxPartSlots> PartTags{};
+    bool TagsEdited = false;
+
+    // Playback.
+    bool Playing = false;
+    int32_t PlayingPart = 0;
+    uint32_t PlayFrame = 0;
+    int64_t StartBytePos = 0;
+    int64_t PlayBytePos = 0;
+    double PlayFrequency = 0.0;
+    double RateStep = 0.0;
+    int32_t Volume = 50;
+    int32_t ClickFrame = 0;
+
+    // Output and settings.
+    bool SaveTags = false;
+    std::string OutputFolder;
+    int32_t WrittenPartCount = 0;
+
+    // Status and progress.
+    bool FileLoaded = false;
+    bool ViewerMode = false;
+    double ProgressPercent = 0.0;
+    double LastShownPercent = 0.0;
+};
+
+}  // namespace sarvello
