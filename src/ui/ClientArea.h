@@ -1,0 +1,35 @@
+#pragma once
+// The main window's client area: the surface below the menu bar on which every
+// control is placed at absolute positions. It fills itself with the panel
+// colour and reports mouse, context-menu and paint events in client
+// coordinates to the window that owns it.
+
+#include <QWidget>
+
+class QMouseEvent;
+
+namespace sarvello {
+
+class ClientArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClientArea(QWidget* parent);
+
+signals:
+    void Painted();
+    void MouseDown(QMouseEvent* event);
+    void MouseMove(QMouseEvent* event);
+    void MouseUp(QMouseEvent* event);
+    void DoubleClicked(QMouseEvent* event);
+    void ContextMenuRequested(const QPoint& clientPos, const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+}  // namespace sarvello

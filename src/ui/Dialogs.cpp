@@ -1,0 +1,48 @@
+#include "ui/Dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+#include <utility>
+
+namespace sarvello {
+
+namespace {
+DialogHooks& Hooks() {
+    static DialogHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void ShowMessage(QWidget* owner, const QString& text) {
+    if (Hooks().Message) {
+        Hooks().Message(owner, text);
+        return;
+    }
+    QMessageBox box(owner);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+QString AskOpenFileName(QWidget* owner) {
+    if (Hooks().OpenFileName) return Hooks().OpenFileName(owner);
+    return QFileDialog::getOpenFileName(owner, QString(), QString(), "MP3 Files (*.mp3)");
+}
+
+void OpenWithShell(const QString& path) {
+    if (Hooks().Shell) {
+        Hooks().Shell(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+ScopedDialogHooks::ScopedDialogHooks(DialogHooks hooks) : previous_(std::move(Hooks())) {
+    Hooks() = std::move(hooks);
+}
+
+ScopedDialogHooks::~ScopedDialogHooks() { Hooks() = std::move(previous_); }
+
+}  // namespace sarvello

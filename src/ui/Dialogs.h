@@ -1,0 +1,38 @@
+#pragma once
+// Every message box, file dialog and shell request of the program goes through
+// these functions, so that tests can answer them without a user.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace sarvello {
+
+// A modal message box with one OK button.
+void ShowMessage(QWidget* owner, const QString& text);
+// The file-open dialog for MP3 files; empty when cancelled.
+QString AskOpenFileName(QWidget* owner);
+// Opens a file or folder with the desktop's default handler; the result is
+// ignored by every caller.
+void OpenWithShell(const QString& path);
+
+struct DialogHooks {
+    std::function<void(QWidget*, const QString&)> Message;
+    std::function<QString(QWidget*)> OpenFileName;
+    std::function<void(const QString&)> Shell;
+};
+// Replaces the real dialogs while the returned object lives; empty members
+// keep the real behaviour.
+class ScopedDialogHooks {
+public:
+    explicit ScopedDialogHooks(DialogHooks hooks);
+    ~ScopedDialogHooks();
+    ScopedDialogHooks(const ScopedDialogHooks&) = delete;
+    ScopedDialogHooks& operator=(const ScopedDialogHooks&) = delete;
+
+private:
+    DialogHooks previous_;
+};
+
+}  // namespace sarvello

@@ -1,0 +1,223 @@
+#pragma once
+// The main window: its controls at absolute positions, its menus, the two
+// timers, the open sequence, zoom and scrolling, and the small commands
+// (viewer, explorer, exit, help, about). Controls and handlers keep the names
+// the rest of the program uses for them.
+
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdint>
+#include <string>
+
+#include "core/State.h"
+#include "core/ViewGeometry.h"
+#include "ui/BitmapView.h"
+#include "ui/ClientArea.h"
+#include "ui/PositionScrollBar.h"
+#include "ui/TMyTrackBar.h"
+
+namespace sarvello {
+
+class CursorLine;
+class TFormAbout;
+class TFormViewer;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(State& state);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // The windows created after this one, which its commands show or move.
+    void AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormAbout* about, CursorLine* line2);
+
+    State& St;
+
+    // Client area and menus.
+    ClientArea Client{this};
+    QMenuBar MainMenu1{this};
+    QMenu menuFile{"File", &MainMenu1};
+    QMenu menuHelp{"Help", &MainMenu1};
+    QAction menuOpen{"Open...", this};
+    QAction menuSplit{"Split...", this};
+    QAction menuViewer{"Show Viewer", this};
+    QAction menuExplorer{"Explorer", this};
+    QAction menuExit{"Exit", this};
+    QAction menuContent{"Help Contents", this};
+    QAction menuAbout{"About...", this};
+    QMenu PMenu{this};
+    QAction pmenuPlayPart{"Play Part", this};
+    QAction pmenuStop{"Stop", this};
+    QAction pmenuUsePart{"Use Part", this};
+    QAction pmenuClear{"Clear Cut Lines", this};
+    QAction pmenuSplit{"Split...", this};
+    QAction pmenuExplorer{"Explorer", this};
+
+    // Off-screen images and the views that show them.
+    QImage WaveBitmap;
+    QImage MeterBitmap;
+    BitmapView WaveView{&Client, &WaveBitmap};
+    BitmapView MeterView{&Client, &MeterBitmap};
+
+    // Control panel.
+    QFrame PanelControl{&Client};
+    QToolButton SpdBtnPlay{&PanelControl};
+    QToolButton SpdBtnStop{&PanelControl};
+    QLabel LabVolume{&PanelControl};
+    TMyTrackBar VolumeBar{&PanelControl};
+    QLabel LabRate{&PanelControl};
+    TMyTrackBar RateBar{&PanelControl};
+    QLabel ImageStatus{&PanelControl};
+    QLabel LabStatus0{&PanelControl};
+    QLabel LabStatus{&PanelControl};
+    QLabel ImageTime{&PanelControl};
+    QLabel LabTimeHms{&PanelControl};
+    QLabel LabTimeMs{&PanelControl};
+    QToolButton SpdBtnSplit{&PanelControl};
+    QToolButton SpdBtnInc{&PanelControl};
+    QToolButton SpdBtnDec{&PanelControl};
+
+    PositionScrollBar ScrollBar{&Client, 10000};
+
+    // Split settings.
+    QFrame PanelLeft{&Client};
+    QLabel LabSplitSettings{&PanelLeft};
+    QRadioButton RBtnVisual{&PanelLeft};
+    QRadioButton RBtnByParts{&PanelLeft};
+    QSpinBox SpinEditParts{&PanelLeft};
+    QRadioButton RBtnByTime{&PanelLeft};
+    QLineEdit EditTimeMM{&PanelLeft};
+    QLabel LabTimeMM{&PanelLeft};
+    QLineEdit EditTimeSS{&PanelLeft};
+    QLabel LabTimeSS{&PanelLeft};
+    QRadioButton RBtnBySilence{&PanelLeft};
+    QLabel LabThreshold{&PanelLeft};
+    QSpinBox SpinEditThresh{&PanelLeft};
+    QLabel LabTRelease{&PanelLeft};
+    QSpinBox SpinEditRelease{&PanelLeft};
+    QToolButton SpdBtnClear{&PanelLeft};
+    QToolButton SpdBtnPrepare{&PanelLeft};
+
+    // Part list.
+    QFrame PanelList{&Client};
+    QTreeWidget ListView1{&PanelList};
+
+    // Tag panel.
+    QFrame PanelTags{&Client};
+    QLabel LabTags{&PanelTags};
+    QLabel LabPartName{&PanelTags};
+    QLabel LabTitle{&PanelTags};
+    QLineEdit EditTitle{&PanelTags};
+    QLabel LabArtist{&PanelTags};
+    QLineEdit EditArtist{&PanelTags};
+    QLabel LabAlbum{&PanelTags};
+    QLineEdit EditAlbum{&PanelTags};
+    QLabel LabGenre{&PanelTags};
+    QComboBox CmbBoxGenre{&PanelTags};
+    QLabel LabYear{&PanelTags};
+    QLineEdit EditYear{&PanelTags};
+    QLabel LabTrack{&PanelTags};
+    QLineEdit EditTrack{&PanelTags};
+    QLabel LabComment{&PanelTags};
+    QLineEdit EditComment{&PanelTags};
+    QPushButton BtnTagsSet{&PanelTags};
+
+    // Status bar with its two panels and the progress bar over the second.
+    QStatusBar StBar{&Client};
+    QLabel StBarPanel0{&StBar};
+    QLabel StBarPanel1{&StBar};
+    QProgressBar ProgressBar{&StBar};
+
+    QTimer Timer33ms{this};
+    QTimer TimerStatus{this};
+
+    // View geometry, recomputed by LayoutWindow.
+    ViewGeometry Geometry;
+
+    // Start-up facts.
+    bool NewerWindows = true;  // the compositor keeps the window's pixels
+    bool InitialDrawDone = false;
+    int32_t LastWindowWidth = 0, LastWindowHeight = 0;
+    int32_t BaseFontSize = 0;
+    std::string BaseFontName;
+
+    // Windows shown or moved by this one (attached after creation).
+    TFormViewer* FormViewer = nullptr;
+    TFormAbout* FormAbout = nullptr;
+    CursorLine* FormLine1 = nullptr;
+    CursorLine* FormLine2 = nullptr;
+
+    // True while the open sequence runs; the commands that would re-enter it
+    // (Open, Play, Prepare, Split, zoom, mouse editing) are refused meanwhile.
+    bool Busy() const { return opening_; }
+
+    // Geometry and drawing.
+    void LayoutWindow();
+    void UpdateScrollBar();
+    void PaintBackground();
+    void DrawWaveform();
+    void DrawLevelMeter();
+    void ShowTimeLabels(double seconds);
+    void ShowStatus(const QString& text);
+
+    // Commands.
+    void menuOpenClick();
+    // The open sequence for a given path (the dialog's answer); true when the
+    // file was opened.
+    bool OpenFile(const QString& path);
+    void menuViewerClick();
+    void menuExplorerClick();
+    void menuExitClick();
+    void menuContentClick();
+    void menuAboutClick();
+    void LabStatusClick();
+    void ImageStatusClick();
+    void ScrollBarChange(int position);
+    void SpdBtnIncClick();
+    void SpdBtnDecClick();
+    void FormPaint();
+    void Timer33msTimer();
+    void TimerStatusTimer();
+
+    // Paths next to the program file.
+    static QString HelpFilePath();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildControlPanel();
+    void BuildSplitPanel();
+    void BuildListPanel();
+    void BuildTagPanel();
+    void BuildStatusBar();
+    void FormCreate();
+    void FormCloseQuery();
+    void FormDestroy();
+    void AutoZoomInStep();
+    void ResetAfterFailedOpen();
+
+    bool opening_ = false;
+    bool autoZoomQueued_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace sarvello

@@ -1,0 +1,26 @@
+#pragma once
+// The desktop program's windows, created in their fixed order and kept for the
+// life of the program: the main window first (its creation runs the start-up
+// sequence), then the frame viewer, the play-cursor line, the About box and the
+// overview line.
+
+#include "core/State.h"
+#include "ui/CursorLine.h"
+#include "ui/MainWindow.h"
+#include "ui/TFormAbout.h"
+#include "ui/TFormViewer.h"
+
+namespace sarvello {
+
+class ProgramWindows {
+public:
+    explicit ProgramWindows(State& state);
+
+    TForm1 Form1;
+    TFormViewer FormViewer{&Form1};
+    CursorLine FormLine1{&Form1.Client, CursorLine::Kind::Waveform};
+    TFormAbout FormAbout{&Form1};
+    CursorLine FormLine2{&Form1.Client, CursorLine::Kind::Overview};
+};
+
+}  // namespace sarvello

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include "core/State.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
+#include "ui/Style.h"
+
+namespace sarvello {
+namespace {
+
+template <class T>
+T* Find(QObject& root, const char* name) {
+    return root.findChild<T*>(name);
+}
+
+TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
+    State st;
+    ProgramWindows w(st);
+    TForm1& f = w.Form1;
+    EXPECT_EQ(f.objectName(), "TForm1");
+    EXPECT_EQ(f.windowTitle(), "Sarvello");
+    EXPECT_EQ(f.minimumSize(), QSize(800, 600));
+
+    struct Caption {
+        const char* name;
+        const char* text;
+        const char* hint;
+    };
+    const Caption buttons[] = {
+        {"SpdBtnPlay", "Play", ""},
+        {"SpdBtnStop", "Stop", ""},
+        {"SpdBtnSplit", "Split", "Split & Save"},
+        {"SpdBtnInc", "+", "Zoom In Time"},
+        {"SpdBtnDec", "-", "Zoom Out Time"},
+        {"RBtnVisual", "Visual Splitting", ""},
+        {"RBtnByParts", "Split into equal parts", ""},
+        {"RBtnByTime", "Split into equal time", ""},
+        {"RBtnBySilence", "Split by silence", ""},
+        {"SpdBtnClear", "Clear", "Clear Cut Lines"},
+        {"SpdBtnPrepare", "Prepare", "Prepare Cut Lines"},
+        {"BtnTagsSet", "Set", "Set ID3 Tags"},
+    };
+    for (const Caption& c : buttons) {
+        auto* b = Find<QAbstractButton>(f, c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(b->text(), c.text) << c.name;
+        EXPECT_EQ(b->toolTip(), c.hint) << c.name;
+    }
+    EXPECT_TRUE(f.RBtnVisual.isChecked());
+
+    const Caption labels[] = {
+        {"LabVolume", "Volume", ""},     {"LabRate", "Rate", ""},
+        {"LabStatus", "Open a File", ""}, {"LabStatus0", "Open a File", ""},
+        {"LabTimeHms", "0:00:00", ""},   {"LabTimeMs", ":000", ""},
+        {"LabSplitSettings", "Split Settings", ""},
+        {"LabTimeMM", "min", ""},        {"LabTimeSS", "sec", ""},
+        {"LabThreshold", "Threshold,%", ""}, {"LabTRelease", "Pause,ms", ""},
+        {"LabTags", "ID3 Tags:", ""},    {"LabTitle", "Title", ""},
+        {"LabArtist", "Artist", ""},     {"LabAlbum", "Album", ""},
+        {"LabGenre", "Genre", ""},       {"LabYear", "Year", ""},
+        {"LabTrack", "Track #", ""},     {"LabComment", "Comment", ""},
+    };
+    for (const Caption& c : labels) {
+        auto* l = Find<QLabel>(f, c.name);
+        ASSERT_NE(l, nullptr) << c.name;
+        EXPECT_EQ(l->text(), c.text) << c.name;
+    }
+    EXPECT_TRUE(f.LabStatus0.isHidden());
+    EXPECT_EQ(f.EditTimeMM.text(), "00");
+    EXPECT_EQ(f.EditTimeSS.text(), "01");
+    EXPECT_EQ(f.VolumeBar.toolTip(), "Playback Volume");
+    EXPECT_EQ(f.RateBar.toolTip(), "Playback Rate");
+    EXPECT_EQ(f.RateBar.value(), 0);
+    EXPECT_EQ(f.VolumeBar.maximum(), 100);
+    EXPECT_EQ(f.VolumeBar.tickPosition(), QSlider::NoTicks);
+
+    // Design positions inside the control panel (the zoom buttons move with the width).
+    struct Pos {
+        const char* name;
+        QRect rect;
+    };
+    const Pos positions[] = {
+        {"SpdBtnPlay", {8, 8, 60, 25}},     {"SpdBtnStop", {78, 8, 60, 25}},
+        {"VolumeBar", {140, 12, 80, 25}},   {"RateBar", {220, 12, 60, 25}},
+        {"ImageStatus", {280, 3, 221, 38}}, {"ImageTime", {510, 3, 131, 38}},
+        {"SpdBtnSplit", {650, 10, 68, 25}},
+    };
+    for (const Pos& p : positions) {
+        auto* wdg = Find<QWidget>(f, p.name);
+        ASSERT_NE(wdg, nullptr) << p.name;
+        EXPECT_EQ(wdg->geometry(), p.rect) << p.name;
+    }
+    EXPECT_EQ(f.LabStatus.pos(), QPoint(292, 12));
+    EXPECT_EQ(f.LabTimeHms.pos(), QPoint(528, 10));
+    EXPECT_EQ(f.LabTimeMs.pos(), QPoint(604, 20));
+    EXPECT_EQ(f.LabStatus.font().pixelSize(), 16);
+    EXPECT_TRUE(f.LabStatus.font().bold());
+    EXPECT_EQ(f.LabTimeHms.font().pixelSize(), 24);
+
+    struct Spin {
+        const char* name;
+        int min, max, step, value;
+    };
+    const Spin spins[] = {
+        {"SpinEditParts", 2, 200, 1, 2},
+        {"SpinEditThresh", 1, 100, 1, 1},
+        {"SpinEditRelease", 200, 5000, 200, 200},
+    };
+    for (const Spin& s : spins) {
+        auto* sp = Find<QSpinBox>(f, s.name);
+        ASSERT_NE(sp, nullptr) << s.name;
+        EXPECT_EQ(sp->minimum(), s.min) << s.name;
+        EXPECT_EQ(sp->maximum(), s.max) << s.name;
+        EXPECT_EQ(sp->singleStep(), s.step) << s.name;
+    }
+
+    // The part list: nine columns with their widths, check boxes come per row.
+    ASSERT_EQ(f.ListView1.columnCount(), 9);
+    const char* titles[9] = {"#", "Status", "Begin", "End", "Duration", "Filename", "Title", "Artist", "Album"};
+    const int widths[9] = {40, 60, 60, 60, 60, 200, 150, 150, 150};
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_EQ(f.ListView1.headerItem()->text(c), titles[c]);
+        EXPECT_EQ(f.ListView1.columnWidth(c), widths[c]);
+    }
+    EXPECT_EQ(f.ListView1.topLevelItemCount(), 0);
+
+    EXPECT_EQ(f.StBarPanel0.width(), 400);
+    EXPECT_EQ(f.StBarPanel1.width(), 1000);
+    EXPECT_TRUE(f.ProgressBar.isHidden());
+    EXPECT_EQ(f.ProgressBar.maximum(), 100);
+    EXPECT_EQ(f.ProgressBar.height(), 13);
+    EXPECT_EQ(f.ProgressBar.y(), 4);
+    EXPECT_EQ(f.BtnTagsSet.palette().color(QPalette::ButtonText), QColor(100, 100, 100));
+    EXPECT_EQ(f.PanelLeft.palette().color(QPalette::Window), PanelColor());
+    EXPECT_EQ(f.EditTitle.palette().color(QPalette::Base), EditColor());
+}
+
+TEST(MainWindow, MenusHoldTheirItemsInOrder) {
+    State st;
+    ProgramWindows w(st);
+    TForm1& f = w.Form1;
+    auto texts = [](const QMenu& m) {
+        QStringList out;
+        for (QAction* a : m.actions()) out << (a->isSeparator() ? QString("-") : a->text());
+        return out;
+    };
+    EXPECT_EQ(texts(f.menuFile),
+              QStringList({"Open...", "Split...", "Show Viewer", "-", "Explorer", "-", "Exit"}));
+    EXPECT_EQ(texts(f.menuHelp), QStringList({"Help Contents", "-", "About..."}));
+    EXPECT_EQ(texts(f.PMenu), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
+                                           "Split...", "-", "Explorer"}));
+    EXPECT_EQ(f.menuFile.title(), "File");
+    EXPECT_EQ(f.menuHelp.title(), "Help");
+    for (const char* name : {"menuOpen", "menuSplit", "menuViewer", "menuExplorer", "menuExit",
+                             "menuContent", "menuAbout", "pmenuPlayPart", "pmenuStop", "pmenuUsePart",
+                             "pmenuClear", "pmenuSplit", "pmenuExplorer"}) {
+        EXPECT_NE(Find<QAction>(f, name), nullptr) << name;
+    }
+}
+
+}  // namespace
+}  // namespace sarvello

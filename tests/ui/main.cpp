@@ -1,0 +1,14 @@
+// The widget suite needs one QApplication for all its tests. Test discovery
+// runs this program without CTest's environment, so it picks the off-screen
+// platform itself when none is given.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
