@@ -221,14 +221,17 @@ bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset) {
     if (((b1 >> 1) & 0x03) != 0x01) return false;  // only Layer III streams carry them
     const bool mpeg1 = ((b1 >> 3) & 0x03) == 0x03;
     const bool mono = (b3 >> 6) == 0x03;
-    const int64_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const int64_t crc = (b1 & 0x01) == 0 ? 2 : 0;
-    auto tagAt = [&](int64_t pos, const char* tag) {
-        if (pos + 4 > static_cast<int64_t>(data.size())) return false;
-        return std::memcmp(data.data() + pos, tag, 4) == 0;
-    };
-    const int64_t xing = offset + 4 + crc + sideInfo;
-    return tagAt(xing, "Xing") || tagAt(xing, "Info") || tagAt(offset + 36, "VBRI");
+    const size_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    // The tag sits where the side information of a frame without CRC ends,
+    // whether or not the frame has a CRC, and everything between the CRC
+    // field and the tag is zero. Encoders write it so, and the decoder looks
+    // for exactly this.
+    const size_t tag = at + 4 + sideInfo;
+    if (tag + 8 > data.size()) return false;
+    for (size_t i = at + 6; i < tag; ++i) {
+        if (data[i] != 0) return false;
+    }
+    return std::memcmp(&data[tag], "Xing", 4) == 0 || std::memcmp(&data[tag], "Info", 4) == 0;
 }
 
 void FindFirstFrame(State& s) {

@@ -30,8 +30,9 @@ void LoadSourceFile(State& s, const ProgressFn& progress = {});
 // reaching HeaderScanLimit or FileSize - 4, and returns where it stopped.
 int32_t ScanForHeader(const State& s, int32_t from);
 
-// True when the frame at offset is an information frame (Xing, Info or VBRI):
-// it carries no audio and decoders do not output it.
+// True when the frame at offset is a Xing or Info frame: it carries no audio
+// and the decoder does not output it. (A VBRI frame is not one of them here:
+// the decoder outputs it as a silent frame, so it counts as audio.)
 bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset);
 
 // Sets FrameSearchStart and FirstFrameOffset and leaves the decoder state
