@@ -152,6 +152,10 @@ bool Mpg123Decoder::Start(DecoderOpenError* error) {
     mpg123_handle* mh = handle_.get();
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    // After a seek, decode enough earlier frames to refill the largest bit
+    // reservoir (511 bytes back, up to 7 of the smallest frames), so that the
+    // samples equal those of a decode from the start.
+    mpg123_param(mh, MPG123_PREFRAMES, 8, 0.0);
     // Any native rate, mono or stereo, always 16-bit signed: the stream keeps
     // its own rate and channel count.
     mpg123_format_none(mh);
