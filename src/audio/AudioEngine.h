@@ -72,6 +72,7 @@ public:
     // device and belongs here.
 
     int ErrorGetCode() const { return static_cast<int>(lastError_); }
+    size_t StreamCount() const { return streams_.size(); }
 
 private:
     struct Stream {

@@ -74,11 +74,15 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    fs::path p = Dir() / ("tmp-" + std::to_string(getpid()) + "-" + name);
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+TempFile::TempFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    : path_((Dir() / ("tmp-" + std::to_string(getpid()) + "-" + name)).string()) {
+    std::ofstream f(path_, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
+}
+
+TempFile::~TempFile() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
 }
 
 namespace {

@@ -16,8 +16,18 @@ std::string Path(const std::string& name);
 std::vector<uint8_t> ReadAll(const std::string& path);
 inline std::vector<uint8_t> Bytes(const std::string& name) { return ReadAll(Path(name)); }
 
-// Writes bytes to a file in the fixture folder and returns its path.
-std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes);
+// A file of given bytes in the fixture folder, removed again on destruction.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // Counts the MPEG Layer III frames by walking their headers from the end of
 // a leading ID3v2 tag; an Info/Xing frame (no audio) is not counted.
