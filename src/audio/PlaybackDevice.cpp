@@ -32,7 +32,7 @@ int64_t NowNs() {
 
 }  // namespace
 
-PlaybackDevice::PlaybackDevice(PcmSource source)
+PlaybackDevice::PlaybackDevice(PlaybackSource source)
     : source_(std::move(source)),
       frameBytes_(0),
       frequency_(0.0f),

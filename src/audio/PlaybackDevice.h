@@ -30,7 +30,7 @@ namespace sarvello {
 
 // What the device plays: interleaved signed 16-bit PCM in native byte order.
 // Read and Seek are only ever called from one thread at a time.
-struct PcmSource {
+struct PlaybackSource {
     uint32_t SampleRate = 0;
     int Channels = 0;
     uint64_t LengthBytes = 0;  // 0: unknown
@@ -45,7 +45,7 @@ public:
     static constexpr int DeviceRate = 44100;
 
     // Throws SarvelloError when the source has no usable format.
-    explicit PlaybackDevice(PcmSource source);
+    explicit PlaybackDevice(PlaybackSource source);
     ~PlaybackDevice();
     PlaybackDevice(const PlaybackDevice&) = delete;
     PlaybackDevice& operator=(const PlaybackDevice&) = delete;
@@ -82,7 +82,7 @@ private:
     bool OpenDevice();
     void ResetPipeline(uint64_t frame);
 
-    PcmSource source_;
+    PlaybackSource source_;
     size_t frameBytes_;
 
     std::atomic<float> volume_{1.0f};

@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A source of generated 16-bit PCM; sample(frame, channel) gives each value.
-PcmSource GeneratedSource(uint32_t rate, int channels, uint64_t frames,
+PlaybackSource GeneratedSource(uint32_t rate, int channels, uint64_t frames,
                           std::function<int16_t(uint64_t, int)> sample) {
     struct Cursor {
         uint64_t byte = 0;
@@ -33,7 +33,7 @@ PcmSource GeneratedSource(uint32_t rate, int channels, uint64_t frames,
     auto cursor = std::make_shared<Cursor>();
     const uint64_t frameBytes = static_cast<uint64_t>(channels) * 2;
     const uint64_t length = frames * frameBytes;
-    PcmSource s;
+    PlaybackSource s;
     s.SampleRate = rate;
     s.Channels = channels;
     s.LengthBytes = length;
@@ -60,7 +60,7 @@ PcmSource GeneratedSource(uint32_t rate, int channels, uint64_t frames,
     return s;
 }
 
-PcmSource SilentStereo(uint32_t rate, double seconds) {
+PlaybackSource SilentStereo(uint32_t rate, double seconds) {
     return GeneratedSource(rate, 2, static_cast<uint64_t>(seconds * rate),
                            [](uint64_t, int) { return int16_t{0}; });
 }
@@ -108,14 +108,14 @@ bool HasAudioDriver(const char* name) {
 }
 
 TEST(PlaybackDevice, RejectsUnplayableFormats) {
-    const PcmSource good = SilentStereo(44100, 0.1);
-    PcmSource noChannels = good;
+    const PlaybackSource good = SilentStereo(44100, 0.1);
+    PlaybackSource noChannels = good;
     noChannels.Channels = 0;
-    PcmSource noRate = good;
+    PlaybackSource noRate = good;
     noRate.SampleRate = 0;
-    PcmSource noReader = good;
+    PlaybackSource noReader = good;
     noReader.Read = nullptr;
-    for (const PcmSource* s : {&noChannels, &noRate, &noReader}) {
+    for (const PlaybackSource* s : {&noChannels, &noRate, &noReader}) {
         EXPECT_THROW(PlaybackDevice{*s}, SarvelloError);
     }
 }
