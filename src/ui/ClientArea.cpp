@@ -11,7 +11,7 @@ namespace sarvello {
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setObjectName("ClientArea");
     setMouseTracking(true);
-    SetBackground(*this, PanelColor());
+    SetBackground(*this, ShellPanelColor());
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {

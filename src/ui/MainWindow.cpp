@@ -7,13 +7,31 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLayout>
+#include <QFontInfo>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QWindowStateChangeEvent>
 #include <QStandardPaths>
 #include <algorithm>
 #include <exception>
 #include <new>
 
+#include "audio/EnginePcmSource.h"
+#include "audio/ProbeWithEngine.h"
 #include "core/Error.h"
+#include "core/Id3v1.h"
+#include "core/PartTable.h"
+#include "core/PartWriter.h"
+#include "core/PeakPass.h"
+#include "core/Probe.h"
+#include "core/Settings.h"
+#include "core/SourceAnalysis.h"
+#include "core/SplitModes.h"
+#include "core/StatusLine.h"
+#include "core/TimeText.h"
+#include "core/Zoom.h"
+#include "render/LevelMeter.h"
+#include "render/WaveformRenderer.h"
 #include "core/WindowLayout.h"
 #include "ui/CursorLine.h"
 #include "ui/Dialogs.h"
@@ -54,7 +72,7 @@ void MakePanel(QFrame& f, const char* name, int left, int top, int width, int he
     Place(f, name, left, top, width, height);
     f.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     f.setLineWidth(1);
-    SetBackground(f, PanelColor());
+    SetBackground(f, ShellPanelColor());
 }
 
 // A spin edit whose value changes only through its arrows.
@@ -101,14 +119,18 @@ private:
 
 }  // namespace
 
-TForm1::TForm1(State& state) : St(state) {
+TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsPath_(settingsPath) {
+    if (settingsPath_.isEmpty()) {
+        settingsPath_ = QString::fromStdString(
+            SettingsPathFor(QCoreApplication::applicationFilePath().toStdString()));
+    }
     setObjectName("TForm1");
     setWindowTitle("Sarvello");
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramPicture())));
     setFont(WindowFont());
     setMinimumSize(800, 600);
     resize(800, 600);
-    SetBackground(*this, PanelColor());
+    SetBackground(*this, ShellPanelColor());
     setCentralWidget(&Client);
     setMenuBar(&MainMenu1);
 
@@ -325,7 +347,7 @@ void TForm1::BuildListPanel() {
     ListView1.setAllColumnsShowFocus(true);
     // The selection stays visible when the list loses the focus.
     QPalette p = ListView1.palette();
-    p.setColor(QPalette::Base, PanelColor());
+    p.setColor(QPalette::Base, ShellPanelColor());
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
@@ -382,14 +404,16 @@ void TForm1::BuildStatusBar() {
 // Start and end.
 
 void TForm1::FormCreate() {
-    // PENDING(audio): initialise the audio engine (default device, 44100 Hz); result ignored.
+    // Without a sound device playback fails later with its own message;
+    // decoding works regardless.
+    Engine.Init();
 
     St.ZoomLevel = 1;
     St.FrameDuration = 0.02612;
 
-    SetBackground(PanelControl, PanelColor());
-    SetBackground(PanelLeft, PanelColor());
-    SetBackground(PanelTags, PanelColor());
+    SetBackground(PanelControl, ShellPanelColor());
+    SetBackground(PanelLeft, ShellPanelColor());
+    SetBackground(PanelTags, ShellPanelColor());
     ListView1.clear();
 
     VolumeBar.setObjectName("VolumeBar");
@@ -414,10 +438,17 @@ void TForm1::FormCreate() {
     LastWindowWidth = frameGeometry().width();
     LastWindowHeight = frameGeometry().height();
 
-    // PENDING(parts): FillGenreList.
-    // PENDING(parts): LoadSettings, then the silence spin edits from the settings.
+    FillGenreList();
+    LoadSettings(St, settingsPath_.toStdString());
+    // The stored values show even where they lie outside the spin edits' own
+    // limits, so the range is widened to hold them.
+    for (auto [spin, value] : {std::pair{&SpinEditThresh, St.SilenceThreshold},
+                               std::pair{&SpinEditRelease, St.SilencePause}}) {
+        spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
+        spin->setValue(value);
+    }
     VolumeBar.setValue(St.Volume);
-    // PENDING(next): UpdateSplitControls.
+    UpdateSplitControls();
 
     // The marker is looked up in the working directory, never beside the program.
     St.ViewerMode = false;
@@ -426,8 +457,8 @@ void TForm1::FormCreate() {
         St.ViewerMode = true;
     }
 
-    BaseFontSize = 8;
-    BaseFontName = font().family().toStdString();
+    BaseFontSize = 8;  // points, as the window font's 11 pixels at 96 dpi
+    BaseFontName = QFontInfo(font()).family().toStdString();
 
     // The central widget gets its size from the window's layout.
     if (layout() != nullptr) layout()->activate();
@@ -451,13 +482,30 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery() {
-    // PENDING(parts): SaveSettings; a failure is reported and the window still closes.
+    // A failed save is reported; the window still closes.
+    try {
+        SaveSettings(St, settingsPath_.toStdString());
+    } catch (const SarvelloError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
 }
 
 void TForm1::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    // PENDING(audio): free the probe, decode and play streams, then the engine.
+    if (PlayStream != 0) Engine.StreamFree(PlayStream);
+    PlayStream = 0;
+    Engine.Free();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized)) {
+            DrawWaveform();
+        }
+    }
+    QMainWindow::changeEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -493,78 +541,190 @@ void TForm1::LayoutWindow() {
     Apply(ProgressBar, l.ProgressBar);
     Geometry = l.Geometry;
 
-    const int waveW = std::max(0, l.WaveBitmapWidth), waveH = std::max(0, l.WaveBitmapHeight);
-    if (WaveBitmap.width() != waveW || WaveBitmap.height() != waveH) {
-        WaveBitmap = QImage(waveW, waveH, QImage::Format_RGB32);
-        WaveBitmap.fill(PanelColor());
+    if (WaveBitmap.Width() != std::max(0, l.WaveBitmapWidth) ||
+        WaveBitmap.Height() != std::max(0, l.WaveBitmapHeight)) {
+        WaveBitmap.Resize(l.WaveBitmapWidth, l.WaveBitmapHeight);
     }
-    WaveView.setGeometry(Geometry.WaveAreaLeft, Geometry.WaveAreaTop, waveW, waveH);
-
-    const int meterW = std::max(0, l.MeterBitmapWidth), meterH = std::max(0, l.MeterBitmapHeight);
-    if (MeterBitmap.width() != meterW || MeterBitmap.height() != meterH) {
-        MeterBitmap = QImage(meterW, meterH, QImage::Format_RGB32);
-        MeterBitmap.fill(PanelColor());
+    WaveView.setGeometry(Geometry.WaveAreaLeft, Geometry.WaveAreaTop, WaveBitmap.Width(), WaveBitmap.Height());
+    if (MeterBitmap.Width() != std::max(0, l.MeterBitmapWidth) ||
+        MeterBitmap.Height() != std::max(0, l.MeterBitmapHeight)) {
+        MeterBitmap.Resize(l.MeterBitmapWidth, l.MeterBitmapHeight);
     }
-    MeterView.setGeometry(Geometry.MeterAreaLeft, Geometry.WaveAreaTop, meterW, meterH);
+    MeterView.setGeometry(Geometry.MeterAreaLeft, Geometry.WaveAreaTop, MeterBitmap.Width(), MeterBitmap.Height());
 }
 
 void TForm1::PaintBackground() { Client.update(); }
 
 void TForm1::DrawWaveform() {
-    if (WaveBitmap.isNull()) return;
-    // The peak table may lag the frame count while a file is being opened.
-    // PENDING(render): DrawWaveform into WaveBitmap.
+    sarvello::DrawWaveform(WaveBitmap, St, Geometry, BaseFontName, BaseFontSize);
     WaveView.update();
 }
 
 void TForm1::DrawLevelMeter() {
-    if (MeterBitmap.isNull()) return;
-    // PENDING(render): DrawLevelMeter into MeterBitmap.
+    sarvello::DrawLevelMeter(MeterBitmap, St, Geometry, frameGeometry().height());
     MeterView.update();
 }
 
 void TForm1::ShowTimeLabels(double seconds) {
-    (void)seconds;
-    // PENDING(analysis): the texts of LabTimeHms and LabTimeMs.
+    const TimeLabels t = sarvello::ShowTimeLabels(seconds);
+    LabTimeHms.setText(QString::fromStdString(t.Hms));
+    LabTimeMs.setText(QString::fromStdString(t.Ms));
 }
 
 void TForm1::ShowStatus(const QString& text) { LabStatus.setText(text); }
 
 void TForm1::UpdateScrollBar() {
-    // PENDING(render): page size, position, small and large change from the view.
+    const ScrollBarSettings s = sarvello::UpdateScrollBar(St, Geometry);
+    if (s.PageSizeApplies) ScrollBar.SetPageSize(s.PageSize);
+    ScrollBar.SetPosition(s.Position);  // runs ScrollBarChange when the position moves
+    ScrollBar.SetSmallChange(s.SmallChange);
+    ScrollBar.SetLargeChange(s.LargeChange);
 }
 
 void TForm1::ScrollBarChange(int position) {
-    (void)position;
-    // PENDING(render): ViewFirstFrame from the position.
+    St.ViewFirstFrame = ViewFirstFrameForPosition(St, position);
     DrawWaveform();
 }
 
 void TForm1::SpdBtnIncClick() {
     if (Busy()) return;
-    // PENDING(render): zoom in.
+    if (!ZoomIn(St)) return;
+    UpdateScrollBar();
+    DrawWaveform();
 }
 
 void TForm1::SpdBtnDecClick() {
     if (Busy()) return;
-    // PENDING(render): zoom out.
+    if (!ZoomOut(St, Geometry)) return;
+    UpdateScrollBar();
+    DrawWaveform();
 }
 
 void TForm1::FormPaint() {
+    // The compositor keeps the waveform's pixels; other triggers redraw it.
     if (!NewerWindows) DrawWaveform();
     DrawLevelMeter();
-    // The automatic zoom-in changes the layout and repaints; doing it from
-    // inside a paint event would nest one paint in another, so it runs as a
-    // queued step once this paint is over.
-    if (!autoZoomQueued_ && !Busy()) {
-        // PENDING(render): only when AutoZoomInNeeded.
+    // The automatic zoom-in changes the layout and repaints. Run from inside
+    // this paint event it would nest one paint in another, so it is queued to
+    // run once the paint is over.
+    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St, Geometry)) {
+        autoZoomQueued_ = true;
+        QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
 }
 
 void TForm1::AutoZoomInStep() {
     autoZoomQueued_ = false;
-    if (Busy()) return;
-    // PENDING(render): one level in, layout, scroll bar, background, redraw.
+    if (Busy() || !AutoZoomInNeeded(St, Geometry)) return;
+    ZoomIn(St);
+    LayoutWindow();
+    UpdateScrollBar();
+    PaintBackground();
+    DrawWaveform();
+    // One level per step, until the file no longer fits into half the columns,
+    // whether or not another paint event comes.
+    if (AutoZoomInNeeded(St, Geometry)) {
+        autoZoomQueued_ = true;
+        QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Part list, tag panel, split panel and playback stop, as start-up and the
+// open sequence use them.
+
+void TForm1::RefreshPartList() {
+    const QSignalBlocker block(ListView1);
+    ListView1.clear();
+    if (St.PartCount <= 1) return;
+    const int count = std::min(St.PartCount, MaxPartSlots - 1);
+    for (int i = 1; i <= count; ++i) {
+        const auto slot = static_cast<size_t>(i);
+        const double first = St.PartFirstFrame[slot] * St.FrameDuration;
+        const double last = St.PartLastFrame[slot] * St.FrameDuration + St.FrameDuration;
+        const double length = (St.PartLastFrame[slot] - St.PartFirstFrame[slot] + 1) * St.FrameDuration;
+        const TagFields tags = TagFieldsFromRecord(St.PartTags[slot]);
+        QStringList texts{QString::number(i),
+                          QString::fromStdString(PartStatusText(St, i)),
+                          QString::fromStdString(TimeToText(true, first)),
+                          QString::fromStdString(TimeToText(true, last)),
+                          QString::fromStdString(TimeToText(true, length)),
+                          QString::fromStdString(PartFileName(St, i)),
+                          QString::fromStdString(tags.Title),
+                          QString::fromStdString(tags.Artist),
+                          QString::fromStdString(tags.Album)};
+        auto item = std::make_unique<QTreeWidgetItem>(texts);
+        item->setCheckState(0, St.PartUsed[slot] ? Qt::Checked : Qt::Unchecked);
+        ListView1.addTopLevelItem(item.release());  // the list owns its rows
+    }
+    if (St.SelectedPart > 0 && St.SelectedPart <= count) {
+        if (QTreeWidgetItem* row = ListView1.topLevelItem(St.SelectedPart - 1)) ListView1.setCurrentItem(row);
+    }
+}
+
+void TForm1::ClearTagPanel() {
+    LabPartName.clear();
+    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) e->clear();
+    CmbBoxGenre.setCurrentIndex(-1);
+    St.TagsEdited = false;
+    SetTextColor(BtnTagsSet, QColor(100, 100, 100));
+}
+
+void TForm1::ShowPartTags(int n) {
+    const PartTagView view = PartTagsView(St, n);
+    LabPartName.setText(QString::fromStdString(view.PartName));
+    EditTitle.setText(QString::fromStdString(view.Fields.Title));
+    EditArtist.setText(QString::fromStdString(view.Fields.Artist));
+    EditAlbum.setText(QString::fromStdString(view.Fields.Album));
+    EditYear.setText(QString::fromStdString(view.Fields.Year));
+    EditComment.setText(QString::fromStdString(view.Fields.Comment));
+    if (!view.KeepGenre) {
+        CmbBoxGenre.setCurrentIndex(
+            view.Fields.Genre.empty() ? -1 : CmbBoxGenre.findText(QString::fromStdString(view.Fields.Genre)));
+    }
+    if (!St.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
+    EditTrack.setText(QString::fromStdString(view.Fields.Track));
+    // Filling the fields raised their change events; nothing is edited yet.
+    St.TagsEdited = false;
+    SetTextColor(BtnTagsSet, QColor(100, 100, 100));
+}
+
+void TForm1::FillGenreList() {
+    CmbBoxGenre.clear();
+    for (std::string_view name : Genres) {
+        CmbBoxGenre.addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    // Shown in alphabetical order; a name maps back to its index by text.
+    CmbBoxGenre.model()->sort(0);
+    CmbBoxGenre.setCurrentIndex(-1);
+}
+
+void TForm1::UpdateSplitControls() {
+    for (QWidget* w : std::initializer_list<QWidget*>{&SpinEditParts, &EditTimeMM, &EditTimeSS,
+                                                      &SpinEditThresh, &SpinEditRelease}) {
+        w->setEnabled(false);
+    }
+    SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
+    if (St.ModeByParts) SpinEditParts.setEnabled(true);
+    if (St.ModeByTime) {
+        EditTimeMM.setEnabled(true);
+        EditTimeSS.setEnabled(true);
+    }
+    if (St.ModeBySilence) {
+        SpinEditThresh.setEnabled(true);
+        SpinEditRelease.setEnabled(true);
+    }
+    if ((St.ModeByParts || St.ModeByTime || St.ModeBySilence) && St.FileLoaded) {
+        SetTextColor(SpdBtnPrepare, Qt::black);
+    }
+}
+
+void TForm1::StopPlayback() {
+    if (St.DurationSeconds == 0.0) return;
+    // PENDING(player): stop PlayStream in the engine.
+    St.Playing = false;
+    St.PlayFrame = 0;
+    DrawLevelMeter();
 }
 
 // ---------------------------------------------------------------------------
@@ -575,6 +735,7 @@ void TForm1::Timer33msTimer() {
         InitialDrawDone = true;
         DrawWaveform();
     }
+    // A resize is noticed here rather than through a resize event.
     const int outerW = frameGeometry().width();
     const int outerH = frameGeometry().height();
     if (outerW != LastWindowWidth || outerH != LastWindowHeight) {
@@ -593,7 +754,17 @@ void TForm1::Timer33msTimer() {
 }
 
 void TForm1::TimerStatusTimer() {
-    // PENDING(render): the status line.
+    const StatusLineUpdate u = StatusTick(St);
+    if (u.ShowProgressBar) {
+        ProgressBar.setValue(u.ProgressValue);
+        ProgressBar.show();
+        return;
+    }
+    ProgressBar.hide();
+    if (u.StatusText) ShowStatus(QString::fromStdString(*u.StatusText));
+    if (u.HandCursor) LabStatus.setCursor(*u.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (u.ResetTimeDisplay) ShowTimeLabels(0.0);
+    LabStatus0.setText(LabStatus.text());
 }
 
 // ---------------------------------------------------------------------------
@@ -658,11 +829,26 @@ void TForm1::menuOpenClick() {
 }
 
 void TForm1::ResetAfterFailedOpen() {
+    // Nothing of the failed file may pass for an open one: its stream and
+    // duration go too, so that play and clear see no file.
+    if (PlayStream != 0) Engine.StreamFree(PlayStream);
+    PlayStream = 0;
     St.FileLoaded = false;
     St.PartCount = 0;
     St.FrameCount = 0;
     St.SelectedPart = 0;
+    St.DurationSeconds = 0.0;
     St.ProgressPercent = 0.0;
+    St.ViewFirstFrame = 0;
+    StBarPanel0.clear();
+    RefreshPartList();
+    ClearTagPanel();
+    ScrollBar.SetPosition(0);
+    UpdateScrollBar();
+    LayoutWindow();
+    DrawWaveform();
+    UpdateSplitControls();
+    ShowStatus("Open a file");
 }
 
 bool TForm1::OpenFile(const QString& path) {
@@ -674,7 +860,8 @@ bool TForm1::OpenFile(const QString& path) {
     } done{opening_};
     WaitCursor cursor;
 
-    // PENDING(next): StopPlayback.
+    StopPlayback();
+
     St.FileLoaded = false;
     St.PartCount = 0;
     St.FrameCount = 0;
@@ -686,11 +873,103 @@ bool TForm1::OpenFile(const QString& path) {
     St.SourcePath = path.toStdString();
     setWindowTitle(path);
 
-    // PENDING(audio): probe.
-    ShowMessage(this, "It is not a MP3 file!");
-    ShowStatus("Open a file");
-    cursor.Off();
-    return false;
+    // The probe refuses what the engine does not class as MP3.
+    bool accepted = false;
+    try {
+        accepted = ProbeFile(St, ProbeWithEngine(Engine, St.SourcePath));
+    } catch (const SarvelloError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+        ShowStatus("Open a file");
+        return false;
+    }
+    if (!accepted) {
+        ShowMessage(this, NotMp3Message);
+        ShowStatus("Open a file");
+        return false;
+    }
+
+    St.FileLoaded = true;
+    ClearTagPanel();
+    DrawWaveform();
+    St.SelectedPart = 0;
+    RefreshPartList();
+    ShowTimeLabels(St.DurationSeconds);
+
+    // Keeps the window alive while the long stages run.
+    const ProgressFn keepAlive = [](double) { QCoreApplication::processEvents(); };
+    uint32_t decodeStream = 0;
+    try {
+        // The play stream reads FileData in place: it must be gone before the
+        // load replaces the bytes under it.
+        if (PlayStream != 0) Engine.StreamFree(PlayStream);
+        PlayStream = 0;
+
+        LoadSourceFile(St, keepAlive);
+        FindFirstFrame(St);
+        ComputeTotals(St);
+        StBarPanel0.setText(QString::fromStdString(StreamInfoText(St)));
+
+        ClearTagPanel();
+        // Without an ID3v1 tag the part records are emptied, so that no part
+        // of this file inherits the tag of an earlier one.
+        ReadSourceTag(St);
+        if (St.HasId3v1) ShowPartTags(1);
+
+        AllocateFrameTables(St);
+        if (St.ViewerMode) ViewerData.PrepareViewer();
+        WalkFrames(St, St.ViewerMode ? &ViewerData : nullptr);
+
+        cursor.Off();
+        ShowStatus("Calculating Peaks");
+        cursor.On();
+        decodeStream = Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), true);
+        EnginePcmSource pcm(Engine, decodeStream);
+        RunPeakPass(St, pcm, keepAlive,
+                    [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); });
+        Engine.StreamFree(decodeStream);
+        decodeStream = 0;
+        St.ProgressPercent = 0.0;
+
+        St.ZoomLevel = InitialZoomLevel(St.FrameCount, Geometry);
+
+        St.PartCount = 1;
+        St.PartUsed[1] = 1;
+        St.PartSaved[1] = 0;
+        NormalizeCuts(St);
+        RefreshPartList();
+
+        SpinEditParts.setValue(2);
+        if (const auto texts = SetTimeFromParts(St, 2)) {
+            EditTimeMM.setText(QString::fromStdString(texts->Minutes));
+            EditTimeSS.setText(QString::fromStdString(texts->Seconds));
+        }
+
+        ScrollBar.SetPosition(0);
+        St.ViewFirstFrame = 0;
+        UpdateScrollBar();
+        LayoutWindow();
+        DrawWaveform();
+
+        cursor.Off();
+        UpdateSplitControls();
+
+        PlayStream = Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), false);
+    } catch (const std::exception& e) {
+        if (decodeStream != 0) Engine.StreamFree(decodeStream);
+        cursor.Off();
+        // An allocation failure carries no text of its own for the user.
+        const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        ResetAfterFailedOpen();
+        ShowMessage(this, outOfMemory ? QString("Out of memory.") : QString::fromStdString(e.what()));
+        return false;
+    }
+
+    for (CursorLine* line : {FormLine1, FormLine2}) {
+        if (line == nullptr) continue;
+        line->HideLine();
+        line->show();
+    }
+    return true;
 }
 
 }  // namespace sarvello

@@ -23,8 +23,11 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/AudioEngine.h"
+#include "core/FrameViewerData.h"
 #include "core/State.h"
 #include "core/ViewGeometry.h"
+#include "render/Canvas.h"
 #include "ui/BitmapView.h"
 #include "ui/ClientArea.h"
 #include "ui/PositionScrollBar.h"
@@ -39,7 +42,8 @@ class TFormViewer;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(State& state);
+    // settingsPath: the settings file; empty for the one beside the program.
+    explicit TForm1(State& state, const QString& settingsPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -69,11 +73,15 @@ public:
     QAction pmenuSplit{"Split...", this};
     QAction pmenuExplorer{"Explorer", this};
 
+    // Audio engine and the stream that plays the open file.
+    AudioEngine Engine;
+    uint32_t PlayStream = 0;
+
     // Off-screen images and the views that show them.
-    QImage WaveBitmap;
-    QImage MeterBitmap;
-    BitmapView WaveView{&Client, &WaveBitmap};
-    BitmapView MeterView{&Client, &MeterBitmap};
+    Canvas WaveBitmap;
+    Canvas MeterBitmap;
+    BitmapView WaveView{&Client, &WaveBitmap.Image()};
+    BitmapView MeterView{&Client, &MeterBitmap.Image()};
 
     // Control panel.
     QFrame PanelControl{&Client};
@@ -157,6 +165,9 @@ public:
     int32_t BaseFontSize = 0;
     std::string BaseFontName;
 
+    // What the frame walk recorded for the viewer (viewer mode only).
+    FrameViewerData ViewerData;
+
     // Windows shown or moved by this one (attached after creation).
     TFormViewer* FormViewer = nullptr;
     TFormAbout* FormAbout = nullptr;
@@ -175,6 +186,14 @@ public:
     void DrawLevelMeter();
     void ShowTimeLabels(double seconds);
     void ShowStatus(const QString& text);
+
+    // Part list, tag panel and split panel as the open sequence and start-up use them.
+    void RefreshPartList();
+    void ClearTagPanel();
+    void ShowPartTags(int n);
+    void FillGenreList();
+    void UpdateSplitControls();
+    void StopPlayback();
 
     // Commands.
     void menuOpenClick();
@@ -197,9 +216,11 @@ public:
 
     // Paths next to the program file.
     static QString HelpFilePath();
+    QString SettingsPath() const { return settingsPath_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -215,6 +236,7 @@ private:
     void AutoZoomInStep();
     void ResetAfterFailedOpen();
 
+    QString settingsPath_;
     bool opening_ = false;
     bool autoZoomQueued_ = false;
     bool destroyed_ = false;

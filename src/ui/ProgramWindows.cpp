@@ -2,7 +2,7 @@
 
 namespace sarvello {
 
-ProgramWindows::ProgramWindows(State& state) : Form1(state) {
+ProgramWindows::ProgramWindows(State& state, const QString& settingsPath) : Form1(state, settingsPath) {
     Form1.AttachWindows(&FormViewer, &FormLine1, &FormAbout, &FormLine2);
 }
 

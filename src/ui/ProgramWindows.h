@@ -14,7 +14,8 @@ namespace sarvello {
 
 class ProgramWindows {
 public:
-    explicit ProgramWindows(State& state);
+    // settingsPath: the settings file; empty for the one beside the program.
+    explicit ProgramWindows(State& state, const QString& settingsPath = QString());
 
     TForm1 Form1;
     TFormViewer FormViewer{&Form1};

@@ -5,8 +5,8 @@
 
 namespace sarvello {
 
-QColor PanelColor() { return QColor(235, 228, 215); }
-QColor EditColor() { return QColor(251, 244, 231); }
+QColor ShellPanelColor() { return QColor(235, 228, 215); }
+QColor ShellEditColor() { return QColor(251, 244, 231); }
 
 namespace {
 QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int pixelSize, bool bold) {
@@ -45,7 +45,7 @@ void SetBackground(QWidget& w, const QColor& c) {
 
 void SetEditBackground(QWidget& w) {
     QPalette p = w.palette();
-    p.setColor(QPalette::Base, EditColor());
+    p.setColor(QPalette::Base, ShellEditColor());
     w.setPalette(p);
 }
 

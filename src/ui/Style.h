@@ -9,9 +9,9 @@ class QWidget;
 namespace sarvello {
 
 // The window, the panels, the list and the About box.
-QColor PanelColor();
+QColor ShellPanelColor();
 // Edit boxes, spin edits and the genre box.
-QColor EditColor();
+QColor ShellEditColor();
 
 // The window font: the system's sans at 11 pixels (8 points at 96 dpi).
 QFont WindowFont();

@@ -14,7 +14,7 @@ TFormAbout::TFormAbout(QWidget* owner)
     setWindowTitle("About Sarvello");
     setModal(true);
     setFont(WindowFont());
-    SetBackground(*this, PanelColor());
+    SetBackground(*this, ShellPanelColor());
     resize(376, 286);
 
     ImageAbout.setObjectName("ImageAbout");

@@ -12,7 +12,7 @@ TFormViewer::TFormViewer(QWidget* owner) : QDialog(owner) {
     setWindowTitle("FormViewer");
     setModal(true);
     setFont(WindowFont());
-    SetBackground(*this, PanelColor());
+    SetBackground(*this, ShellPanelColor());
     resize(900, 600);
 
     SGrid1.setObjectName("SGrid1");

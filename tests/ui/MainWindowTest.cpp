@@ -140,8 +140,8 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
     EXPECT_EQ(f.ProgressBar.height(), 13);
     EXPECT_EQ(f.ProgressBar.y(), 4);
     EXPECT_EQ(f.BtnTagsSet.palette().color(QPalette::ButtonText), QColor(100, 100, 100));
-    EXPECT_EQ(f.PanelLeft.palette().color(QPalette::Window), PanelColor());
-    EXPECT_EQ(f.EditTitle.palette().color(QPalette::Base), EditColor());
+    EXPECT_EQ(f.PanelLeft.palette().color(QPalette::Window), ShellPanelColor());
+    EXPECT_EQ(f.EditTitle.palette().color(QPalette::Base), ShellEditColor());
 }
 
 TEST(MainWindow, MenusHoldTheirItemsInOrder) {

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <cstdlib>
+
+#include "UiFixture.h"
+#include "core/Zoom.h"
+#include "ui/MainWindow.h"
+
+namespace sarvello::testing {
+namespace {
+
+class OpenSequence : public UiTest {};
+
+// The finest level at which n frames fit the columns, at most 10, computed
+// here independently of the zoom code.
+int16_t ExpectedInitialLevel(uint32_t n, const ViewGeometry& g) {
+    const int64_t columns = g.WaveAreaRight - g.WaveAreaLeft - 1;
+    int16_t level = 1;
+    while (level < 10 && static_cast<int64_t>(n) > (int64_t{1} << (level - 1)) * columns) ++level;
+    return level;
+}
+
+TEST_F(OpenSequence, OpensAFileStageByStage) {
+    TForm1& f = Form();
+    const QString path = DataFile("sample.mp3");
+    ASSERT_TRUE(f.OpenFile(path)) << messages.join("\n").toStdString();
+
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(f.windowTitle(), path);
+    EXPECT_EQ(st.SourcePath, path.toStdString());
+    EXPECT_TRUE(st.FileLoaded);
+    EXPECT_EQ(st.PartCount, 1);
+    EXPECT_EQ(st.PartUsed[1], 1);
+    EXPECT_EQ(st.PartSaved[1], 0);
+    EXPECT_EQ(st.SelectedPart, 0);
+    EXPECT_GT(st.FrameCount, 300u);
+    EXPECT_EQ(st.FrameOffsets.size(), st.FrameCount);
+    EXPECT_EQ(st.PeakMaxLeft.size(), 2 * st.FrameCount + 11);
+    EXPECT_EQ(st.ProgressPercent, 0.0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_NE(f.PlayStream, 0u);
+    EXPECT_EQ(f.ListView1.topLevelItemCount(), 0);  // a single part shows no rows
+
+    // Stream information in the first status bar panel.
+    EXPECT_TRUE(f.StBarPanel0.text().startsWith("MPEG-1   Layer3   128kbps   ")) << f.StBarPanel0.text().toStdString();
+    EXPECT_TRUE(f.StBarPanel0.text().contains("   44100Hz   00:1")) << f.StBarPanel0.text().toStdString();
+
+    // Some peaks were measured: the file is not silent throughout.
+    int16_t loudest = 0;
+    for (uint32_t j = 0; j < st.FrameCount; ++j) loudest = std::max(loudest, st.PeakMaxLeft[j]);
+    EXPECT_GT(loudest, 1000);
+
+    // Zoom and view.
+    EXPECT_EQ(st.ZoomLevel, ExpectedInitialLevel(st.FrameCount, f.Geometry));
+    EXPECT_EQ(st.ViewFirstFrame, 0);
+    EXPECT_EQ(f.ScrollBar.Position(), 0);
+    EXPECT_EQ(f.ScrollBar.PageSize(), 10000);  // the whole file fits: the thumb fills the track
+    EXPECT_DOUBLE_EQ(f.Geometry.OverviewPixelsPerFrame,
+                     (f.Geometry.WaveAreaRight - f.Geometry.WaveAreaLeft - 1) / double(st.FrameCount));
+    EXPECT_DOUBLE_EQ(f.Geometry.WaveYScale, f.Geometry.WaveAreaBottom / 131068.0);
+
+    // Half the file's length preset into the equal-time fields.
+    EXPECT_EQ(f.SpinEditParts.value(), 2);
+    EXPECT_EQ(f.EditTimeMM.text(), "00");
+    EXPECT_EQ(f.EditTimeSS.text(), QString("%1").arg(static_cast<int>(std::nearbyint(st.DurationSeconds / 2)), 2, 10, QChar('0')));
+
+    // The big display shows the duration until the next status tick, which
+    // says "Ready" and resets the display.
+    EXPECT_NE(f.LabTimeHms.text(), "0:00:00");
+    f.TimerStatusTimer();
+    EXPECT_EQ(f.LabStatus.text(), "Ready");
+    EXPECT_EQ(f.LabStatus0.text(), "Ready");
+    EXPECT_EQ(f.LabTimeHms.text(), "0:00:00");
+    EXPECT_EQ(f.LabTimeMs.text(), ":000");
+    EXPECT_EQ(f.LabStatus.cursor().shape(), Qt::ArrowCursor);
+
+    // The waveform was drawn: a trace pixel in the trace colours somewhere in the upper channel.
+    const QImage& wave = f.WaveBitmap.Image();
+    int tracePixels = 0;
+    for (int x = 1; x < wave.width(); ++x) {
+        for (int y = 0; y < f.Geometry.WaveMidY; ++y) {
+            if (wave.pixel(x, y) == qRgb(50, 50, 80)) ++tracePixels;
+        }
+    }
+    EXPECT_GT(tracePixels, 100);
+}
+
+TEST_F(OpenSequence, RefusedFilesShowTheMessageAndLoadNothing) {
+    TForm1& f = Form();
+    for (const char* name : {"text.mp3", "layer2.mp3", "adts.mp3", "wav_renamed.mp3", "empty.mp3",
+                             "short50.mp3", "random.mp3", "does-not-exist.mp3"}) {
+        messages.clear();
+        const QString path = DataFile(name);
+        EXPECT_FALSE(f.OpenFile(path)) << name;
+        EXPECT_EQ(messages, QStringList{"It is not a MP3 file!"}) << name;
+        EXPECT_FALSE(st.FileLoaded) << name;
+        EXPECT_EQ(st.PartCount, 0) << name;
+        EXPECT_EQ(st.FrameCount, 0u) << name;
+        EXPECT_EQ(f.LabStatus.text(), "Open a file") << name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << name;
+        EXPECT_EQ(f.windowTitle(), path) << name;  // the caption keeps the rejected path
+    }
+    f.TimerStatusTimer();
+    EXPECT_EQ(f.LabStatus.text(), "Open a file");
+    EXPECT_EQ(f.LabStatus.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
+    // Decoders play this file, but every header carries an emphasis code, so
+    // the first-frame search finds no frame. It comes after a good file, whose
+    // stream over the old bytes must not survive the new load.
+    TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
+    st.PartSaved[1] = 1;
+    messages.clear();
+
+    EXPECT_FALSE(f.OpenFile(DataFile("emphasis.mp3")));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages[0], "It is not a MP3 file!");
+    EXPECT_FALSE(messages[0].isEmpty());
+    EXPECT_FALSE(st.FileLoaded);
+    EXPECT_EQ(st.PartCount, 0);
+    EXPECT_EQ(st.FrameCount, 0u);
+    EXPECT_EQ(st.DurationSeconds, 0.0);
+    EXPECT_EQ(f.PlayStream, 0u);
+    EXPECT_EQ(f.Engine.StreamCount(), 0u);
+    EXPECT_EQ(f.LabStatus.text(), "Open a file");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(f.StBarPanel0.text().isEmpty());
+
+    // A good file opens again afterwards, with its one part not yet written.
+    messages.clear();
+    ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(st.PartSaved[1], 0);
+    EXPECT_EQ(st.WrittenPartCount, 0);
+    EXPECT_EQ(f.Engine.StreamCount(), 1u);  // the play stream only
+}
+
+TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
+    TForm1& f = Form();
+    // Runs from the event processing of the load or the peak pass.
+    bool nestedOpen = true;
+    int16_t levelSeen = 0;
+    int nestedRuns = 0;
+    QTimer::singleShot(0, &f, [&] {
+        ++nestedRuns;
+        EXPECT_TRUE(f.Busy());
+        nestedOpen = f.OpenFile(DataFile("cbr_noinfo.mp3"));
+        f.menuOpenClick();
+        f.LabStatusClick();
+        levelSeen = st.ZoomLevel;
+        f.SpdBtnDecClick();
+        f.SpdBtnIncClick();
+        EXPECT_EQ(st.ZoomLevel, levelSeen);
+    });
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
+    EXPECT_EQ(nestedRuns, 1);
+    EXPECT_FALSE(nestedOpen);
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
+    EXPECT_FALSE(f.Busy());
+}
+
+TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
+    // The play stream reads FileData in place; while the next file is loaded
+    // into FileData it must not exist any more.
+    TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
+    ASSERT_NE(f.PlayStream, 0u);
+    uint32_t streamDuringLoad = 12345;
+    QTimer::singleShot(0, &f, [&] { streamDuringLoad = f.PlayStream; });
+    ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
+    EXPECT_EQ(streamDuringLoad, 0u);
+    EXPECT_NE(f.PlayStream, 0u);
+}
+
+TEST_F(OpenSequence, CancelledDialogChangesNothing) {
+    TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
+    const uint32_t frames = st.FrameCount;
+    nextDialogAnswer.clear();
+    f.menuOpenClick();
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(st.FileLoaded);
+    EXPECT_EQ(st.FrameCount, frames);
+    EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
+    EXPECT_NE(f.PlayStream, 0u);
+}
+
+TEST_F(OpenSequence, StatusClickOpensOnlyWhileNoFileIsLoaded) {
+    TForm1& f = Form();
+    nextDialogAnswer = DataFile("cbr_info.mp3");
+    f.ImageStatusClick();
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(st.FileLoaded);
+    f.LabStatusClick();
+    f.ImageStatusClick();
+    EXPECT_EQ(dialogsShown, 1);
+}
+
+TEST_F(OpenSequence, TagPanelShowsTheSourceTag) {
+    TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(DataFile("id3v1_1.mp3")));
+    EXPECT_TRUE(st.HasId3v1);
+    EXPECT_EQ(f.LabPartName.text(), "Original File");
+    EXPECT_EQ(f.EditTrack.text(), "7");
+    EXPECT_EQ(f.CmbBoxGenre.currentText(), "Rock");  // genre 17
+    EXPECT_FALSE(st.TagsEdited);
+
+    ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
+    EXPECT_TRUE(f.LabPartName.text().isEmpty());
+    EXPECT_TRUE(f.EditTrack.text().isEmpty());
+    EXPECT_EQ(f.CmbBoxGenre.currentIndex(), -1);
+}
+
+// A longer file made with the public encoder: about 2300 frames, which need a
+// coarser level than 1 in an 800-pixel window.
+QString MakeLongFile(const QString& dir) {
+    const QString wav = dir + "/long.wav", mp3 = dir + "/long.mp3";
+    QProcess sox;
+    sox.start("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth", "60", "sine", "440"});
+    if (!sox.waitForFinished(60000) || sox.exitCode() != 0) return {};
+    QProcess lame;
+    lame.start("lame", {"--quiet", "-t", "-b", "32", wav, mp3});
+    if (!lame.waitForFinished(60000) || lame.exitCode() != 0) return {};
+    return mp3;
+}
+
+TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
+    const QString path = MakeLongFile(dir.path());
+    if (path.isEmpty()) GTEST_SKIP() << "sox or lame is not available";
+    TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(path)) << messages.join("\n").toStdString();
+    const uint32_t n = st.FrameCount;
+    const int32_t columns = f.Geometry.WaveAreaRight - f.Geometry.WaveAreaLeft - 1;
+    ASSERT_GT(n, static_cast<uint32_t>(2 * columns));
+    ASSERT_LE(n, static_cast<uint32_t>(4 * columns));
+    EXPECT_EQ(st.ZoomLevel, 3);
+    EXPECT_EQ(f.ScrollBar.PageSize(), 10000);
+    EXPECT_EQ(st.Channels, 1);
+    EXPECT_DOUBLE_EQ(f.Geometry.WaveYScale, f.Geometry.WaveAreaBottom / 65534.0);
+
+    // Zoom in: the thumb shrinks to the visible share of the file and the
+    // user's reach ends at Max - page + 1.
+    f.SpdBtnIncClick();
+    EXPECT_EQ(st.ZoomLevel, 2);
+    const int page = static_cast<int>(std::nearbyint(2.0 * 10000.0 * columns / n));
+    EXPECT_EQ(f.ScrollBar.PageSize(), page);
+    EXPECT_EQ(f.ScrollBar.maximum(), 10000 - page + 1);
+    EXPECT_EQ(f.ScrollBar.SmallChange(), 2);
+    EXPECT_EQ(f.ScrollBar.LargeChange(), 20);
+
+    // Dragging the thumb to its end moves the view to a multiple of 2 frames.
+    f.ScrollBar.setValue(f.ScrollBar.maximum());
+    EXPECT_EQ(f.ScrollBar.Position(), 10000 - page + 1);
+    const int64_t expected = 2 * std::llround(std::nearbyint(double(n) * (10000 - page + 1) / (2.0 * 10000)));
+    EXPECT_EQ(st.ViewFirstFrame, expected);
+
+    // Zooming out again brings the end of the file to the right edge or the
+    // view back to the start; the view never goes negative.
+    f.SpdBtnDecClick();
+    EXPECT_EQ(st.ZoomLevel, 3);
+    EXPECT_GE(st.ViewFirstFrame, 0);
+    f.SpdBtnDecClick();  // the whole file fits at level 3: nothing happens
+    EXPECT_EQ(st.ZoomLevel, 3);
+}
+
+}  // namespace
+}  // namespace sarvello::testing

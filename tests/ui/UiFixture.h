@@ -1,0 +1,68 @@
+#pragma once
+// Shared set-up of the widget tests: the program's windows over a fresh state,
+// a settings file in a temporary folder, and message boxes, file dialogs and
+// shell requests answered by the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/State.h"
+#include "ui/Dialogs.h"
+#include "ui/ProgramWindows.h"
+
+namespace sarvello::testing {
+
+inline QString DataFile(const char* name) { return QString(SARVELLO_TEST_DATA) + "/" + name; }
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        hooks = std::make_unique<ScopedDialogHooks>(DialogHooks{
+            [this](QWidget*, const QString& text) { messages << text; },
+            [this](QWidget*) {
+                ++dialogsShown;
+                return nextDialogAnswer;
+            },
+            [this](const QString& path) { shellRequests << path; },
+        });
+        windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    }
+
+    void TearDown() override {
+        windows.reset();
+        hooks.reset();
+    }
+
+    QString SettingsFile() const { return dir.filePath("Quenlor.ini"); }
+    TForm1& Form() { return windows->Form1; }
+
+    // Lets queued calls and timers run for a while.
+    static void Pump(int ms = 0) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        } while (t.elapsed() < ms);
+    }
+
+    QTemporaryDir dir;
+    State st;
+    std::unique_ptr<ScopedDialogHooks> hooks;
+    std::unique_ptr<ProgramWindows> windows;
+    QStringList messages;
+    QStringList shellRequests;
+    QString nextDialogAnswer;
+    int dialogsShown = 0;
+};
+
+}  // namespace sarvello::testing
