@@ -178,6 +178,14 @@ void TForm1::AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormAbout* a
     FormLine1 = line1;
     FormAbout = about;
     FormLine2 = line2;
+    if (FormViewer != nullptr) {
+        FormViewer->SetContentSource([this] {
+            ViewerContent content;
+            content.Rows = ViewerData.Rows(St);
+            content.Summary = ViewerData.SummaryLines(St);
+            return content;
+        });
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include "UiFixture.h"
+#include "core/FrameViewerData.h"
+#include "ui/MainWindow.h"
+
+namespace sarvello::testing {
+namespace {
+
+class Startup : public UiTest {
+protected:
+    // New windows over a fresh state, as a new start of the program.
+    void Restart() {
+        windows.reset();
+        st = State{};
+        windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    }
+    void WriteSettings(const QString& text) {
+        QFile f(SettingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    QString ReadSettings() {
+        QFile f(SettingsFile());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll());
+    }
+};
+
+TEST_F(Startup, FirstStartUsesDefaultsAndExitWritesThem) {
+    TForm1& f = Form();
+    EXPECT_EQ(st.ZoomLevel, 1);
+    EXPECT_DOUBLE_EQ(st.FrameDuration, 0.02612);
+    EXPECT_EQ(f.VolumeBar.value(), 50);
+    EXPECT_EQ(f.SpinEditThresh.value(), 10);
+    EXPECT_EQ(f.SpinEditRelease.value(), 1000);
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    EXPECT_EQ(QString::fromStdString(st.OutputFolder), music);
+    EXPECT_TRUE(QFileInfo(music).isDir());  // created when missing
+    EXPECT_FALSE(st.FileLoaded);
+    EXPECT_TRUE(f.NewerWindows);
+    EXPECT_FALSE(f.BaseFontName.empty());
+    EXPECT_EQ(f.BaseFontSize, 8);
+
+    f.menuExitClick();
+    const QString saved = ReadSettings();
+    EXPECT_TRUE(saved.contains("Volume=50")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Threshold=10")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Release=1000")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Output Folder=" + music)) << saved.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Startup, StoredSettingsReachTheControlsEvenOutsideTheirLimits) {
+    WriteSettings("[Settings]\nVolume=30\nThreshold=500\nRelease=400\nOutput Folder=" + dir.path() + "\n");
+    Restart();
+    TForm1& f = Form();
+    EXPECT_EQ(f.VolumeBar.value(), 30);
+    EXPECT_EQ(f.SpinEditThresh.value(), 500);
+    EXPECT_EQ(st.SilenceThreshold, 500);
+    EXPECT_EQ(f.SpinEditRelease.value(), 400);
+    EXPECT_EQ(QString::fromStdString(st.OutputFolder), dir.path());
+}
+
+TEST_F(Startup, FailedSaveIsReportedAndTheWindowStillCloses) {
+    // A settings path inside a folder that does not exist cannot be written.
+    windows.reset();
+    st = State{};
+    windows = std::make_unique<ProgramWindows>(st, dir.filePath("missing/folder/Quenlor.ini"));
+    TForm1& f = Form();
+    f.show();
+    EXPECT_TRUE(f.close());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Quenlor.ini")) << messages[0].toStdString();
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(Startup, ViewerIsOfferedOnlyWithTheMarkerInTheWorkingDirectory) {
+    const QString before = QDir::currentPath();
+    QTemporaryDir withMarker, without;
+    {
+        QFile marker(withMarker.filePath("test.chk"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir::setCurrent(withMarker.path()));
+    Restart();
+    EXPECT_TRUE(st.ViewerMode);
+    EXPECT_TRUE(Form().menuViewer.isVisible());
+
+    // A marker beside the program does not count.
+    const QString besideProgram = QCoreApplication::applicationDirPath() + "/test.chk";
+    const bool madeBeside = !QFileInfo::exists(besideProgram);
+    if (madeBeside) {
+        QFile marker(besideProgram);
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir::setCurrent(without.path()));
+    Restart();
+    if (madeBeside) QFile::remove(besideProgram);
+    EXPECT_FALSE(st.ViewerMode);
+    EXPECT_FALSE(Form().menuViewer.isVisible());
+    QDir::setCurrent(before);
+}
+
+TEST_F(Startup, ViewerShowsTheWalkOfTheOpenFile) {
+    const QString before = QDir::currentPath();
+    QTemporaryDir work;
+    {
+        QFile marker(work.filePath("test.chk"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    Restart();
+    QDir::setCurrent(before);
+    TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
+
+    TFormViewer& v = windows->FormViewer;
+    v.show();
+    EXPECT_EQ(v.windowTitle(), "FormViewer");
+    EXPECT_EQ(v.GridModel.rowCount(), 1004);
+    EXPECT_EQ(v.GridModel.columnCount(), 10);
+    EXPECT_EQ(v.GridModel.Cell(0, 0), "FrmPos");
+    EXPECT_EQ(v.GridModel.Cell(0, 9), "gain22");
+    EXPECT_EQ(v.GridModel.Cell(1, 0), QString::number(st.FrameOffsets[0]));
+    EXPECT_EQ(v.GridModel.Cell(1, 1), QString::number(st.FrameOffsets[1] - st.FrameOffsets[0]));
+    EXPECT_EQ(v.GridModel.Cell(1, 2), "255");  // first header byte
+    EXPECT_TRUE(v.GridModel.Cell(1002, 0).isEmpty());
+    EXPECT_TRUE(v.Memo1.toPlainText().contains("First Frame Pos - ")) << v.Memo1.toPlainText().toStdString();
+    EXPECT_TRUE(v.Memo1.toPlainText().contains(QString("Real Frames - %1").arg(st.FrameCount)));
+    v.BtnClose.click();
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(Startup, HelpAndExplorerGoThroughTheShell) {
+    TForm1& f = Form();
+    const QString help = TForm1::HelpFilePath();
+    EXPECT_TRUE(help.endsWith("/test_ui.chm")) << help.toStdString();
+
+    QFile::remove(help);
+    f.menuContentClick();
+    EXPECT_TRUE(shellRequests.isEmpty());  // a missing help file shows nothing
+    EXPECT_TRUE(messages.isEmpty());
+    {
+        QFile file(help);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    f.menuContentClick();
+    QFile::remove(help);
+    EXPECT_EQ(shellRequests, QStringList{help});
+
+    shellRequests.clear();
+    st.OutputFolder = dir.path().toStdString();
+    f.menuExplorerClick();
+    f.pmenuExplorer.trigger();
+    EXPECT_EQ(shellRequests, QStringList({dir.path(), dir.path()}));
+}
+
+TEST_F(Startup, AboutBox) {
+    TFormAbout& a = windows->FormAbout;
+    EXPECT_EQ(a.windowTitle(), "About Sarvello");
+    EXPECT_EQ(a.Lab1.text(), "Sarvello 2.3");
+    EXPECT_EQ(a.Lab0.text(), "Sarvello 2.3");
+    EXPECT_EQ(a.Lab1.font().pixelSize(), 23);
+    EXPECT_TRUE(a.Lab1.font().bold());
+    EXPECT_EQ(a.Lab1.palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(a.Lab0.palette().color(QPalette::WindowText), QColor(192, 192, 192));
+    EXPECT_EQ(a.Lab0.pos(), a.Lab1.pos() + QPoint(1, 1));
+    EXPECT_EQ(a.ImageAbout.pixmap().size(), QSize(48, 48));
+    EXPECT_EQ(a.BtnOK.text(), "OK");
+    a.show();
+    EXPECT_EQ(a.size(), QSize(376, 286));  // 96 dpi: the designed size
+    a.BtnOK.click();
+    EXPECT_FALSE(a.isVisible());
+}
+
+TEST_F(Startup, StatusTimerShowsProgressAndLeavesTheTextAlone) {
+    TForm1& f = Form();
+    f.LabStatus.setText("Calculating Peaks - 12.0%");
+    st.ProgressPercent = 12.5;
+    f.TimerStatusTimer();
+    EXPECT_FALSE(f.ProgressBar.isHidden());
+    EXPECT_EQ(f.ProgressBar.value(), 12);
+    EXPECT_EQ(f.LabStatus.text(), "Calculating Peaks - 12.0%");
+
+    st.ProgressPercent = 0.0;
+    f.TimerStatusTimer();
+    EXPECT_TRUE(f.ProgressBar.isHidden());
+    EXPECT_EQ(f.LabStatus.text(), "Open a file");
+    EXPECT_EQ(f.LabStatus0.text(), "Open a file");
+}
+
+TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
+    TForm1& f = Form();
+    f.show();
+    Pump(50);
+    f.resize(1100, 760);
+    Pump(100);  // the 33 ms timer runs meanwhile
+    f.Timer33msTimer();
+    EXPECT_TRUE(f.InitialDrawDone);
+    EXPECT_EQ(f.LastWindowWidth, f.frameGeometry().width());
+    EXPECT_EQ(f.LastWindowHeight, f.frameGeometry().height());
+    const int W = f.Client.width(), H = f.Client.height();
+    EXPECT_EQ(W, 1100);
+    EXPECT_EQ(f.StBar.geometry(), QRect(0, H - 19, W, 19));
+    EXPECT_EQ(f.SpdBtnDec.x(), W - 25 - 2);
+    EXPECT_EQ(f.ScrollBar.x() + f.ScrollBar.width(), f.Geometry.WaveAreaRight);
+    EXPECT_EQ(f.PanelList.x() + f.PanelList.width(), f.PanelTags.x());
+    EXPECT_EQ(f.WaveView.geometry(), QRect(20, 0, W - 60, f.ScrollBar.y() - 1));
+    EXPECT_EQ(f.WaveBitmap.Width(), W - 60);
+    EXPECT_EQ(f.MeterBitmap.Height(), f.PanelControl.y() - 1);
+    EXPECT_EQ(f.ProgressBar.geometry(), QRect(401, 4, W - 401 - 2, 13));
+}
+
+TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
+    // No file: every paint zooms in one level until level 1.
+    TForm1& f = Form();
+    f.show();
+    Pump(50);
+    st.ZoomLevel = 5;
+    f.FormPaint();
+    EXPECT_EQ(st.ZoomLevel, 5);  // nothing changed inside the paint handler
+    Pump(100);
+    EXPECT_EQ(st.ZoomLevel, 1);
+
+    // The same through real paint events of the window.
+    st.ZoomLevel = 4;
+    f.Client.repaint();
+    Pump(100);
+    EXPECT_EQ(st.ZoomLevel, 1);
+}
+
+}  // namespace
+}  // namespace sarvello::testing
