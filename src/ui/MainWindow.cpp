@@ -579,7 +579,11 @@ void TForm1::ShowTimeLabels(double seconds) {
     LabTimeMs.setText(QString::fromStdString(t.Ms));
 }
 
-void TForm1::ShowStatus(const QString& text) { LabStatus.setText(text); }
+void TForm1::ShowStatus(const QString& text) {
+    LabStatus.setText(text);
+    // The label grows with its text, as over the plate there is room to the right.
+    LabStatus.resize(std::max(LabStatus.sizeHint().width(), 500 - LabStatus.x()), LabStatus.height());
+}
 
 void TForm1::UpdateScrollBar() {
     const ScrollBarSettings s = sarvello::UpdateScrollBar(St, Geometry);

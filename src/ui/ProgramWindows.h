@@ -20,6 +20,7 @@ public:
     TForm1 Form1;
     TFormViewer FormViewer{&Form1};
     CursorLine FormLine1{&Form1.Client, CursorLine::Kind::Waveform};
+    // The split confirmation dialog takes its place here, between the two lines.
     TFormAbout FormAbout{&Form1};
     CursorLine FormLine2{&Form1.Client, CursorLine::Kind::Overview};
 };
