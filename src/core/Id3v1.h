@@ -1,0 +1,82 @@
+#pragma once
+// ID3v1 records (the 1.1 layout with a track number), the genre table, and
+// the rules by which the tag panel reads and stores a part's record. Text in
+// the record is Latin-1; the panel's texts are UTF-8, and a character outside
+// Latin-1 is stored as "?".
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+// Offsets and lengths of the record's fields.
+namespace id3v1 {
+inline constexpr size_t TitleOffset = 3, TitleLength = 30;
+inline constexpr size_t ArtistOffset = 33, ArtistLength = 30;
+inline constexpr size_t AlbumOffset = 63, AlbumLength = 30;
+inline constexpr size_t YearOffset = 93, YearLength = 4;
+inline constexpr size_t CommentOffset = 97, CommentLength = 28;
+inline constexpr size_t TrackMarkerOffset = 125;  // 0: byte 126 is a track number
+inline constexpr size_t TrackOffset = 126;
+inline constexpr size_t GenreOffset = 127;
+inline constexpr uint8_t NoGenre = 255;
+}  // namespace id3v1
+
+inline constexpr int GenreCount = 148;
+
+// Genre names, indexed by the record's genre byte.
+extern const std::array<std::string_view, GenreCount> Genres;
+
+// The index of the genre named exactly name, or 255 when there is none.
+uint8_t GenreIndex(std::string_view name);
+
+// The texts of the tag panel, UTF-8.
+struct TagFields {
+    // Defaulted members let callers name only the fields they fill.
+    std::string Title{}, Artist{}, Album{}, Year{}, Track{}, Comment{}, Genre{};
+    bool operator==(const TagFields&) const = default;
+};
+
+// True when the record begins with "TAG".
+bool HasTagIdentifier(const Id3v1Record& record);
+
+// Fills the records of parts 1..1000 from SourceTag when HasId3v1: every field
+// copied, byte 125 cleared, and the track byte either the source's track
+// (an ID3v1.1 source) or, when the source comment runs into byte 125, the part
+// number up to 255 and 0 above. Without an ID3v1 tag every record, 0 included,
+// is emptied, so no part of this file inherits a tag of an earlier one.
+void ReadSourceTag(State& s);
+
+// The panel's texts of one record: text fields up to their first zero byte,
+// the track byte in decimal, the genre name (empty when the byte has no name).
+TagFields TagFieldsFromRecord(const Id3v1Record& record);
+
+// What the tag panel shows for part n (1..1000).
+struct PartTagView {
+    std::string PartName;   // "Original File" or "Part(n)"
+    TagFields Fields;       // Fields.Genre empty: clear the genre selection
+    bool KeepGenre = false; // the genre byte has no name: leave the selection as it is
+};
+
+// The panel's contents for part n. While the file is one part, part 1 is shown
+// as "Original File" with the source tag's comment. The caller clears
+// TagsEdited after filling the panel, since filling raises change events.
+// n outside 1..1000 gives an empty view.
+PartTagView PartTagsView(const State& s, int n);
+
+// Stores the panel's texts into record n (0..1000) when TagsEdited, then
+// clears TagsEdited. Fields are cut to their widths; the year is padded with
+// spaces; the genre byte is the exact name's index or 255; an empty or zero
+// track keeps the record's track byte. Returns whether the record was stored.
+bool ApplyTags(State& s, int n, const TagFields& fields);
+
+// Latin-1 bytes to UTF-8 and back ("?" for a character outside Latin-1 or a
+// byte that is not valid UTF-8).
+std::string Latin1ToUtf8(std::string_view latin1);
+std::string Utf8ToLatin1(std::string_view utf8);
+
+}  // namespace sarvello

@@ -1,0 +1,112 @@
+#include "core/PartTable.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/Error.h"
+
+namespace sarvello {
+
+namespace {
+
+// The number of parts the loops may touch. PartCount is kept within
+// 0..MaxParts by every operation; clamping here keeps a damaged value from
+// reaching past the slot arrays.
+int UsableCount(const State& s) {
+    return std::clamp(s.PartCount, 0, MaxParts);
+}
+
+int32_t LastFrame(const State& s) {
+    return static_cast<int32_t>(static_cast<int64_t>(s.FrameCount) - 1);
+}
+
+}  // namespace
+
+void DerivePartBounds(State& s) {
+    const int n = UsableCount(s);
+    for (int i = 1; i <= n; ++i) {
+        const auto slot = static_cast<size_t>(i);
+        s.PartFirstFrame[slot] = s.CutFrames[slot];
+        s.PartLastFrame[slot] = s.CutFrames[slot + 1] - 1;
+    }
+    s.PartLastFrame[static_cast<size_t>(n)] = LastFrame(s);
+    s.PartFirstFrame[static_cast<size_t>(n) + 1] = LastFrame(s);
+}
+
+void NormalizeCuts(State& s) {
+    const int n = UsableCount(s);
+    std::array<bool, MaxPartSlots> taken{};
+    std::array<int32_t, MaxPartSlots> result{};
+    // Fill from the top: each round picks the largest value not yet taken.
+    // Values of 0 or below never win, so they all come out as 0.
+    for (int k = n; k >= 1; --k) {
+        int32_t value = 0;
+        int slot = 0;
+        for (int i = 1; i <= n; ++i) {
+            const auto idx = static_cast<size_t>(i);
+            if (!taken[idx] && s.CutFrames[idx] > value) {
+                value = s.CutFrames[idx];
+                slot = i;
+            }
+        }
+        result[static_cast<size_t>(k)] = value;
+        if (slot != 0) taken[static_cast<size_t>(slot)] = true;
+    }
+    for (int i = 1; i <= n; ++i) s.CutFrames[static_cast<size_t>(i)] = result[static_cast<size_t>(i)];
+    DerivePartBounds(s);
+}
+
+void DeleteCut(State& s, int c) {
+    const int n = UsableCount(s);
+    if (c < 1 || c > n) return;
+    for (int i = c; i < n; ++i) {
+        const auto idx = static_cast<size_t>(i);
+        s.CutFrames[idx] = s.CutFrames[idx + 1];
+        s.PartUsed[idx] = s.PartUsed[idx + 1];
+        s.PartSaved[idx] = s.PartSaved[idx + 1];
+    }
+    s.PartCount = n - 1;
+    DerivePartBounds(s);
+}
+
+bool RemoveCut(State& s, int c) {
+    if (s.PartCount <= 1 || c < 1 || c > UsableCount(s)) return false;
+    s.SelectedPart = 0;
+    DeleteCut(s, c);
+    return true;
+}
+
+bool ClearCuts(State& s) {
+    if (s.DurationSeconds == 0.0) return false;
+    s.PartCount = 1;
+    s.PartUsed[1] = 1;
+    s.PartSaved[1] = 0;
+    s.SelectedPart = 0;
+    NormalizeCuts(s);
+    return true;
+}
+
+bool AddCutLine(State& s, int32_t f) {
+    if (static_cast<int64_t>(f) + 10 >= static_cast<int64_t>(s.FrameCount)) return false;
+    if (s.PartCount >= MaxParts) {
+        throw SarvelloError("Cannot add a cut line: a file can be split into at most " +
+                            std::to_string(MaxParts) + " parts.");
+    }
+    const int n = std::max(s.PartCount, 0) + 1;
+    const auto slot = static_cast<size_t>(n);
+    s.PartCount = n;
+    s.PartUsed[slot] = 1;
+    s.PartSaved[slot] = 0;
+    s.CutFrames[slot] = f;
+    NormalizeCuts(s);
+    return true;
+}
+
+std::string PartStatusText(const State& s, int p) {
+    if (p < 1 || p > UsableCount(s)) return {};
+    const auto idx = static_cast<size_t>(p);
+    if (s.PartUsed[idx] == 0) return "Not Used";
+    return s.PartSaved[idx] != 0 ? "Saved" : "Prepared";
+}
+
+}  // namespace sarvello

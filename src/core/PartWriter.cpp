@@ -1,0 +1,132 @@
+#include "core/PartWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Id3v1.h"
+#include "core/ReplacementFile.h"
+
+namespace sarvello {
+
+namespace {
+
+constexpr size_t ChunkSize = 1000;
+
+// Drops the last `count` UTF-8 characters of text.
+std::string DropLastCharacters(const std::string& text, size_t count) {
+    size_t end = text.size();
+    while (count > 0 && end > 0) {
+        --end;
+        // Continuation bytes belong to the character that starts before them.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        --count;
+    }
+    return text.substr(0, end);
+}
+
+// Writes one part file; returns the error message, empty on success.
+std::string WritePartFile(State& s, const std::string& path, ByteRange range, const Id3v1Record* tag) {
+    ReplacementFile file(path);
+    if (auto ec = file.Open()) return "Cannot create file \"" + path + "\". " + ec.message();
+    auto writeError = [&](const std::error_code& ec) {
+        return "Stream write error: \"" + path + "\" could not be written completely (" + ec.message() +
+               "). The part was not saved.";
+    };
+
+    s.TransferOffset = 0;
+    const uint32_t total = range.End - range.Begin;
+    while (s.TransferOffset < total) {
+        const size_t n = std::min<size_t>(ChunkSize, total - s.TransferOffset);
+        if (auto ec = file.Write(s.FileData.data() + range.Begin + s.TransferOffset, n)) return writeError(ec);
+        s.TransferOffset += static_cast<uint32_t>(n);
+    }
+    if (tag != nullptr) {
+        if (auto ec = file.Write(tag->data(), tag->size())) return writeError(ec);
+    }
+    if (auto ec = file.Close()) return writeError(ec);
+    if (auto ec = file.Commit()) return "Cannot create file \"" + path + "\". " + ec.message();
+    return {};
+}
+
+std::string SkippedWarning(const std::vector<int>& parts) {
+    if (parts.empty()) return {};
+    std::string list;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) list += (k + 1 == parts.size()) ? " and " : ", ";
+        list += std::to_string(parts[k]);
+    }
+    if (parts.size() == 1) {
+        return "Part " + list + " was not written: it holds no frame that could be located in the file.";
+    }
+    return "Parts " + list + " were not written: they hold no frame that could be located in the file.";
+}
+
+}  // namespace
+
+std::string PartFileName(const State& s, int n) {
+    const std::string name = std::filesystem::path(s.SourcePath).filename().string();
+    const std::string stem = DropLastCharacters(name, 4);
+    const std::string number = n < 10 ? "-0" + std::to_string(n) : "-" + std::to_string(n);
+    return s.OutputFolder + "/" + stem + number + ".mp3";
+}
+
+std::optional<ByteRange> PartByteRange(const State& s, int p) {
+    const int parts = std::clamp(s.PartCount, 0, MaxParts);
+    if (p < 1 || p > parts) return std::nullopt;
+    // Only frames the walk indexed have a real offset.
+    const int64_t indexed = std::min<int64_t>(s.IndexedFrameCount, static_cast<int64_t>(s.FrameOffsets.size()));
+    if (indexed <= 0) return std::nullopt;
+    const int64_t dataEnd = std::min<int64_t>(s.FileSize, static_cast<int64_t>(s.FileData.size()));
+    auto offset = [&](int64_t frame) { return static_cast<int64_t>(s.FrameOffsets[static_cast<size_t>(frame)]); };
+    auto isIndexed = [&](int64_t frame) { return frame >= 0 && frame < indexed; };
+
+    const int64_t first = s.PartFirstFrame[static_cast<size_t>(p)];
+    if (!isIndexed(first)) return std::nullopt;
+    const int64_t begin = offset(first);
+    const int64_t frameLength = s.Decoder.FrameLength;
+    const int64_t indexedEnd = offset(indexed - 1) + frameLength;
+
+    int64_t end = 0;
+    if (p == parts) {
+        const int64_t last = s.PartLastFrame[static_cast<size_t>(p)];
+        if (last < 0) return std::nullopt;
+        end = isIndexed(last) ? offset(last) + frameLength : indexedEnd;
+    } else {
+        const int64_t next = s.PartFirstFrame[static_cast<size_t>(p) + 1];
+        if (next < 0) return std::nullopt;
+        end = isIndexed(next) ? offset(next) : indexedEnd;
+    }
+    end = std::min(end, dataEnd);
+    if (begin < 0 || end <= begin) return std::nullopt;
+    return ByteRange{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
+}
+
+PartWriteReport WriteParts(State& s) {
+    PartWriteReport report;
+    const int parts = std::clamp(s.PartCount, 0, MaxParts);
+    for (int i = 1; i <= parts; ++i) {
+        const auto slot = static_cast<size_t>(i);
+        if (s.PartUsed[slot] == 0) continue;
+        const auto range = PartByteRange(s, i);
+        if (!range) {
+            report.SkippedParts.push_back(i);
+            continue;
+        }
+        ++s.WrittenPartCount;
+        const std::string path = PartFileName(s, s.WrittenPartCount);
+        const Id3v1Record* tag = (s.SaveTags && HasTagIdentifier(s.PartTags[slot])) ? &s.PartTags[slot] : nullptr;
+        report.Error = WritePartFile(s, path, *range, tag);
+        if (!report.Error.empty()) {
+            // No file was written under this number; the next split may use it.
+            --s.WrittenPartCount;
+            break;
+        }
+        s.PartSaved[slot] = 1;
+        report.WrittenFiles.push_back(path);
+    }
+    report.Warning = SkippedWarning(report.SkippedParts);
+    return report;
+}
+
+}  // namespace sarvello

@@ -1,0 +1,40 @@
+#include "core/Settings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/IniFile.h"
+
+namespace sarvello {
+
+namespace {
+constexpr const char* Section = "Settings";
+}
+
+std::string SettingsPathFor(const std::string& programPath) {
+    std::filesystem::path path(programPath);
+    path.replace_extension(".ini");
+    return path.string();
+}
+
+void LoadSettings(State& s, const std::string& path) {
+    const IniFile ini = IniFile::Load(path);
+    s.Volume = ini.ReadInteger(Section, "Volume", 50);
+    s.SilenceThreshold = ini.ReadInteger(Section, "Threshold", 10);
+    s.SilencePause = ini.ReadInteger(Section, "Release", 1000);
+    s.SaveTags = ini.ReadBool(Section, "IsSaveTags", false);
+    s.OutputFolder = ini.ReadString(Section, "Output Folder", "");
+    s.Volume = std::clamp(s.Volume, 0, 100);
+}
+
+void SaveSettings(const State& s, const std::string& path) {
+    IniFile ini = IniFile::Load(path);
+    ini.WriteInteger(Section, "Volume", s.Volume);
+    ini.WriteInteger(Section, "Threshold", s.SilenceThreshold);
+    ini.WriteInteger(Section, "Release", s.SilencePause);
+    ini.WriteBool(Section, "IsSaveTags", s.SaveTags);
+    ini.WriteString(Section, "Output Folder", s.OutputFolder);
+    ini.Save(path);
+}
+
+}  // namespace sarvello

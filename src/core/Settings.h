@@ -1,0 +1,25 @@
+#pragma once
+// The five settings that survive from one run to the next, in an INI file
+// beside the program. Format: docs/settings-file.md.
+
+#include <string>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+// The program's path with its extension replaced by ".ini" (appended when the
+// file name has none).
+std::string SettingsPathFor(const std::string& programPath);
+
+// Reads Volume (clamped to 0..100), SilenceThreshold, SilencePause, SaveTags
+// and OutputFolder. A missing file or key, or a value that is not valid, gives
+// the default (50, 10, 1000, false, empty). Never fails.
+void LoadSettings(State& s, const std::string& path);
+
+// Writes the five keys into section "Settings", keeping every other key and
+// section of the file. The old file stays whole when the save fails, which
+// throws SarvelloError naming the file.
+void SaveSettings(const State& s, const std::string& path);
+
+}  // namespace sarvello

@@ -1,0 +1,158 @@
+#include "core/SplitModes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Error.h"
+#include "core/NumericField.h"
+#include "core/PartTable.h"
+
+namespace sarvello {
+
+namespace {
+
+std::string TwoDigits(int v) {
+    std::string text = std::to_string(v);
+    if (v < 10) text.insert(0, "0");
+    return text;
+}
+
+// Writes cut line k (k >= 2) unless it lies past the last frame; returns false
+// when it was dropped, which ends the table since cut lines only grow.
+bool PlaceCut(State& s, int k, double frame) {
+    const double lastFrame =
+        std::min(static_cast<double>(s.FrameCount) - 1.0, static_cast<double>(INT32_MAX));
+    if (!(frame >= 0.0 && frame <= lastFrame)) return false;
+    s.CutFrames[static_cast<size_t>(k)] = static_cast<int32_t>(frame);
+    return true;
+}
+
+// The shared end of every split: cut line 1 at frame 0, count parts, all used
+// and not saved, bounds derived.
+void FinishTable(State& s, int count) {
+    s.CutFrames[1] = 0;
+    s.PartCount = count;
+    for (int i = 1; i <= count; ++i) {
+        s.PartUsed[static_cast<size_t>(i)] = 1;
+        s.PartSaved[static_cast<size_t>(i)] = 0;
+    }
+    DerivePartBounds(s);
+}
+
+std::string TooManyPartsMessage(int64_t parts) {
+    return "Too much parts (" + std::to_string(parts) + ") !" + "\r" + "Please, increase the time value!";
+}
+
+// The mode's split, or SarvelloError with the message that refuses it.
+void PrepareSplit(State& s, PrepareInput& input) {
+    if (s.ModeByParts) {
+        SplitIntoEqualParts(s, input.Parts);
+    } else if (s.ModeByTime) {
+        if (input.Seconds.empty()) input.Seconds = "00";
+        if (input.Minutes.empty()) input.Minutes = "00";
+        const auto minutes = ParseInteger(input.Minutes);
+        if (!minutes) throw SarvelloError(NotValidIntegerMessage(input.Minutes));
+        const auto seconds = ParseInteger(input.Seconds);
+        if (!seconds) throw SarvelloError(NotValidIntegerMessage(input.Seconds));
+        const int64_t t = 60 * static_cast<int64_t>(*minutes) + *seconds;
+        if (auto message = EqualTimeMessage(s.DurationSeconds, t)) throw SarvelloError(*message);
+        if (t > INT32_MAX) throw SarvelloError("Incorrect time value!");
+        SplitIntoEqualTime(s, static_cast<int32_t>(t));
+    } else if (s.ModeBySilence) {
+        SplitBySilence(s);
+    }
+}
+
+}  // namespace
+
+std::optional<TimeEditTexts> SetTimeFromParts(const State& s, int32_t n) {
+    if (n == 0) n = 1;
+    if (n < 0) return std::nullopt;
+    const auto secs = static_cast<float>(std::nearbyint(s.DurationSeconds / n));
+    if (!(secs < 3600.0f)) return std::nullopt;
+    const auto minutes = static_cast<int>(std::trunc(secs / 60.0f));
+    const auto seconds = static_cast<int>(std::nearbyint(secs - 60.0f * static_cast<float>(minutes)));
+    return TimeEditTexts{TwoDigits(minutes), TwoDigits(seconds)};
+}
+
+void SplitIntoEqualParts(State& s, int32_t n) {
+    if (n == 0) n = 1;
+    if (n < 0 || n > MaxParts) {
+        throw SarvelloError("The number of parts must be 1 to " + std::to_string(MaxParts) + ".");
+    }
+    const double step = std::nearbyint(static_cast<double>(s.FrameCount) / n);
+    int count = 1;
+    for (int k = 2; k <= n; ++k) {
+        if (!PlaceCut(s, k, step * (k - 1))) break;
+        count = k;
+    }
+    FinishTable(s, count);
+}
+
+void SplitIntoEqualTime(State& s, int32_t t) {
+    if (t == 0) t = 10;
+    if (t < 0) throw SarvelloError("Incorrect time value!");
+    const double wanted = std::trunc(s.DurationSeconds / t) + 1.0;
+    if (!(wanted <= MaxParts)) {
+        throw SarvelloError(TooManyPartsMessage(static_cast<int64_t>(std::nearbyint(s.DurationSeconds / t))));
+    }
+    const int n = static_cast<int>(wanted);
+    const double step = std::nearbyint(t / s.FrameDuration);
+    int count = 1;
+    for (int k = 2; k <= n; ++k) {
+        if (!PlaceCut(s, k, step * (k - 1))) break;
+        count = k;
+    }
+    FinishTable(s, count);
+}
+
+void SplitBySilence(State& s) {
+    int count = 1;
+    bool armed = false;
+    int64_t run = 0;
+    // The settings put no limits on the threshold, so it is held in 64 bits.
+    const auto threshold = static_cast<int64_t>(std::nearbyint(s.SilenceThreshold * 327.67));
+    const auto pause = static_cast<float>(s.SilencePause / 1000.0);
+    // A damaged peak table must not be read past its end.
+    const size_t frames = std::min({static_cast<size_t>(s.FrameCount), s.PeakMaxLeft.size(), s.PeakMaxRight.size()});
+    for (size_t i = 0; i < frames; ++i) {
+        // The level is the mean of the two maxima; comparing the sum with twice
+        // the threshold keeps the halving exact.
+        const int32_t sum = int32_t{s.PeakMaxLeft[i]} + int32_t{s.PeakMaxRight[i]};
+        if (static_cast<int64_t>(sum) >= 2 * threshold) {
+            armed = true;
+            run = 0;
+        } else if (armed) {
+            ++run;
+            if (static_cast<double>(run) * s.FrameDuration >= static_cast<double>(pause)) {
+                ++count;
+                s.CutFrames[static_cast<size_t>(count)] = static_cast<int32_t>(i);
+                armed = false;
+            }
+        }
+        if (count > 500) break;
+    }
+    FinishTable(s, count);
+}
+
+std::optional<std::string> EqualTimeMessage(double durationSeconds, int64_t t) {
+    if (t == 0) return "Input time value!";
+    if (static_cast<double>(t) >= durationSeconds || t < 0) return "Incorrect time value!";
+    if (static_cast<double>(t) < durationSeconds / 500.0) {
+        return TooManyPartsMessage(static_cast<int64_t>(std::nearbyint(durationSeconds / static_cast<double>(t))));
+    }
+    return std::nullopt;
+}
+
+PrepareResult PrepareCutLines(State& s, PrepareInput& input) {
+    if (s.DurationSeconds < 2.0) return {PrepareOutcome::Ignored, {}};
+    try {
+        PrepareSplit(s, input);
+    } catch (const SarvelloError& e) {
+        return {PrepareOutcome::Refused, e.what()};
+    }
+    s.SelectedPart = 0;
+    return {PrepareOutcome::Prepared, {}};
+}
+
+}  // namespace sarvello

@@ -1,0 +1,68 @@
+#pragma once
+// The automatic split modes: equal parts, equal time, silence. Each rebuilds
+// the whole part table (cut line 1 at frame 0, every part used and not saved)
+// and derives the bounds; none sorts, selects or draws.
+//
+// A rounded step can carry the last cut lines to or past the end of the file.
+// Such cut lines are dropped, so every part starts within 0..FrameCount - 1.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+// Texts of the minute and second edits.
+struct TimeEditTexts {
+    std::string Minutes;
+    std::string Seconds;
+};
+
+// The length of one n-th of the file as edit texts ("03", "45"). Nothing
+// when one n-th is an hour or more (the edits keep their texts) or n < 0.
+// n = 0 counts as 1.
+std::optional<TimeEditTexts> SetTimeFromParts(const State& s, int32_t n);
+
+// n parts of Round(FrameCount / n) frames, the last taking the rest. n = 0
+// counts as 1; n outside 0..999 throws SarvelloError.
+void SplitIntoEqualParts(State& s, int32_t n);
+
+// Parts of t seconds (Round(t / FrameDuration) frames); t = 0 counts as 10.
+// Throws SarvelloError for a negative t or for more than 999 parts.
+void SplitIntoEqualTime(State& s, int32_t t);
+
+// A cut line in every silence of at least SilencePause milliseconds below
+// SilenceThreshold percent, after a loud frame; at most 501 parts.
+// One pass over the peak table, no allocation.
+void SplitBySilence(State& s);
+
+// The checks of an equal-time split of a file of durationSeconds with parts of
+// t seconds: the message to show, or nothing when t is acceptable.
+std::optional<std::string> EqualTimeMessage(double durationSeconds, int64_t t);
+
+// What the Prepare command reads from the split panel. The time texts are
+// updated in place ("00" for an empty edit), as the panel shows them.
+struct PrepareInput {
+    int32_t Parts = 2;
+    std::string Minutes = "00";
+    std::string Seconds = "01";
+};
+
+enum class PrepareOutcome {
+    Ignored,   // the file is shorter than 2 seconds: nothing happened
+    Refused,   // Message tells why; the table and selection are unchanged
+    Prepared,  // the table may have changed and SelectedPart is 0: rebuild the list, redraw
+};
+
+struct PrepareResult {
+    PrepareOutcome Outcome = PrepareOutcome::Ignored;
+    std::string Message;
+};
+
+// The Prepare command for the mode chosen in s (none: visual splitting, which
+// only clears the selection).
+PrepareResult PrepareCutLines(State& s, PrepareInput& input);
+
+}  // namespace sarvello
