@@ -155,8 +155,8 @@ private:
 
     // One channel's trace in column i around centre line y.
     void TraceColumn(int32_t i, int32_t centre, int16_t max, int16_t min) {
-        const int32_t upper = Px(centre - RoundTiesEven(max * g_.WaveYScale));
-        const int32_t lower = Px(centre - RoundTiesEven(min * g_.WaveYScale));
+        const int32_t upper = Px(int64_t{centre} - Px(RoundTiesEven(max * g_.WaveYScale)));
+        const int32_t lower = Px(int64_t{centre} - Px(RoundTiesEven(min * g_.WaveYScale)));
         if (upper == lower) canvas_.SetPixel(i, upper, canvas_.PenColor());
         else canvas_.Line(i, upper, i, lower);
     }
