@@ -1,21 +1,25 @@
 #pragma once
-// Seconds as text in the program's three fixed styles.
+// The program's three fixed time formats: ruler labels, the big time display
+// and the times of the part list, status line, stream information and dialogs.
 
 #include <cstdint>
 #include <string>
 
 namespace sarvello {
 
-// Ruler labels: [h:]mm:ss from whole seconds.
+// [h":"]mm":"ss of whole seconds; the hours only from one hour on.
 std::string TimeToRulerText(int32_t seconds);
 
-// [h:]mm:ss:mmm with milliseconds; [h:]mm:ss rounded to the second without.
-std::string TimeToText(bool withMs, double seconds);
-
-// The big time display: h:mm:ss and :mmm.
 struct TimeLabels {
-    std::string Hms, Ms;
+    std::string Hms;  // h":"mm":"ss, hours always present
+    std::string Ms;   // ":"mmm
 };
+
+// The texts of the big time display (LabTimeHms and LabTimeMs).
 TimeLabels ShowTimeLabels(double seconds);
+
+// With milliseconds: [h":"]mm":"ss":"mmm. Without: the time rounded to the
+// nearest second first, then [h":"]mm":"ss.
+std::string TimeToText(bool withMilliseconds, double seconds);
 
 }  // namespace sarvello
