@@ -1,0 +1,70 @@
+#pragma once
+// An off-screen RGB32 image with the drawing primitives the waveform and the
+// level meter need. Every operation clips to the image: nothing is ever
+// written outside it, whatever the coordinates.
+
+#include <QFont>
+#include <QImage>
+#include <QRgb>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sarvello {
+
+class Canvas {
+public:
+    // A canvas of the given size (negative sizes count as 0), filled white.
+    explicit Canvas(int32_t width = 0, int32_t height = 0);
+
+    // New size; the contents become white. Pen, brush and font stay.
+    void Resize(int32_t width, int32_t height);
+    int32_t Width() const { return image_.width(); }
+    int32_t Height() const { return image_.height(); }
+    const QImage& Image() const { return image_; }
+
+    void SetPenColor(QRgb color) { pen_ = color | 0xff000000u; }
+    void SetBrushColor(QRgb color) { brush_ = color | 0xff000000u; }
+    QRgb PenColor() const { return pen_; }
+    QRgb BrushColor() const { return brush_; }
+
+    // Font face and size in points (at 96 pixels per inch, as the window's font); colour of text.
+    void SetFontName(const std::string& name);
+    void SetFontSize(int32_t points);
+    void SetFontColor(QRgb color) { fontColor_ = color | 0xff000000u; }
+    const std::string& FontName() const { return fontName_; }
+    int32_t FontSize() const { return fontSize_; }
+    QRgb FontColor() const { return fontColor_; }
+
+    // Fills columns x1..x2-1 and rows y1..y2-1 with the brush and outlines them one
+    // pixel wide with the pen. Corners in any order; an empty rectangle draws nothing.
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A line in the pen colour from (x1, y1) towards (x2, y2), leaving out the end point.
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void SetPixel(int32_t x, int32_t y, QRgb color);
+    // The pixel's colour (opaque); 0 outside the image.
+    QRgb Pixel(int32_t x, int32_t y) const;
+
+    // Text in the font colour without background; (x, y) is the top left of its cell.
+    void TextOut(int32_t x, int32_t y, const std::string& text);
+    int32_t TextWidth(const std::string& text) const;
+    int32_t TextHeight(const std::string& text) const;
+
+    // Copies the image with its top left at (x, y); pixels with alpha below half are transparent.
+    void Draw(int32_t x, int32_t y, const QImage& picture);
+
+private:
+    void FillSpan(int64_t y, int64_t xFrom, int64_t xTo, QRgb color);  // inclusive, clipped
+    void FillColumn(int64_t x, int64_t yFrom, int64_t yTo, QRgb color);
+    const QFont& Font() const;
+
+    QImage image_;
+    QRgb pen_ = 0xff000000u;
+    QRgb brush_ = 0xffffffffu;
+    QRgb fontColor_ = 0xff000000u;
+    std::string fontName_;
+    int32_t fontSize_ = 8;
+    mutable std::optional<QFont> font_;  // built on first use: fonts need the GUI application
+};
+
+}  // namespace sarvello

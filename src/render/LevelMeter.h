@@ -1,0 +1,20 @@
+#pragma once
+// The two-channel level meter at the right of the waveform, drawn into an
+// off-screen bitmap of (MeterAreaRight - MeterAreaLeft) x (MeterAreaBottom -
+// WaveAreaTop) pixels. While playing, two bars show the largest sample of the
+// frame at the play position; otherwise only the scale shows.
+
+#include <cstdint>
+
+#include "core/State.h"
+#include "core/ViewGeometry.h"
+#include "render/Canvas.h"
+
+namespace sarvello {
+
+// The meter has 99 segment lines in a window at least this tall (outer height), 49 below.
+inline constexpr int32_t TallWindowHeight = 800;
+
+void DrawLevelMeter(Canvas& bitmap, const State& state, const ViewGeometry& geometry, int32_t windowOuterHeight);
+
+}  // namespace sarvello
