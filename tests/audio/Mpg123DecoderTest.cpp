@@ -166,6 +166,35 @@ TEST(Mpg123Decoder, AcceptsLayer3AfterAnId3v2TagOrAGap) {
     EXPECT_TRUE(Classify(Concat(tag, Concat(std::vector<uint8_t>(100, 0), mp3))).mp3);
 }
 
+TEST(Mpg123Decoder, AStreamShorterThanTheCheckedRunNeedsTwoContiguousFrames) {
+    auto mp3 = fixtures::Bytes("cbr_noinfo.mp3");
+    size_t one = fixtures::Layer3FrameLength(mp3, 0);
+    size_t two = one + fixtures::Layer3FrameLength(mp3, one);
+    auto prefix = [&](size_t n) { return std::vector<uint8_t>(mp3.begin(), mp3.begin() + static_cast<long>(n)); };
+    std::vector<uint8_t> id3v1(128, 0);
+    id3v1[0] = 'T', id3v1[1] = 'A', id3v1[2] = 'G';
+    std::vector<uint8_t> junk(60, 0x55);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool mp3;
+    } cases[] = {
+        {"one frame", prefix(one), false},
+        {"one frame and an ID3v1 tag", Concat(prefix(one), id3v1), false},
+        {"one frame and junk", Concat(prefix(one), junk), false},
+        {"one and a half frames", prefix(one + one / 2), false},
+        {"two frames", prefix(two), true},
+        {"two frames and an ID3v1 tag", Concat(prefix(two), id3v1), true},
+        {"two frames and junk", Concat(prefix(two), junk), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Classify(c.bytes).mp3, c.mp3) << c.what;
+        fixtures::TempFile file("short.mp3", c.bytes);
+        auto d = Mpg123Decoder::OpenFile(file.path());
+        EXPECT_EQ(d && d->IsMp3(), c.mp3) << c.what << " (file)";
+    }
+}
+
 TEST(Mpg123Decoder, OpenFailsCleanlyOnMissingFilesAndNullBuffers) {
     sarvello::DecoderOpenError err = sarvello::DecoderOpenError::None;
     EXPECT_EQ(Mpg123Decoder::OpenFile("/nonexistent/dir/x.mp3", &err), nullptr);
