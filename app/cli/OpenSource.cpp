@@ -13,7 +13,7 @@ std::unique_ptr<State> OpenSource(const std::string& path) {
     engine.Init();
     TerminalProgress progress;
     AnalyseSource(
-        *st, engine, [&](double p) { progress.Update("Loading", p); },
+        *st, engine, [&](double p) { progress.Update("Opening file", p); },
         [&](double p) { progress.Update("Calculating Peaks", p); });
     return st;
 }
