@@ -101,6 +101,7 @@ TEST(Mpg123Decoder, ClassifiesEncodedFilesAsMp3WithTheirOwnFormat) {
         {"freeformat.mp3", 44100, 2}, {"id3v2.mp3", 44100, 2},      {"id3v2_big.mp3", 44100, 2},
         {"id3v1_0.mp3", 44100, 2},    {"id3v1_1.mp3", 44100, 2},    {"junk_head.mp3", 44100, 2},
         {"junk_mid.mp3", 44100, 2},   {"truncated.mp3", 44100, 2},  {"emphasis.mp3", 24000, 2},
+        {"vbri.mp3", 44100, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
