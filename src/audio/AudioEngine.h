@@ -1,0 +1,94 @@
+#pragma once
+// The program's audio engine: streams from a file or from memory, identified
+// by 32-bit handles (0 = none). Positions and lengths are bytes of signed
+// 16-bit interleaved PCM at the stream's own rate and channel count.
+// Every operation records its outcome for ErrorGetCode.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "audio/Mpg123Decoder.h"
+
+namespace sarvello {
+
+struct ChannelInfo {
+    uint32_t Rate = 0;   // Hz
+    int Channels = 0;    // 1 or 2
+    bool IsMp3 = false;  // a consistent run of MPEG Layer III frames
+    bool DecodeOnly = false;
+};
+
+// Codes returned by AudioEngine::ErrorGetCode.
+enum class AudioError : int {
+    Ok = 0,
+    FileOpen = 1,       // the file cannot be opened for reading
+    FileFormat = 2,     // no MPEG audio in the data
+    BadHandle = 3,      // 0, unknown or already freed handle
+    NotDecodeStream = 4,  // data requested from a stream meant for playback
+    Position = 5,       // position beyond the end of the stream
+    NoDevice = 6,       // no sound device (playback)
+    BadParameter = 7,   // e.g. no buffer for the requested bytes
+};
+
+class AudioEngine {
+public:
+    // Results of failed calls, in the type of the call.
+    static constexpr uint64_t LengthError = UINT64_MAX;
+    static constexpr uint32_t DataError = UINT32_MAX;
+
+    AudioEngine() = default;
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Start-up and shutdown of the engine. Decoding needs no sound device,
+    // so Init succeeds without one; Free releases every stream.
+    bool Init();
+    void Free();
+    bool IsInitialised() const { return initialised_; }
+
+    // A stream over a whole file (for probing and playback).
+    uint32_t StreamCreateFile(const std::string& path);
+    // A stream over a buffer read in place: it must stay allocated and
+    // unchanged until the stream is freed. decodeOnly streams feed
+    // ChannelGetData; the others are for playback.
+    uint32_t StreamCreateMemory(const uint8_t* data, size_t size, bool decodeOnly);
+    bool StreamFree(uint32_t handle);
+
+    bool ChannelGetInfo(uint32_t handle, ChannelInfo& info);
+    // Decoded length in bytes; LengthError on failure.
+    uint64_t ChannelGetLength(uint32_t handle);
+    // Seconds of a byte count at the stream's format; negative on failure.
+    double ChannelBytes2Seconds(uint32_t handle, uint64_t bytes);
+    // Next consecutive PCM bytes of a decode-only stream: the count
+    // delivered, or DataError.
+    uint32_t ChannelGetData(uint32_t handle, void* buffer, uint32_t length);
+
+    // Playback (SetPosition, SetAttribute for volume and frequency, Play,
+    // IsActive, GetPosition, Stop) is built on these streams by the playback
+    // device and belongs here.
+
+    int ErrorGetCode() const { return static_cast<int>(lastError_); }
+    size_t StreamCount() const { return streams_.size(); }
+
+private:
+    struct Stream {
+        std::unique_ptr<Mpg123Decoder> decoder;
+        bool decodeOnly = false;
+    };
+
+    uint32_t Add(std::unique_ptr<Mpg123Decoder> decoder, DecoderOpenError openError,
+                 bool decodeOnly);
+    Stream* Find(uint32_t handle);
+    void SetError(AudioError e) { lastError_ = e; }
+
+    std::map<uint32_t, Stream> streams_;
+    uint32_t nextHandle_ = 1;  // handles are never reused, so a freed one stays invalid
+    bool initialised_ = false;
+    AudioError lastError_ = AudioError::Ok;
+};
+
+}  // namespace sarvello

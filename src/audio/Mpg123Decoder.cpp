@@ -1,0 +1,288 @@
+#include "audio/Mpg123Decoder.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <sys/types.h>
+
+namespace sarvello {
+
+namespace {
+
+// Frames that must follow one another without a gap before a stream counts as
+// MP3. libmpg123 resyncs into almost any data; a short run of contiguous,
+// matching Layer III frames is what real files have and junk does not.
+constexpr int RunLength = 4;
+
+void InitLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+// Size of a leading ID3v2 tag (header, body and optional footer), 0 if none.
+uint64_t Id3v2End(const uint8_t* head, size_t n) {
+    if (n < 10 || head[0] != 'I' || head[1] != 'D' || head[2] != '3') return 0;
+    for (size_t i = 6; i < 10; ++i)
+        if (head[i] & 0x80) return 0;  // not syncsafe: not a tag
+    uint64_t size = (uint64_t{head[6]} << 21) | (uint64_t{head[7]} << 14) |
+                    (uint64_t{head[8]} << 7) | uint64_t{head[9]};
+    uint64_t footer = (head[5] & 0x10) ? 10 : 0;
+    return 10 + size + footer;
+}
+
+struct Layer3Header {
+    int version = 0;  // libmpg123's numbering: 0 = 1.0, 1 = 2.0, 2 = 2.5
+    long rate = 0;
+    bool mono = false;
+    int bitrateIndex = 0;
+    int padding = 0;
+};
+
+// Our own reading of a Layer III header; false for anything else.
+bool ParseLayer3Header(const uint8_t* b, Layer3Header& h) {
+    if (b[0] != 0xFF || (b[1] & 0xE0) != 0xE0) return false;
+    int versionCode = (b[1] >> 3) & 3;
+    int layerCode = (b[1] >> 1) & 3;
+    int bitrateIndex = b[2] >> 4;
+    int rateIndex = (b[2] >> 2) & 3;
+    if (versionCode == 1 || layerCode != 1 || bitrateIndex == 15 || rateIndex == 3) return false;
+    static constexpr long Rates[3][3] = {
+        {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    h.version = versionCode == 3 ? 0 : versionCode == 2 ? 1 : 2;
+    h.rate = Rates[h.version][rateIndex];
+    h.mono = (b[3] >> 6) == 3;
+    h.bitrateIndex = bitrateIndex;
+    h.padding = (b[2] >> 1) & 1;
+    return true;
+}
+
+// Byte length of a Layer III frame from its header; 0 for free format.
+uint64_t Layer3FrameBytes(const Layer3Header& h) {
+    static constexpr int Mpeg1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr int Mpeg2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    if (h.bitrateIndex == 0) return 0;
+    int kbps = h.version == 0 ? Mpeg1[h.bitrateIndex] : Mpeg2[h.bitrateIndex];
+    uint64_t coefficient = h.version == 0 ? 144000 : 72000;
+    return coefficient * static_cast<uint64_t>(kbps) / static_cast<uint64_t>(h.rate) +
+           static_cast<uint64_t>(h.padding);
+}
+
+}  // namespace
+
+// Where libmpg123 reads from: a buffer read in place, or an open file.
+struct Mpg123Decoder::Source {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    std::FILE* file = nullptr;
+
+    ~Source() {
+        if (file) std::fclose(file);
+    }
+
+    static mpg123_ssize_t ReadCb(void* self, void* buf, size_t n) {
+        auto* s = static_cast<Source*>(self);
+        if (s->file) {
+            size_t got = std::fread(buf, 1, n, s->file);
+            if (got < n && std::ferror(s->file)) return -1;
+            return static_cast<mpg123_ssize_t>(got);
+        }
+        size_t got = std::min(n, s->size - s->pos);
+        if (got > 0) std::memcpy(buf, s->data + s->pos, got);
+        s->pos += got;
+        return static_cast<mpg123_ssize_t>(got);
+    }
+
+    static off_t SeekCb(void* self, off_t offset, int whence) {
+        auto* s = static_cast<Source*>(self);
+        if (s->file) {
+            if (fseeko(s->file, offset, whence) != 0) return -1;
+            return ftello(s->file);
+        }
+        off_t base = whence == SEEK_SET ? 0
+                     : whence == SEEK_CUR ? static_cast<off_t>(s->pos)
+                     : whence == SEEK_END ? static_cast<off_t>(s->size)
+                                          : -1;
+        if (base < 0) return -1;
+        off_t target = base + offset;
+        if (target < 0 || target > static_cast<off_t>(s->size)) return -1;
+        s->pos = static_cast<size_t>(target);
+        return target;
+    }
+};
+
+void Mpg123Decoder::HandleDeleter::operator()(mpg123_handle_struct* h) const {
+    mpg123_close(h);
+    mpg123_delete(h);
+}
+
+Mpg123Decoder::Mpg123Decoder(Key) : source_(std::make_unique<Source>()) {}
+Mpg123Decoder::~Mpg123Decoder() = default;
+
+std::unique_ptr<Mpg123Decoder> Mpg123Decoder::OpenFile(const std::string& path,
+                                                       DecoderOpenError* error) {
+    auto d = std::make_unique<Mpg123Decoder>(Key{});
+    d->source_->file = std::fopen(path.c_str(), "rb");
+    if (!d->source_->file) {
+        if (error) *error = DecoderOpenError::FileOpen;
+        return nullptr;
+    }
+    if (!d->Start(error)) return nullptr;
+    return d;
+}
+
+std::unique_ptr<Mpg123Decoder> Mpg123Decoder::OpenMemory(const uint8_t* data, size_t size,
+                                                         DecoderOpenError* error) {
+    auto d = std::make_unique<Mpg123Decoder>(Key{});
+    d->source_->data = data;
+    d->source_->size = data ? size : 0;
+    if (!d->Start(error)) return nullptr;
+    return d;
+}
+
+bool Mpg123Decoder::Start(DecoderOpenError* error) {
+    if (error) *error = DecoderOpenError::Format;
+    InitLibraryOnce();
+    int err = MPG123_OK;
+    handle_.reset(mpg123_new(nullptr, &err));
+    if (!handle_) return false;
+    mpg123_handle* mh = handle_.get();
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    // After a seek, decode enough earlier frames to refill the largest bit
+    // reservoir (511 bytes back, up to 7 of the smallest frames), so that the
+    // samples equal those of a decode from the start.
+    mpg123_param(mh, MPG123_PREFRAMES, 8, 0.0);
+    // Any native rate, mono or stereo, always 16-bit signed: the stream keeps
+    // its own rate and channel count.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    if (mpg123_replace_reader_handle(mh, &Source::ReadCb, &Source::SeekCb, nullptr) != MPG123_OK)
+        return false;
+    if (mpg123_open_handle(mh, source_.get()) != MPG123_OK) return false;
+
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) return false;
+    if (rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) return false;
+    sampleRate_ = static_cast<uint32_t>(rate);
+    channels_ = channels;
+    // Keep this format for the whole stream, so that a later frame with
+    // another channel mode cannot change the interleaving mid-stream.
+    mpg123_format_none(mh);
+    mpg123_format(mh, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    isMp3_ = Classify();
+    if (mpg123_seek(mh, 0, SEEK_SET) < 0) return false;
+    position_ = 0;
+    ended_ = false;
+    if (error) *error = DecoderOpenError::None;
+    return true;
+}
+
+bool Mpg123Decoder::Peek(uint64_t at, uint8_t* out, size_t n) const {
+    Source& s = *source_;
+    if (s.file) {
+        off_t saved = ftello(s.file);
+        if (saved < 0) return false;
+        bool ok = fseeko(s.file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+                  std::fread(out, 1, n, s.file) == n;
+        return fseeko(s.file, saved, SEEK_SET) == 0 && ok;
+    }
+    if (at > s.size || n > s.size - at) return false;
+    std::memcpy(out, s.data + at, n);
+    return true;
+}
+
+bool Mpg123Decoder::Classify() {
+    mpg123_handle* mh = handle_.get();
+    std::array<uint8_t, 10> head{};
+    uint64_t tagEnd = Peek(0, head.data(), head.size()) ? Id3v2End(head.data(), head.size()) : 0;
+
+    Layer3Header first;
+    uint64_t expectedPos = 0;
+    for (int k = 0; k < RunLength; ++k) {
+        if (k > 0) {
+            int r = mpg123_framebyframe_next(mh);
+            // A stream shorter than the run still needs two contiguous
+            // frames, as the first-frame search does.
+            if (r == MPG123_DONE) return k >= 2;
+            if (r != MPG123_OK && r != MPG123_NEW_FORMAT) return false;
+        }
+        mpg123_frameinfo2 info{};
+        if (mpg123_info2(mh, &info) != MPG123_OK || info.layer != 3) return false;
+        off_t pos = mpg123_framepos(mh);
+        if (pos < 0 || static_cast<uint64_t>(pos) < tagEnd) return false;
+        std::array<uint8_t, 4> bytes{};
+        Layer3Header h;
+        if (!Peek(static_cast<uint64_t>(pos), bytes.data(), bytes.size()) ||
+            !ParseLayer3Header(bytes.data(), h))
+            return false;
+        if (h.version != info.version || h.rate != info.rate ||
+            h.mono != (info.mode == MPG123_M_MONO))
+            return false;
+        if (k == 0) {
+            first = h;
+        } else if (h.version != first.version || h.rate != first.rate || h.mono != first.mono ||
+                   static_cast<uint64_t>(pos) != expectedPos) {
+            return false;
+        }
+        uint64_t bytesInFrame = Layer3FrameBytes(h);
+        if (bytesInFrame == 0) bytesInFrame = static_cast<uint64_t>(std::max(info.framesize, 0));
+        if (bytesInFrame < 4) return false;
+        expectedPos = static_cast<uint64_t>(pos) + bytesInFrame;
+    }
+    return true;
+}
+
+uint64_t Mpg123Decoder::LengthBytes() {
+    if (!lengthKnown_) {
+        mpg123_handle* mh = handle_.get();
+        mpg123_scan(mh);  // restores the read position itself
+        off_t samples = mpg123_length(mh);
+        lengthBytes_ = samples > 0 ? static_cast<uint64_t>(samples) * BlockAlign() : 0;
+        lengthKnown_ = true;
+    }
+    return lengthBytes_;
+}
+
+size_t Mpg123Decoder::Read(uint8_t* out, size_t bytes) {
+    size_t total = 0;
+    mpg123_handle* mh = handle_.get();
+    int idle = 0;  // calls in a row that delivered nothing
+    while (total < bytes && !ended_) {
+        size_t got = 0;
+        int r = mpg123_read(mh, out + total, bytes - total, &got);
+        total += got;
+        idle = got > 0 ? 0 : idle + 1;
+        bool goOn = r == MPG123_OK || r == MPG123_NEW_FORMAT;
+        if (!goOn || idle > 64) ended_ = true;
+    }
+    position_ += total;
+    return total;
+}
+
+bool Mpg123Decoder::SeekBytes(uint64_t pcmBytePos) {
+    uint64_t align = BlockAlign();
+    if (pcmBytePos > LengthBytes()) return false;
+    uint64_t sample = pcmBytePos / align;
+    off_t r = mpg123_seek(handle_.get(), static_cast<off_t>(sample), SEEK_SET);
+    if (r < 0 || static_cast<uint64_t>(r) != sample) return false;
+    ended_ = false;
+    position_ = sample * align;
+    // A position inside a sample frame: drop its leading bytes.
+    std::array<uint8_t, 4> skip{};
+    size_t partial = static_cast<size_t>(pcmBytePos - position_);
+    return partial == 0 || Read(skip.data(), partial) == partial;
+}
+
+}  // namespace sarvello

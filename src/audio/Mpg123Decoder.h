@@ -1,0 +1,81 @@
+#pragma once
+// One MPEG audio decoder over a file or a memory buffer, producing signed
+// 16-bit interleaved PCM (host byte order: little-endian on our platforms) at
+// the stream's own rate and channel count.
+// Gapless trimming is off: the decoded length is a whole number of frames and
+// decoded frame j is the j-th audio frame of the data.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+struct mpg123_handle_struct;
+
+namespace sarvello {
+
+enum class DecoderOpenError { None, FileOpen, Format };
+
+class Mpg123Decoder {
+public:
+    // nullptr when the file cannot be read or holds no MPEG audio at all;
+    // the reason goes to *error when given.
+    static std::unique_ptr<Mpg123Decoder> OpenFile(const std::string& path,
+                                                   DecoderOpenError* error = nullptr);
+    // Reads the buffer in place: the caller keeps it alive and unchanged for
+    // the decoder's whole life.
+    static std::unique_ptr<Mpg123Decoder> OpenMemory(const uint8_t* data, size_t size,
+                                                     DecoderOpenError* error = nullptr);
+
+    // Only the Open functions can build one (the key is private).
+    class Key {
+        friend class Mpg123Decoder;
+        Key() = default;
+    };
+    explicit Mpg123Decoder(Key);
+    ~Mpg123Decoder();
+    Mpg123Decoder(const Mpg123Decoder&) = delete;
+    Mpg123Decoder& operator=(const Mpg123Decoder&) = delete;
+
+    // True only when the data starts (after an ID3v2 tag) with a consistent,
+    // contiguous run of MPEG Layer III frames.
+    bool IsMp3() const { return isMp3_; }
+    uint32_t SampleRate() const { return sampleRate_; }
+    int Channels() const { return channels_; }
+    // Bytes per sample frame (all channels), 2 or 4.
+    uint32_t BlockAlign() const { return static_cast<uint32_t>(channels_) * 2u; }
+
+    // Exact decoded length in bytes; the first call scans the whole stream.
+    uint64_t LengthBytes();
+    // Consecutive PCM; fills `out` fully except at the end of the stream.
+    size_t Read(uint8_t* out, size_t bytes);
+    // Moves the read position to a PCM byte position (sample-accurate).
+    // False when the position lies beyond the end or the seek fails; the
+    // read position is then unspecified but valid.
+    bool SeekBytes(uint64_t pcmBytePos);
+    // PCM bytes delivered since the start or the last seek target.
+    uint64_t PositionBytes() const { return position_; }
+
+private:
+    struct Source;
+    struct HandleDeleter {
+        void operator()(mpg123_handle_struct* h) const;
+    };
+
+    bool Start(DecoderOpenError* error);
+    bool Classify();
+    bool Peek(uint64_t at, uint8_t* out, size_t n) const;
+
+    std::unique_ptr<Source> source_;  // outlives handle_ (declared first)
+    std::unique_ptr<mpg123_handle_struct, HandleDeleter> handle_;
+    bool isMp3_ = false;
+    uint32_t sampleRate_ = 0;
+    int channels_ = 0;
+    bool lengthKnown_ = false;
+    uint64_t lengthBytes_ = 0;
+    uint64_t position_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace sarvello

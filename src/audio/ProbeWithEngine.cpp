@@ -1,0 +1,27 @@
+#include "audio/ProbeWithEngine.h"
+
+namespace sarvello {
+
+ProbeResult ProbeWithEngine(AudioEngine& engine, const std::string& path) {
+    ProbeResult result;
+    uint32_t handle = engine.StreamCreateFile(path);
+    if (handle == 0) return result;
+    struct FreeOnExit {
+        AudioEngine& engine;
+        uint32_t handle;
+        ~FreeOnExit() { engine.StreamFree(handle); }
+    } guard{engine, handle};
+
+    ChannelInfo info;
+    if (!engine.ChannelGetInfo(handle, info) || !info.IsMp3) return result;
+    uint64_t length = engine.ChannelGetLength(handle);
+    if (length == AudioEngine::LengthError) return result;
+    result.IsMp3 = true;
+    result.SampleRate = info.Rate;
+    result.Channels = info.Channels;
+    result.LengthBytes = length;
+    result.Seconds = engine.ChannelBytes2Seconds(handle, length);
+    return result;
+}
+
+}  // namespace sarvello

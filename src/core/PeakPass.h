@@ -1,0 +1,54 @@
+#pragma once
+// The peak pass: decodes the whole file once and records, per frame and per
+// channel, the largest and the smallest sample value.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/Error.h"
+#include "core/PcmSource.h"
+#include "core/State.h"
+
+namespace sarvello {
+
+inline constexpr size_t PeakSampleBufferBytes = 20002;
+inline constexpr size_t PeakChannelSamples = 10002;
+
+// Working storage of the pass: one frame of PCM and its two channels.
+struct PeakScratch {
+    std::array<uint8_t, PeakSampleBufferBytes> SampleBuffer{};
+    std::array<int16_t, PeakChannelSamples> SamplesLeft{};
+    std::array<int16_t, PeakChannelSamples> SamplesRight{};
+    int16_t FrameMaxLeft = 0, FrameMinLeft = 0, FrameMaxRight = 0, FrameMinRight = 0;
+};
+
+// Status label texts of the pass ("Calculating Peaks", then with percent).
+using StatusTextFn = std::function<void(const std::string& text)>;
+
+// Splits SampleBuffer into SamplesLeft (first channel) and SamplesRight
+// (second channel; zeros for mono). Sample counts beyond the scratch
+// capacity are cut to it.
+void DeinterleaveFrame(PeakScratch& scratch, int32_t channels, int32_t samplesPerFrame);
+
+// Maximum and minimum of each channel of the frame. The maxima start at
+// -32767 (left) and -32768 (right), the minima at 32767: a left channel held
+// at -32768 reports a maximum of -32767.
+void MeasureFramePeaks(PeakScratch& scratch, int32_t samplesPerFrame);
+
+// "Calculating Peaks - " with the percentage to one decimal and "%".
+std::string PeakProgressText(double percent);
+
+// Fills PeakMaxLeft/PeakMinLeft/PeakMaxRight/PeakMinRight for frames
+// 0..FrameCount-1 from `pcm`, one frame of SamplesPerFrame x Channels x 2
+// bytes per request. Bytes a request does not deliver count as silence.
+// `progress` gets ProgressPercent after every frame; `status` gets
+// "Calculating Peaks" first and then a percentage text whenever the percentage
+// has grown by at least one point since the last text. ProgressPercent is 0
+// afterwards. Throws SarvelloError when Channels or SamplesPerFrame cannot
+// describe a frame.
+void RunPeakPass(State& state, PcmSource& pcm, const ProgressFn& progress = {},
+                 const StatusTextFn& status = {});
+
+}  // namespace sarvello

@@ -1,0 +1,22 @@
+#include "core/Probe.h"
+
+#include <cstdint>
+
+#include "core/Error.h"
+
+namespace sarvello {
+
+bool ProbeFile(State& st, const ProbeResult& probe) {
+    // A rate or channel count the rest of the program cannot use is no MP3
+    // stream to it either (durations and frame sizes divide by them).
+    if (!probe.IsMp3 || probe.SampleRate == 0 || probe.Channels < 1 || probe.Channels > 2)
+        return false;
+    if (probe.LengthBytes > UINT32_MAX) throw SarvelloError(TooLongMessage);
+    st.Channels = probe.Channels;
+    st.SampleRate = probe.SampleRate;
+    st.DecodedLength = static_cast<uint32_t>(probe.LengthBytes);
+    st.DurationSeconds = probe.Seconds;
+    return true;
+}
+
+}  // namespace sarvello

@@ -1,0 +1,30 @@
+#pragma once
+// What the audio engine reports about a file, and how the program takes it
+// into its state. Core stays free of the audio library: the audio layer fills
+// a ProbeResult.
+
+#include <cstdint>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+inline constexpr const char* NotMp3Message = "It is not a MP3 file!";
+inline constexpr const char* TooLongMessage =
+    "The file is too long: its decoded audio reaches 4 GB.";
+
+struct ProbeResult {
+    bool IsMp3 = false;        // the engine opened the file and classes it as MP3
+    uint32_t SampleRate = 0;   // Hz
+    int32_t Channels = 0;      // 1 or 2
+    uint64_t LengthBytes = 0;  // decoded 16-bit PCM, all channels
+    double Seconds = 0.0;      // duration of LengthBytes
+};
+
+// Takes a probe into the state: Channels, SampleRate, DecodedLength and
+// DurationSeconds. False, with the state unchanged, when the file is not MP3
+// (the caller shows NotMp3Message). Throws SarvelloError(TooLongMessage),
+// state unchanged, when the decoded length does not fit 32 bits.
+bool ProbeFile(State& state, const ProbeResult& probe);
+
+}  // namespace sarvello
