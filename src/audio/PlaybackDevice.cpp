@@ -157,7 +157,8 @@ uint64_t PlaybackDevice::Position() const {
     for (;;) {
         const uint32_t s = seq_.load(std::memory_order_acquire);
         if ((s & 1U) != 0) {
-            continue;  // a write is in progress
+            std::this_thread::yield();  // the callback is writing; it takes microseconds
+            continue;
         }
         start = starts_[lag].load(std::memory_order_relaxed);
         end = lag == 0 ? end_.load(std::memory_order_relaxed)
