@@ -109,8 +109,7 @@ bool PlaybackDevice::SetPosition(uint64_t bytePos) {
     }
     // Decode a little at once so the first device buffer after a jump is not silence.
     while (ring_.Available() < PrefillFrames * static_cast<size_t>(source_.Channels) &&
-           !sourceEnded_.load(std::memory_order_relaxed)) {
-        FeedChunk();
+           FeedChunk()) {
     }
     lk.unlock();
     feedWake_.notify_one();
