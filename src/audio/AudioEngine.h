@@ -97,6 +97,7 @@ public:
     // ---- end of playback ----------------------------------------------
 
     int ErrorGetCode() const { return static_cast<int>(lastError_); }
+    size_t StreamCount() const { return streams_.size(); }
 
 private:
     struct Stream {

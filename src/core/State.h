@@ -29,6 +29,9 @@ struct FrameDecoderState {
     bool CrcPresent = false;
     int32_t FrameLength = 0;  // bytes, header included
     std::array<uint8_t, 4> FrameGains{};  // gain11, gain21, gain12, gain22
+    // Free-format streams (bitrate index 0): the frame length without padding,
+    // measured from the first frame to the next header; 0 for other streams.
+    int32_t FreeFormatLength = 0;
 };
 
 using Id3v1Record = std::array<uint8_t, 128>;

@@ -94,9 +94,13 @@ TEST(Mpg123Decoder, ClassifiesEncodedFilesAsMp3WithTheirOwnFormat) {
         uint32_t rate;
         int channels;
     } cases[] = {
-        {"stereo128.mp3", 44100, 2}, {"mono64.mp3", 44100, 1},  {"mpeg2_22k.mp3", 22050, 2},
-        {"mpeg25_8k.mp3", 8000, 1},  {"vbr.mp3", 44100, 2},     {"noinfo.mp3", 44100, 2},
-        {"crc.mp3", 44100, 2},       {"id3v2.mp3", 44100, 2},   {"id3v1.mp3", 44100, 2},
+        {"sample.mp3", 44100, 2},     {"cbr_info.mp3", 44100, 2},   {"cbr_noinfo.mp3", 44100, 2},
+        {"vbr.mp3", 44100, 2},        {"abr.mp3", 32000, 2},        {"crc.mp3", 44100, 2},
+        {"mono.mp3", 44100, 1},       {"dual.mp3", 44100, 2},       {"mpeg1_32k.mp3", 32000, 2},
+        {"mpeg1_48k.mp3", 48000, 2},  {"mpeg2_22k.mp3", 22050, 2},  {"mpeg25_8k.mp3", 8000, 2},
+        {"freeformat.mp3", 44100, 2}, {"id3v2.mp3", 44100, 2},      {"id3v2_big.mp3", 44100, 2},
+        {"id3v1_0.mp3", 44100, 2},    {"id3v1_1.mp3", 44100, 2},    {"junk_head.mp3", 44100, 2},
+        {"junk_mid.mp3", 44100, 2},   {"truncated.mp3", 44100, 2},  {"emphasis.mp3", 24000, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +117,7 @@ TEST(Mpg123Decoder, ClassifiesEncodedFilesAsMp3WithTheirOwnFormat) {
 }
 
 TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
-    auto mp3 = fixtures::Bytes("noinfo.mp3");
+    auto mp3 = fixtures::Bytes("cbr_noinfo.mp3");
     // A Layer III stream with junk after its second frame: libmpg123 resyncs,
     // but the first frames are no longer contiguous.
     auto broken = mp3;
@@ -127,12 +131,18 @@ TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"empty", {}},
+        {"empty.mp3", fixtures::Bytes("empty.mp3")},
+        {"short50.mp3", fixtures::Bytes("short50.mp3")},
+        {"text.mp3", fixtures::Bytes("text.mp3")},
+        {"random.mp3", fixtures::Bytes("random.mp3")},
+        {"layer2.mp3", fixtures::Bytes("layer2.mp3")},
+        {"adts.mp3", fixtures::Bytes("adts.mp3")},
         {"50 random bytes", RandomBytes(50, 1)},
         {"4 KiB random", RandomBytes(4096, 2)},
         {"100 KB random", RandomBytes(100000, 3)},
         {"1 MB random", RandomBytes(1000000, 4)},
         {"text", std::vector<uint8_t>(text.begin(), text.end())},
-        {"PCM WAV", fixtures::Bytes("stereo.wav")},
+        {"wav_renamed.mp3", fixtures::Bytes("wav_renamed.mp3")},
         {"MPEG-1 Layer II", RepeatedFrames({0xFF, 0xFD, 0x90, 0x04}, 417, 40)},
         {"MPEG-1 Layer I", RepeatedFrames({0xFF, 0xFF, 0x90, 0x04}, 312, 40)},
         {"MPEG-2 Layer II", RepeatedFrames({0xFF, 0xF5, 0x80, 0x04}, 417, 40)},
@@ -148,7 +158,7 @@ TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
 }
 
 TEST(Mpg123Decoder, AcceptsLayer3AfterAnId3v2TagOrAGap) {
-    auto mp3 = fixtures::Bytes("noinfo.mp3");
+    auto mp3 = fixtures::Bytes("cbr_noinfo.mp3");
     std::vector<uint8_t> tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 2, 1};  // 267 bytes in all
     tag.resize(267, 0);
     EXPECT_TRUE(Classify(Concat(tag, mp3)).mp3);
@@ -165,8 +175,9 @@ TEST(Mpg123Decoder, OpenFailsCleanlyOnMissingFilesAndNullBuffers) {
 }
 
 TEST(Mpg123Decoder, DecodedLengthIsWholeAudioFrames) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3",
-                             "vbr.mp3", "noinfo.mp3", "crc.mp3", "id3v2.mp3", "id3v1.mp3"}) {
+    for (const char* name :
+         {"cbr_info.mp3", "mono.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3", "mpeg1_48k.mp3", "vbr.mp3",
+          "cbr_noinfo.mp3", "crc.mp3", "id3v2.mp3", "id3v2_big.mp3", "id3v1_1.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto walk = fixtures::WalkLayer3(bytes);
@@ -185,7 +196,7 @@ TEST(Mpg123Decoder, DecodedLengthIsWholeAudioFrames) {
 }
 
 TEST(Mpg123Decoder, ChunkedReadsEqualOneWholeDecode) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "vbr.mp3"}) {
+    for (const char* name : {"cbr_info.mp3", "mono.mp3", "vbr.mp3", "junk_mid.mp3", "truncated.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto whole = Mpg123Decoder::OpenMemory(bytes.data(), bytes.size());
@@ -215,7 +226,7 @@ TEST(Mpg123Decoder, ChunkedReadsEqualOneWholeDecode) {
 }
 
 TEST(Mpg123Decoder, SeekBytesLandsOnTheExactSample) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3"}) {
+    for (const char* name : {"cbr_info.mp3", "mono.mp3", "mpeg2_22k.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto d = Mpg123Decoder::OpenMemory(bytes.data(), bytes.size());

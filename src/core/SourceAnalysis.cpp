@@ -1,0 +1,346 @@
+#include "core/SourceAnalysis.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "core/FrameHeader.h"
+#include "core/FrameViewerData.h"
+#include "core/TimeText.h"
+
+namespace sarvello {
+namespace {
+
+// Bytes read per step of the load; progress is reported after each.
+constexpr size_t LoadChunkBytes = size_t{1} << 20;
+// The largest free-format frame looked for (640 kbit/s Layer I at 32 kHz is
+// well below it).
+constexpr int64_t MaxFreeFormatFrame = 8192;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Offsets are 32-bit; callers may give FileSize and FileData out of step, so
+// only bytes that are in both count.
+int64_t DataSize(const State& s) {
+    return std::min<int64_t>(s.FileSize, static_cast<int64_t>(s.FileData.size()));
+}
+
+[[noreturn]] void FailOpen(const State& s, const std::string& reason) {
+    throw SarvelloError("Cannot open file \"" + s.SourcePath + "\". " + reason);
+}
+
+// Version, layer and sample-rate bits: fixed for the whole stream. Taken from
+// the first frame when it is a plausible header; otherwise any header matches.
+struct StreamBits {
+    bool known = false;
+    uint8_t b1 = 0, b2 = 0;
+
+    static StreamBits Of(const std::vector<uint8_t>& d, int64_t first) {
+        StreamBits bits;
+        if (HeaderPlausible(d, first)) {
+            const auto at = static_cast<size_t>(first);
+            bits = {true, static_cast<uint8_t>(d[at + 1] & 0x1E), static_cast<uint8_t>(d[at + 2] & 0x0C)};
+        }
+        return bits;
+    }
+
+    // A frame of the stream starts at q: a plausible header with these bits.
+    bool FrameStartAt(const std::vector<uint8_t>& d, int64_t q) const {
+        if (!HeaderPlausible(d, q)) return false;
+        const auto at = static_cast<size_t>(q);
+        return !known || ((d[at + 1] & 0x1E) == b1 && (d[at + 2] & 0x0C) == b2);
+    }
+};
+
+// Free format carries no bitrate: the frame length is the distance to the
+// next header of the same stream (as decoders measure it), less the padding
+// slot of this frame. 0 when no such header follows.
+int32_t MeasureFreeFormat(const std::vector<uint8_t>& d, int64_t p) {
+    const int64_t size = static_cast<int64_t>(d.size());
+    const auto at = static_cast<size_t>(p);
+    const uint8_t b1 = d[at + 1], b2 = d[at + 2], b3 = d[at + 3];
+    const int64_t slot = ((b1 >> 1) & 0x03) == 0x03 ? 4 : 1;
+    const int64_t padding = ((b2 >> 1) & 0x01) * slot;
+    const int64_t end = std::min(p + MaxFreeFormatFrame, size - 4);
+    for (int64_t q = p + 4; q <= end; ++q) {
+        const auto k = static_cast<size_t>(q);
+        if (d[k] == 0xFF && d[k + 1] == b1 && (d[k + 2] & 0xFC) == (b2 & 0xFC) &&
+            (d[k + 3] & 0xC0) == (b3 & 0xC0) && HeaderPlausible(d, q)) {
+            return static_cast<int32_t>(q - p - padding);
+        }
+    }
+    return 0;
+}
+
+// The bitrate a free-format frame length stands for, in kbit/s.
+int32_t FreeFormatBitrate(const FrameDecoderState& d) {
+    if (d.HeaderSampleRate <= 0) return d.Bitrate;
+    double perKbit = 144.0;  // bytes per kbit/s per Hz x 1000
+    if (d.MpegLayer == MpegLayerId::Layer1) {
+        perKbit = 48.0;
+    } else if (d.MpegLayer == MpegLayerId::Layer3 && d.MpegVersion != MpegVersionId::Mpeg1) {
+        perKbit = 72.0;
+    }
+    return static_cast<int32_t>(std::nearbyint(d.FreeFormatLength * d.HeaderSampleRate / (perKbit * 1000.0)));
+}
+
+// Full decode of the frame at p, as the first frame of the stream.
+void DecodeFirstFrame(State& s, int64_t p) {
+    const auto at = static_cast<size_t>(p);
+    const auto& d = s.FileData;
+    DecodeHeader(s, d[at + 1], d[at + 2], d[at + 3]);
+    s.Decoder.FreeFormatLength = 0;
+    if ((d[at + 2] >> 4) == 0) {
+        s.Decoder.FreeFormatLength = MeasureFreeFormat(d, p);
+        if (s.Decoder.FreeFormatLength > 0) {
+            s.Decoder.Bitrate = FreeFormatBitrate(s.Decoder);
+            s.Decoder.DisplayBitrate = s.Decoder.Bitrate;
+        }
+    }
+    ComputeFrameLength(s, static_cast<int32_t>(p));
+}
+
+// The walk's resync: the first offset from `from` (below `limit`) that starts a
+// frame of the stream whose computed successor starts one too, or where the
+// data or the ID3v1 tag begins. -1 when there is none. The decoder fields that
+// ComputeFrameLength sets are left as they were.
+int64_t Resync(State& s, const StreamBits& stream, int64_t from, int64_t limit) {
+    const int64_t size = DataSize(s);
+    FrameDecoderState& d = s.Decoder;
+    const bool crc = d.CrcPresent;
+    const int32_t bitrate = d.Bitrate, padding = d.Padding, length = d.FrameLength;
+    int64_t found = -1;
+    for (int64_t q = std::max<int64_t>(from, 0); q < limit; ++q) {
+        if (!stream.FrameStartAt(s.FileData, q)) continue;
+        ComputeFrameLength(s, static_cast<int32_t>(q));
+        const int64_t next = q + d.FrameLength;
+        if (d.FrameLength >= 4 &&
+            (stream.FrameStartAt(s.FileData, next) || next == size || (s.HasId3v1 && next == size - 128))) {
+            found = q;
+            break;
+        }
+    }
+    d.CrcPresent = crc;
+    d.Bitrate = bitrate;
+    d.Padding = padding;
+    d.FrameLength = length;
+    return found;
+}
+
+}  // namespace
+
+void LoadSourceFile(State& s, const ProgressFn& progress) {
+    std::error_code ec;
+    const std::filesystem::path path(s.SourcePath);
+    errno = 0;
+    FilePtr file(std::fopen(s.SourcePath.c_str(), "rb"));
+    if (!file) FailOpen(s, errno != 0 ? std::strerror(errno) : "The file could not be opened.");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) FailOpen(s, ec.message());
+    // Frame offsets are signed 32-bit: a larger file could not be indexed.
+    if (size > static_cast<std::uintmax_t>(std::numeric_limits<int32_t>::max())) {
+        FailOpen(s, "The file is too large: files of 2 GiB or more are not supported.");
+    }
+    const auto total = static_cast<size_t>(size);
+
+    std::vector<uint8_t> data;
+    try {
+        data.resize(total);
+    } catch (const std::bad_alloc&) {
+        FailOpen(s, "There is not enough memory to load it.");
+    }
+
+    // Straight into the buffer, in large steps, so that progress can be shown.
+    size_t done = 0;
+    try {
+        while (done < total) {
+            const size_t want = std::min(LoadChunkBytes, total - done);
+            const size_t got = std::fread(data.data() + done, 1, want, file.get());
+            done += got;
+            if (got < want) {
+                const bool failed = std::ferror(file.get()) != 0;
+                const int err = errno;
+                throw SarvelloError("Cannot read file \"" + s.SourcePath + "\". " +
+                                    (failed && err != 0 ? std::string(std::strerror(err))
+                                                        : std::string("The file ended before its size was read.")));
+            }
+            s.TransferOffset = static_cast<uint32_t>(done);
+            s.ProgressPercent = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+            if (progress) progress(s.ProgressPercent);
+        }
+    } catch (...) {
+        s.ProgressPercent = 0.0;
+        throw;
+    }
+    file.reset();
+
+    s.FileData = std::move(data);
+    s.FileSize = static_cast<uint32_t>(total);
+    const auto& d = s.FileData;
+
+    s.HasId3v2 = total >= 3 && d[0] == 'I' && d[1] == 'D' && d[2] == '3';
+    if (s.HasId3v2) {
+        int32_t syncsafe = 0;
+        for (size_t i = 6; i < 10; ++i) {
+            syncsafe = (syncsafe << 7) | (i < total ? (d[i] & 0x7F) : 0);
+        }
+        s.Id3v2Size = 10 + syncsafe;
+    }
+
+    s.SourceTag.fill(0);
+    s.HasId3v1 = false;
+    if (total >= s.SourceTag.size()) {
+        std::copy(d.end() - static_cast<std::ptrdiff_t>(s.SourceTag.size()), d.end(), s.SourceTag.begin());
+        s.HasId3v1 = s.SourceTag[0] == 'T' && s.SourceTag[1] == 'A' && s.SourceTag[2] == 'G';
+    }
+    s.ProgressPercent = 0.0;
+}
+
+int32_t ScanForHeader(const State& s, int32_t from) {
+    const int64_t limit = std::min<int64_t>(HeaderScanLimit, DataSize(s) - 4);
+    if (from >= limit) return from;
+    for (int64_t p = std::max<int64_t>(from, 0); p < limit; ++p) {
+        if (HeaderPlausible(s.FileData, p)) return static_cast<int32_t>(p);
+    }
+    return static_cast<int32_t>(limit);
+}
+
+bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset) {
+    if (!HeaderPlausible(data, offset)) return false;
+    const auto at = static_cast<size_t>(offset);
+    const uint8_t b1 = data[at + 1], b3 = data[at + 3];
+    if (((b1 >> 1) & 0x03) != 0x01) return false;  // only Layer III streams carry them
+    const bool mpeg1 = ((b1 >> 3) & 0x03) == 0x03;
+    const bool mono = (b3 >> 6) == 0x03;
+    const size_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    // The tag sits where the side information of a frame without CRC ends,
+    // whether or not the frame has a CRC, and everything between the CRC
+    // field and the tag is zero. Encoders write it so, and the decoder looks
+    // for exactly this.
+    const size_t tag = at + 4 + sideInfo;
+    if (tag + 8 > data.size()) return false;
+    for (size_t i = at + 6; i < tag; ++i) {
+        if (data[i] != 0) return false;
+    }
+    return std::memcmp(&data[tag], "Xing", 4) == 0 || std::memcmp(&data[tag], "Info", 4) == 0;
+}
+
+void FindFirstFrame(State& s) {
+    const int32_t start = s.HasId3v2 ? s.Id3v2Size : 0;
+    const int64_t size = DataSize(s);
+    const FrameDecoderState savedDecoder = s.Decoder;
+    const int32_t savedChannels = s.Channels;
+    auto fail = [&](const std::string& why) {
+        s.Decoder = savedDecoder;
+        s.Channels = savedChannels;
+        throw SarvelloError(why);
+    };
+
+    // Each attempt takes the next plausible header and accepts it when the
+    // header one computed frame length further on is plausible too; a false
+    // sync in a gap or in junk is skipped unless its successor happens to fit.
+    // A candidate at or past the scan limit is taken as it comes, but it must
+    // still be a plausible header itself.
+    int64_t from = start;
+    int64_t first = -1;
+    while (first < 0) {
+        if (from < 0 || from > size - 4 || from > std::numeric_limits<int32_t>::max()) {
+            fail("No MPEG audio frame was found in \"" + s.SourcePath + "\".");
+        }
+        const int64_t p = ScanForHeader(s, static_cast<int32_t>(from));
+        if (!HeaderPlausible(s.FileData, p)) {
+            from = std::max(from, p) + 1;
+            continue;
+        }
+        DecodeFirstFrame(s, p);
+        if (s.Decoder.FrameLength >= 4 && HeaderPlausible(s.FileData, p + s.Decoder.FrameLength)) {
+            first = p;
+        } else {
+            from = p + 1;
+        }
+    }
+    // An information frame carries no audio and is not decoded: the audio
+    // starts with the frame after it.
+    if (IsInformationFrame(s.FileData, first)) {
+        first += s.Decoder.FrameLength;
+        DecodeFirstFrame(s, first);
+    }
+    s.FrameSearchStart = start;
+    s.FirstFrameOffset = static_cast<int32_t>(first);
+}
+
+void ComputeTotals(State& s) {
+    const int32_t spf = SamplesPerFrameFor(s.Decoder.MpegVersion, s.Decoder.MpegLayer);
+    if (spf == 0) {
+        throw SarvelloError("The MPEG version or layer of the first frame is not known, so the frames cannot be counted.");
+    }
+    if (s.Channels <= 0) {
+        throw SarvelloError("The channel count of the stream is not known, so the frames cannot be counted.");
+    }
+    s.SamplesPerFrame = spf;
+    if (s.Decoder.HeaderSampleRate != 0) {
+        s.FrameDuration = static_cast<double>(spf) / static_cast<double>(s.Decoder.HeaderSampleRate);
+    }
+    const double bytesPerFrame = static_cast<double>(spf) * 2.0 * static_cast<double>(s.Channels);
+    s.FrameCount = static_cast<uint32_t>(std::nearbyint(static_cast<double>(s.DecodedLength) / bytesPerFrame));
+}
+
+std::string StreamInfoText(const State& s) {
+    const FrameDecoderState& d = s.Decoder;
+    return std::string("MPEG-") + MpegVersionText(d.MpegVersion) + "   Layer" + MpegLayerText(d.MpegLayer) + "   " +
+           std::to_string(d.DisplayBitrate) + "kbps   " + d.ChannelModeText + "   " + std::to_string(s.SampleRate) +
+           "Hz   " + TimeToText(true, s.DurationSeconds);
+}
+
+void AllocateFrameTables(State& s) {
+    const size_t frames = s.FrameCount;
+    const size_t peaks = 2 * frames + 11;
+    s.FrameOffsets.assign(frames, 0);
+    s.PeakMaxLeft.assign(peaks, 0);
+    s.PeakMinLeft.assign(peaks, 0);
+    s.PeakMaxRight.assign(peaks, 0);
+    s.PeakMinRight.assign(peaks, 0);
+}
+
+void WalkFrames(State& s, FrameViewerData* viewer) {
+    if (s.FrameOffsets.size() < s.FrameCount) s.FrameOffsets.resize(s.FrameCount, 0);
+    const int64_t limit = DataSize(s) - WalkEndMargin;  // signed: tiny files index nothing
+    const StreamBits stream = StreamBits::Of(s.FileData, s.FirstFrameOffset);
+    int64_t scan = s.FirstFrameOffset;
+    int32_t counter = 0;
+    for (uint32_t i = 0; i < s.FrameCount; ++i) {
+        if (scan < 0 || scan >= limit) break;
+        if (!stream.FrameStartAt(s.FileData, scan)) {
+            // Junk where a frame should start: go on at the next real frame.
+            const int64_t next = Resync(s, stream, scan + 1, limit);
+            if (next < 0) {
+                scan = limit;
+                break;
+            }
+            scan = next;
+        }
+        s.ScanOffset = static_cast<int32_t>(scan);
+        s.FrameOffsets[i] = s.ScanOffset;
+        ComputeFrameLength(s, s.ScanOffset);
+        ReadGlobalGains(s, s.ScanOffset);
+        if (viewer != nullptr && i < static_cast<uint32_t>(FrameViewerData::RowCount)) {
+            viewer->RecordViewerRow(static_cast<int>(i), s);
+        }
+        // A length below 1 cannot step on; the next check resyncs from here.
+        scan += std::max<int32_t>(s.Decoder.FrameLength, 1);
+        ++counter;
+    }
+    s.IndexedFrameCount = counter;
+    s.ScanOffset = static_cast<int32_t>(std::clamp<int64_t>(scan, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace sarvello

@@ -1,0 +1,60 @@
+#pragma once
+// The source file as the rest of the program sees it: the bytes in memory, its
+// ID3 tags, the first MPEG frame, the frame count and duration, and the byte
+// offset of every frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/State.h"
+
+namespace sarvello {
+
+class FrameViewerData;
+
+// The first-frame scan gives up at this offset (see ScanForHeader).
+inline constexpr int32_t HeaderScanLimit = 50000;
+// The walk indexes no frame that starts this close to the end of the data.
+inline constexpr int32_t WalkEndMargin = 50;
+
+// Reads SourcePath whole into FileData and sets FileSize, HasId3v2, Id3v2Size,
+// HasId3v1, SourceTag and TransferOffset. ProgressPercent runs up to 100 while
+// reading (reported through `progress`) and is 0 afterwards. Throws
+// SarvelloError, leaving the previous file's data in place, when the file
+// cannot be opened or read or is too large for 32-bit offsets.
+void LoadSourceFile(State& s, const ProgressFn& progress = {});
+
+// Byte-wise scan for a plausible header from `from`; stops without a match on
+// reaching HeaderScanLimit or FileSize - 4, and returns where it stopped.
+int32_t ScanForHeader(const State& s, int32_t from);
+
+// True when the frame at offset is a Xing or Info frame: it carries no audio
+// and the decoder does not output it. (A VBRI frame is not one of them here:
+// the decoder outputs it as a silent frame, so it counts as audio.)
+bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset);
+
+// Sets FrameSearchStart and FirstFrameOffset and leaves the decoder state
+// describing the first audio frame. Throws SarvelloError, with the state as it
+// was, when the data holds no first frame.
+void FindFirstFrame(State& s);
+
+// Sets SamplesPerFrame, FrameDuration and FrameCount. Throws SarvelloError,
+// changing nothing, when SamplesPerFrame or Channels would be 0.
+void ComputeTotals(State& s);
+
+// The stream description of the status bar.
+std::string StreamInfoText(const State& s);
+
+// FrameOffsets: FrameCount zeros; the four peak arrays: 2 x FrameCount + 11 zeros.
+void AllocateFrameTables(State& s);
+
+// Fills FrameOffsets from FirstFrameOffset and sets IndexedFrameCount and
+// ScanOffset. Every entry it writes is the start of a plausible header: where
+// a computed offset holds none, the walk resyncs on the next header that has a
+// plausible successor. Frames starting within WalkEndMargin bytes of the end
+// are not indexed. With a viewer, rows 0 to 1000 are recorded.
+void WalkFrames(State& s, FrameViewerData* viewer = nullptr);
+
+}  // namespace sarvello

@@ -1,0 +1,209 @@
+#include "core/PeakPass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace sarvello;
+
+namespace {
+
+// PCM from a fixed buffer; each request can be cut short to `limits[i]` bytes.
+class BufferSource : public PcmSource {
+public:
+    explicit BufferSource(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+    std::vector<size_t> limits;  // per request; missing entries: no limit
+    size_t requests = 0;
+
+    size_t Read(uint8_t* out, size_t bytes) override {
+        size_t n = std::min(bytes, samples_.size() * 2 - pos_);
+        if (requests < limits.size()) n = std::min(n, limits[requests]);
+        ++requests;
+        std::memcpy(out, reinterpret_cast<const uint8_t*>(samples_.data()) + pos_, n);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    std::vector<int16_t> samples_;
+    size_t pos_ = 0;
+};
+
+State MakeState(uint32_t frames, int32_t channels, int32_t samplesPerFrame) {
+    State st;
+    st.FrameCount = frames;
+    st.Channels = channels;
+    st.SamplesPerFrame = samplesPerFrame;
+    size_t n = 2 * size_t{frames} + 11;
+    st.PeakMaxLeft.assign(n, 0);
+    st.PeakMinLeft.assign(n, 0);
+    st.PeakMaxRight.assign(n, 0);
+    st.PeakMinRight.assign(n, 0);
+    return st;
+}
+
+struct Peaks {
+    int16_t maxL, minL, maxR, minR;
+    bool operator==(const Peaks&) const = default;
+};
+
+Peaks PeaksOf(const State& st, size_t j) {
+    return {st.PeakMaxLeft[j], st.PeakMinLeft[j], st.PeakMaxRight[j], st.PeakMinRight[j]};
+}
+
+void PrintTo(const Peaks& p, std::ostream* os) {
+    *os << "{" << p.maxL << "," << p.minL << "," << p.maxR << "," << p.minR << "}";
+}
+
+}  // namespace
+
+TEST(PeakPass, MeasuresEachFrameWithTheFixedStartValues) {
+    // Four samples per frame, two channels: left, right interleaved.
+    struct Case {
+        const char* what;
+        std::vector<int16_t> frame;  // l0 r0 l1 r1 ...
+        Peaks expected;
+    } cases[] = {
+        {"ordinary", {100, -5, -200, 7, 300, 0, -50, 3}, {300, -200, 7, -5}},
+        {"digital silence", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"both channels at -32768",
+         {-32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768},
+         {-32767, -32768, -32768, -32768}},
+        {"both channels at 32767", {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
+         {32767, 32767, 32767, 32767}},
+        {"full swing", {-32768, 32767, 32767, -32768, 0, 0, 1, -1}, {32767, -32768, 32767, -32768}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        State st = MakeState(1, 2, 4);
+        BufferSource src(c.frame);
+        RunPeakPass(st, src);
+        EXPECT_EQ(PeaksOf(st, 0), c.expected);
+        EXPECT_EQ(PeaksOf(st, 1), (Peaks{0, 0, 0, 0}));  // entry FrameCount stays 0
+    }
+}
+
+TEST(PeakPass, MonoFillsLeftAndLeavesRightAtZero) {
+    State st = MakeState(3, 1, 4);
+    BufferSource src({5, -6, 7, -8, -32768, -32768, -32768, -32768, 1000, 2000, -3000, 0});
+    RunPeakPass(st, src);
+    EXPECT_EQ(PeaksOf(st, 0), (Peaks{7, -8, 0, 0}));
+    EXPECT_EQ(PeaksOf(st, 1), (Peaks{-32767, -32768, 0, 0}));
+    EXPECT_EQ(PeaksOf(st, 2), (Peaks{2000, -3000, 0, 0}));
+}
+
+TEST(PeakPass, UndeliveredBytesCountAsSilenceNotAsThePreviousFrame) {
+    // Frame 0 is loud; frame 1's request is cut short after one sample pair
+    // and frame 2's delivers nothing at all.
+    std::vector<int16_t> pcm = {9000, -9000, 9000, -9000, 9000, -9000, 9000, -9000,
+                                -4, 4,       -4,    4,     -4,    4,     -4,    4};
+    State st = MakeState(3, 2, 4);
+    BufferSource src(pcm);
+    src.limits = {16, 4, 0};
+    RunPeakPass(st, src);
+    EXPECT_EQ(PeaksOf(st, 0), (Peaks{9000, 9000, -9000, -9000}));
+    EXPECT_EQ(PeaksOf(st, 1), (Peaks{0, -4, 4, 0}));
+    EXPECT_EQ(PeaksOf(st, 2), (Peaks{0, 0, 0, 0}));
+}
+
+TEST(PeakPass, OneRequestPerFrameOfTheFrameSize) {
+    State st = MakeState(5, 2, 1152);
+    BufferSource src(std::vector<int16_t>(5 * 1152 * 2 + 100, 1));
+    RunPeakPass(st, src);
+    EXPECT_EQ(src.requests, 5u);
+
+    State none = MakeState(0, 2, 1152);
+    BufferSource unused({1, 2, 3});
+    std::vector<std::string> texts;
+    RunPeakPass(none, unused, {}, [&](const std::string& t) { texts.push_back(t); });
+    EXPECT_EQ(unused.requests, 0u);
+    EXPECT_EQ(texts, std::vector<std::string>{"Calculating Peaks"});
+    EXPECT_EQ(none.ProgressPercent, 0.0);
+}
+
+TEST(PeakPass, ProgressTextsAppearOncePerPointAndNeverReach100) {
+    State st = MakeState(1000, 1, 2);
+    BufferSource src(std::vector<int16_t>(2000, 0));
+    std::vector<std::string> texts;
+    std::vector<double> progress;
+    std::vector<double> shownWhen;  // ProgressPercent when each text came
+    RunPeakPass(
+        st, src, [&](double p) { progress.push_back(p); },
+        [&](const std::string& t) {
+            texts.push_back(t);
+            shownWhen.push_back(st.ProgressPercent);
+        });
+    ASSERT_EQ(progress.size(), 1000u);
+    EXPECT_EQ(progress.front(), 0.0);
+    EXPECT_DOUBLE_EQ(progress.back(), 99.9);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Calculating Peaks");
+    EXPECT_EQ(texts[1], "Calculating Peaks - 1.0%");  // frame 10
+    EXPECT_EQ(shownWhen[1], 1.0);
+    EXPECT_EQ(texts.back(), "Calculating Peaks - 99.0%");
+    // Each new text comes when the percentage has grown by a point (one frame
+    // later at most, as 1000 frames step by 0.1).
+    for (size_t i = 2; i < shownWhen.size(); ++i) {
+        EXPECT_GE(shownWhen[i] - shownWhen[i - 1], 1.0);
+        EXPECT_LT(shownWhen[i] - shownWhen[i - 1], 1.15);
+    }
+    EXPECT_EQ(st.ProgressPercent, 0.0);
+    EXPECT_EQ(st.LastShownPercent, 99.0);
+}
+
+TEST(PeakPass, ProgressTextFormat) {
+    struct Case {
+        double percent;
+        const char* text;
+    } cases[] = {
+        {0.0, "Calculating Peaks - 0.0%"},
+        {1.0, "Calculating Peaks - 1.0%"},
+        {12.34, "Calculating Peaks - 12.3%"},
+        {99.96, "Calculating Peaks - 100.0%"},
+        {99.9, "Calculating Peaks - 99.9%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PeakProgressText(c.percent), c.text) << c.percent;
+}
+
+TEST(PeakPass, RefusesFrameShapesTheBuffersCannotHold) {
+    for (auto [channels, spf] : {std::pair{0, 1152}, {3, 1152}, {2, 10002}, {1, 20000}, {2, -1}}) {
+        State st = MakeState(2, channels, spf);
+        BufferSource src(std::vector<int16_t>(100, 0));
+        EXPECT_THROW(RunPeakPass(st, src), SarvelloError) << channels << " " << spf;
+    }
+}
+
+TEST(PeakPass, GrowsATableSizedTooSmallInsteadOfWritingPastIt) {
+    State st = MakeState(4, 1, 2);
+    st.PeakMaxLeft.clear();
+    st.PeakMinRight.resize(2);
+    BufferSource src({1, 2, 3, 4, 5, 6, 7, 8});
+    RunPeakPass(st, src);
+    EXPECT_EQ(st.PeakMaxLeft.size(), 19u);
+    EXPECT_EQ(st.PeakMaxLeft[3], 8);
+    EXPECT_EQ(st.PeakMinRight.size(), 19u);
+}
+
+TEST(PeakPass, DeinterleaveAndMeasureOnTheirOwn) {
+    auto scratch = std::make_unique<PeakScratch>();
+    const uint8_t bytes[] = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F};  // 1, -1, -32768, 32767
+    std::memcpy(scratch->SampleBuffer.data(), bytes, sizeof bytes);
+    scratch->SamplesRight.fill(77);
+    DeinterleaveFrame(*scratch, 2, 2);
+    EXPECT_EQ(scratch->SamplesLeft[0], 1);
+    EXPECT_EQ(scratch->SamplesRight[0], -1);
+    EXPECT_EQ(scratch->SamplesLeft[1], -32768);
+    EXPECT_EQ(scratch->SamplesRight[1], 32767);
+    MeasureFramePeaks(*scratch, 2);
+    EXPECT_EQ(scratch->FrameMaxLeft, 1);
+    EXPECT_EQ(scratch->FrameMinLeft, -32768);
+    EXPECT_EQ(scratch->FrameMaxRight, 32767);
+    EXPECT_EQ(scratch->FrameMinRight, -1);
+
+    DeinterleaveFrame(*scratch, 1, 4);  // mono: the right channel is zeros
+    EXPECT_EQ(scratch->SamplesLeft[1], -1);
+    EXPECT_EQ(scratch->SamplesLeft[3], 32767);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(scratch->SamplesRight[static_cast<size_t>(s)], 0);
+}
