@@ -47,7 +47,7 @@ struct PlayFixture {
 };
 
 TEST(AudioEnginePlayback, StartsAtTheFramePositionGiven) {
-    PlayFixture f("stereo128.mp3");
+    PlayFixture f("cbr_noinfo.mp3");
     ASSERT_NE(f.handle, 0u);
     const uint64_t start = 10 * f.FrameBytes();
     ASSERT_TRUE(f.engine.ChannelSetPosition(f.handle, start));
@@ -62,7 +62,7 @@ TEST(AudioEnginePlayback, StartsAtTheFramePositionGiven) {
 
 // Normal speed for files of different rates and channel counts.
 TEST(AudioEnginePlayback, PositionAdvancesAtTheFileRate) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3"}) {
+    for (const char* name : {"cbr_noinfo.mp3", "mono.mp3", "mpeg2_22k.mp3"}) {
         PlayFixture f(name);
         ASSERT_NE(f.handle, 0u) << name;
         ASSERT_TRUE(f.engine.ChannelPlay(f.handle)) << name;
@@ -72,7 +72,7 @@ TEST(AudioEnginePlayback, PositionAdvancesAtTheFileRate) {
 }
 
 TEST(AudioEnginePlayback, FrequencyAttributeSpeedsPlaybackUp) {
-    PlayFixture f("stereo128.mp3");
+    PlayFixture f("cbr_noinfo.mp3");
     ASSERT_TRUE(f.engine.ChannelSetAttribute(f.handle, Attribute::Frequency, 72050.0f));
     ASSERT_TRUE(f.engine.ChannelSetAttribute(f.handle, Attribute::Volume, 0.5f));
     ASSERT_TRUE(f.engine.ChannelPlay(f.handle));
@@ -82,7 +82,7 @@ TEST(AudioEnginePlayback, FrequencyAttributeSpeedsPlaybackUp) {
 }
 
 TEST(AudioEnginePlayback, StopKeepsTheStreamUsable) {
-    PlayFixture f("stereo128.mp3");
+    PlayFixture f("cbr_noinfo.mp3");
     ASSERT_TRUE(f.engine.ChannelPlay(f.handle));
     std::this_thread::sleep_for(milliseconds(100));
     ASSERT_TRUE(f.engine.ChannelStop(f.handle));
@@ -102,7 +102,7 @@ TEST(AudioEnginePlayback, StopKeepsTheStreamUsable) {
 }
 
 TEST(AudioEnginePlayback, EndOfStreamEndsActivity) {
-    PlayFixture f("mono64.mp3");
+    PlayFixture f("mono.mp3");
     const uint64_t length = f.engine.ChannelGetLength(f.handle);
     ASSERT_GT(length, 4 * f.FrameBytes());
     ASSERT_TRUE(f.engine.ChannelSetPosition(f.handle, length - 3 * f.FrameBytes()));
@@ -116,7 +116,7 @@ TEST(AudioEnginePlayback, EndOfStreamEndsActivity) {
 }
 
 TEST(AudioEnginePlayback, FailuresGiveErrorCodes) {
-    std::vector<uint8_t> data = fixtures::Bytes("stereo128.mp3");
+    std::vector<uint8_t> data = fixtures::Bytes("cbr_noinfo.mp3");
     AudioEngine engine;
     engine.Init();
     const uint32_t play = engine.StreamCreateMemory(data.data(), data.size(), false);
@@ -145,7 +145,7 @@ TEST(AudioEnginePlayback, FailuresGiveErrorCodes) {
 
 TEST(AudioEnginePlayback, WithoutSoundDevicePlayFailsAndTheRestWorks) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-sound-driver");
-    PlayFixture f("stereo128.mp3");
+    PlayFixture f("cbr_noinfo.mp3");
     ASSERT_TRUE(f.engine.ChannelSetPosition(f.handle, 2 * f.FrameBytes()));
     ASSERT_TRUE(f.engine.ChannelSetAttribute(f.handle, Attribute::Volume, 0.5f));
     EXPECT_FALSE(f.engine.ChannelPlay(f.handle));
