@@ -1,5 +1,7 @@
 #include "audio/AudioEngine.h"
 
+#include "core/Error.h"
+
 namespace sarvello {
 
 AudioEngine::~AudioEngine() { Free(); }
@@ -99,5 +101,98 @@ uint32_t AudioEngine::ChannelGetData(uint32_t handle, void* buffer, uint32_t len
     SetError(AudioError::Ok);
     return static_cast<uint32_t>(s->decoder->Read(static_cast<uint8_t*>(buffer), length));
 }
+
+// ---- Playback ------------------------------------------------------------
+
+PlaybackDevice* AudioEngine::Player(Stream& s) {
+    if (s.decodeOnly) {
+        SetError(AudioError::DecodeOnly);
+        return nullptr;
+    }
+    if (!s.player) {
+        Mpg123Decoder* dec = s.decoder.get();
+        PlaybackSource src;
+        src.SampleRate = dec->SampleRate();
+        src.Channels = dec->Channels();
+        // Scanned here, on this thread, before the device's decoding thread
+        // starts reading: later length queries only return the stored value.
+        src.LengthBytes = dec->LengthBytes();
+        src.Read = [dec](uint8_t* out, size_t bytes) { return dec->Read(out, bytes); };
+        src.Seek = [dec](uint64_t pos) { return dec->SeekBytes(pos); };
+        try {
+            s.player = std::make_unique<PlaybackDevice>(std::move(src));
+        } catch (const SarvelloError&) {
+            SetError(AudioError::FileFormat);
+            return nullptr;
+        }
+    }
+    return s.player.get();
+}
+
+bool AudioEngine::ChannelSetPosition(uint32_t handle, uint64_t bytePos) {
+    Stream* s = Find(handle);
+    if (!s) return false;
+    bool ok = false;
+    if (s->decodeOnly) {
+        ok = s->decoder->SeekBytes(bytePos);
+    } else {
+        PlaybackDevice* p = Player(*s);
+        if (!p) return false;
+        ok = p->SetPosition(bytePos);
+    }
+    SetError(ok ? AudioError::Ok : AudioError::Position);
+    return ok;
+}
+
+bool AudioEngine::ChannelSetAttribute(uint32_t handle, Attribute attribute, float value) {
+    Stream* s = Find(handle);
+    if (!s) return false;
+    PlaybackDevice* p = Player(*s);
+    if (!p) return false;
+    bool ok = false;
+    switch (attribute) {
+        case Attribute::Volume: ok = p->SetVolume(value); break;
+        case Attribute::Frequency: ok = p->SetFrequency(value); break;
+    }
+    SetError(ok ? AudioError::Ok : AudioError::BadParameter);
+    return ok;
+}
+
+bool AudioEngine::ChannelPlay(uint32_t handle) {
+    Stream* s = Find(handle);
+    if (!s) return false;
+    PlaybackDevice* p = Player(*s);
+    if (!p) return false;
+    if (!p->Play()) {
+        SetError(AudioError::NoDevice);
+        return false;
+    }
+    SetError(AudioError::Ok);
+    return true;
+}
+
+int AudioEngine::ChannelIsActive(uint32_t handle) {
+    Stream* s = Find(handle);
+    if (!s) return 0;
+    SetError(AudioError::Ok);
+    return s->player && s->player->IsActive() ? 1 : 0;
+}
+
+uint64_t AudioEngine::ChannelGetPosition(uint32_t handle) {
+    Stream* s = Find(handle);
+    if (!s) return LengthError;
+    SetError(AudioError::Ok);
+    return s->player ? s->player->Position() : s->decoder->PositionBytes();
+}
+
+bool AudioEngine::ChannelStop(uint32_t handle) {
+    Stream* s = Find(handle);
+    if (!s) return false;
+    if (s->player) s->player->Stop();
+    SetError(AudioError::Ok);
+    return true;
+}
+
+// ---- end of playback -----------------------------------------------------
 
 }  // namespace sarvello

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/Mpg123Decoder.h"
+#include "audio/PlaybackDevice.h"
 
 namespace sarvello {
 
@@ -31,6 +32,13 @@ enum class AudioError : int {
     Position = 5,       // position beyond the end of the stream
     NoDevice = 6,       // no sound device (playback)
     BadParameter = 7,   // e.g. no buffer for the requested bytes
+    DecodeOnly = 8,     // playback requested on a decode-only stream
+};
+
+// Attributes of a playing stream.
+enum class Attribute : int {
+    Frequency = 1,  // Hz at which the stream plays; 0 = its own rate
+    Volume = 2,     // 0.0 (silent) to 1.0 (full)
 };
 
 class AudioEngine {
@@ -67,9 +75,26 @@ public:
     // delivered, or DataError.
     uint32_t ChannelGetData(uint32_t handle, void* buffer, uint32_t length);
 
-    // Playback (SetPosition, SetAttribute for volume and frequency, Play,
-    // IsActive, GetPosition, Stop) is built on these streams by the playback
-    // device and belongs here.
+    // ---- Playback ----------------------------------------------------
+    // A stream that is not decode-only plays through its own sound device,
+    // opened on the first ChannelPlay. Positions are bytes of the stream's
+    // PCM, the scale of ChannelGetLength.
+
+    // Jumps to a byte position, also while playing (playback goes on from
+    // there). A decode-only stream is simply repositioned.
+    bool ChannelSetPosition(uint32_t handle, uint64_t bytePos);
+    // Takes effect at once, also while playing.
+    bool ChannelSetAttribute(uint32_t handle, Attribute attribute, float value);
+    // Starts or resumes playback; false with NoDevice when there is no sound
+    // device, BadHandle for a missing stream.
+    bool ChannelPlay(uint32_t handle);
+    // 1 while playing and the sound has not yet reached the end; 0 otherwise.
+    int ChannelIsActive(uint32_t handle);
+    // Byte position of the sample now heard; LengthError on failure.
+    uint64_t ChannelGetPosition(uint32_t handle);
+    // Stops; the stream stays usable and ChannelPlay resumes where it stopped.
+    bool ChannelStop(uint32_t handle);
+    // ---- end of playback ----------------------------------------------
 
     int ErrorGetCode() const { return static_cast<int>(lastError_); }
     size_t StreamCount() const { return streams_.size(); }
@@ -78,7 +103,14 @@ private:
     struct Stream {
         std::unique_ptr<Mpg123Decoder> decoder;
         bool decodeOnly = false;
+        // Reads `decoder` from its own thread, so it is declared after it
+        // and destroyed first. Made on the first playback call.
+        std::unique_ptr<PlaybackDevice> player{};
     };
+
+    // The stream's player, made when missing; nullptr (error set) for a
+    // decode-only stream or one the device cannot play.
+    PlaybackDevice* Player(Stream& s);
 
     uint32_t Add(std::unique_ptr<Mpg123Decoder> decoder, DecoderOpenError openError,
                  bool decodeOnly);

@@ -213,7 +213,9 @@ bool Mpg123Decoder::Classify() {
     for (int k = 0; k < RunLength; ++k) {
         if (k > 0) {
             int r = mpg123_framebyframe_next(mh);
-            if (r == MPG123_DONE) return true;  // a short stream that ended cleanly
+            // A stream shorter than the run still needs two contiguous
+            // frames, as the first-frame search does.
+            if (r == MPG123_DONE) return k >= 2;
             if (r != MPG123_OK && r != MPG123_NEW_FORMAT) return false;
         }
         mpg123_frameinfo2 info{};

@@ -1,6 +1,7 @@
 #pragma once
 // One MPEG audio decoder over a file or a memory buffer, producing signed
-// 16-bit interleaved PCM at the stream's own rate and channel count.
+// 16-bit interleaved PCM (host byte order: little-endian on our platforms) at
+// the stream's own rate and channel count.
 // Gapless trimming is off: the decoded length is a whole number of frames and
 // decoded frame j is the j-th audio frame of the data.
 

@@ -109,8 +109,7 @@ bool PlaybackDevice::SetPosition(uint64_t bytePos) {
     }
     // Decode a little at once so the first device buffer after a jump is not silence.
     while (ring_.Available() < PrefillFrames * static_cast<size_t>(source_.Channels) &&
-           !sourceEnded_.load(std::memory_order_relaxed)) {
-        FeedChunk();
+           FeedChunk()) {
     }
     lk.unlock();
     feedWake_.notify_one();
@@ -157,7 +156,8 @@ uint64_t PlaybackDevice::Position() const {
     for (;;) {
         const uint32_t s = seq_.load(std::memory_order_acquire);
         if ((s & 1U) != 0) {
-            continue;  // a write is in progress
+            std::this_thread::yield();  // the callback is writing; it takes microseconds
+            continue;
         }
         start = starts_[lag].load(std::memory_order_relaxed);
         end = lag == 0 ? end_.load(std::memory_order_relaxed)

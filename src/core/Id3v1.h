@@ -36,7 +36,9 @@ uint8_t GenreIndex(std::string_view name);
 
 // The texts of the tag panel, UTF-8.
 struct TagFields {
-    std::string Title, Artist, Album, Year, Track, Comment, Genre;
+    // Defaulted members let callers name only the fields they fill.
+    std::string Title{}, Artist{}, Album{}, Year{}, Track{}, Comment{}, Genre{};
+    bool operator==(const TagFields&) const = default;
 };
 
 // True when the record begins with "TAG".

@@ -30,7 +30,7 @@ public:
     // An integer; any value other than 0 is true.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
-    // Replaces the key's line, or adds it at the end of its section (the
+    // Replaces the key's line, or adds it after the last key of its section (the
     // section is added at the end of the file when missing). Line breaks in a
     // value are written as spaces, since a value is one line.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);

@@ -72,8 +72,11 @@ std::string NotValidIntegerMessage(std::string_view text) {
 std::string LimitNumericField(std::string text, int32_t max) {
     while (!text.empty()) {
         const auto value = ParseInteger(text);
-        if (!value) throw SarvelloError(NotValidIntegerMessage(text));
-        if (*value <= max) break;
+        if (value && *value <= max) break;
+        // A run of digits too long for an integer is simply too large.
+        if (!value && text.find_first_not_of("0123456789") != std::string::npos) {
+            throw SarvelloError(NotValidIntegerMessage(text));
+        }
         text.pop_back();
     }
     return text;

@@ -117,7 +117,11 @@ PartWriteReport WriteParts(State& s) {
         const std::string path = PartFileName(s, s.WrittenPartCount);
         const Id3v1Record* tag = (s.SaveTags && HasTagIdentifier(s.PartTags[slot])) ? &s.PartTags[slot] : nullptr;
         report.Error = WritePartFile(s, path, *range, tag);
-        if (!report.Error.empty()) break;
+        if (!report.Error.empty()) {
+            // No file was written under this number; the next split may use it.
+            --s.WrittenPartCount;
+            break;
+        }
         s.PartSaved[slot] = 1;
         report.WrittenFiles.push_back(path);
     }

@@ -35,8 +35,8 @@ struct PartWriteReport {
 };
 
 // Writes every ticked part in increasing order. Each file is numbered by
-// WrittenPartCount (raised before it is written) and marked in PartSaved once
-// complete. A file is written under a temporary name in the output folder and
+// WrittenPartCount (raised before it is written, given back when it fails) and
+// marked in PartSaved once complete. A file is written under a temporary name in the output folder and
 // renamed when complete, so a failed write leaves no partial part file and
 // no earlier file of that name is lost. The first failure stops the run; parts
 // written before it stay written and saved. Never throws for file errors.

@@ -185,8 +185,13 @@ void LoadSourceFile(State& s, const ProgressFn& progress) {
 
     s.FileData = std::move(data);
     s.FileSize = static_cast<uint32_t>(total);
-    const auto& d = s.FileData;
+    NoteSourceTags(s);
+    s.ProgressPercent = 0.0;
+}
 
+void NoteSourceTags(State& s) {
+    const auto& d = s.FileData;
+    const size_t total = d.size();
     s.HasId3v2 = total >= 3 && d[0] == 'I' && d[1] == 'D' && d[2] == '3';
     if (s.HasId3v2) {
         int32_t syncsafe = 0;
@@ -195,14 +200,12 @@ void LoadSourceFile(State& s, const ProgressFn& progress) {
         }
         s.Id3v2Size = 10 + syncsafe;
     }
-
     s.SourceTag.fill(0);
     s.HasId3v1 = false;
     if (total >= s.SourceTag.size()) {
         std::copy(d.end() - static_cast<std::ptrdiff_t>(s.SourceTag.size()), d.end(), s.SourceTag.begin());
         s.HasId3v1 = s.SourceTag[0] == 'T' && s.SourceTag[1] == 'A' && s.SourceTag[2] == 'G';
     }
-    s.ProgressPercent = 0.0;
 }
 
 int32_t ScanForHeader(const State& s, int32_t from) {

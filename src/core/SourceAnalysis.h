@@ -26,6 +26,10 @@ inline constexpr int32_t WalkEndMargin = 50;
 // cannot be opened or read or is too large for 32-bit offsets.
 void LoadSourceFile(State& s, const ProgressFn& progress = {});
 
+// The tag facts of the bytes in FileData: HasId3v2, Id3v2Size, HasId3v1 and
+// SourceTag (zeros when the data is shorter than a tag record).
+void NoteSourceTags(State& s);
+
 // Byte-wise scan for a plausible header from `from`; stops without a match on
 // reaching HeaderScanLimit or FileSize - 4, and returns where it stopped.
 int32_t ScanForHeader(const State& s, int32_t from);

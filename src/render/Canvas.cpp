@@ -45,6 +45,8 @@ const QFont& Canvas::Font() const {
         QFont font;
         if (!fontName_.empty()) font.setFamily(QString::fromStdString(fontName_));
         font.setStyleHint(QFont::SansSerif);
+        // Plain pixels in the font colour, as the small bitmap fonts of the design draw.
+        font.setStyleStrategy(QFont::NoAntialias);
         font.setPixelSize(PixelSizeForPoints(fontSize_));
         font_ = font;
     }

@@ -1,7 +1,9 @@
 #include "render/WaveformRenderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "core/TimeText.h"
@@ -118,20 +120,24 @@ private:
         const int64_t labelEvery = RulerLabelSeconds[level];
         const int64_t tickEvery = RulerTickSeconds[level];
         const int64_t t0 = RoundTiesEven(static_cast<double>(s_.ViewFirstFrame) * fd);
-        const int64_t t1 =
-            RoundTiesEven(static_cast<double>((int64_t{width_} - 1) * fpp_ + s_.ViewFirstFrame) * fd);
+        // Ruler texts hold 32-bit seconds; a later second is no real position.
+        const int64_t t1 = std::min<int64_t>(
+            RoundTiesEven(static_cast<double>((int64_t{width_} - 1) * fpp_ + s_.ViewFirstFrame) * fd), INT32_MAX);
+        if (t0 > t1) return;
         const int32_t y = g_.WaveAreaBottom;
 
         // Every label second is a tick second, so only the tick seconds of the span
         // need a position; the other seconds draw nothing.
         int64_t t = std::max<int64_t>(t0, 0);
         t = (t + tickEvery - 1) / tickEvery * tickEvery;
-        // A bound on the marks keeps an absurd frame duration from stalling the redraw.
-        for (int64_t marks = 0; t <= t1 && marks < 4'000'000; t += tickEvery, ++marks) {
+        // Real streams give at most a few marks per column; the bound only stops an
+        // absurd frame duration from piling up millions of marks on the same pixels.
+        const int64_t maxMarks = 4 * (int64_t{std::abs(width_)} + 16);
+        for (int64_t marks = 0; t <= t1 && marks < maxMarks; t += tickEvery, ++marks) {
             const int32_t x =
                 Px(RoundTiesEven((static_cast<double>(t) / fd - s_.ViewFirstFrame) / static_cast<double>(fpp_)));
             if (t % labelEvery == 0) {
-                canvas_.TextOut(x + 1, y + 4, TimeToRulerText(static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX))));
+                canvas_.TextOut(x + 1, y + 4, TimeToRulerText(static_cast<int32_t>(t)));
                 canvas_.Line(x, y, x, y + 10);
             }
             canvas_.Line(x, y, x, y + 4);
@@ -149,8 +155,8 @@ private:
 
     // One channel's trace in column i around centre line y.
     void TraceColumn(int32_t i, int32_t centre, int16_t max, int16_t min) {
-        const int32_t upper = Px(centre - RoundTiesEven(max * g_.WaveYScale));
-        const int32_t lower = Px(centre - RoundTiesEven(min * g_.WaveYScale));
+        const int32_t upper = Px(int64_t{centre} - Px(RoundTiesEven(max * g_.WaveYScale)));
+        const int32_t lower = Px(int64_t{centre} - Px(RoundTiesEven(min * g_.WaveYScale)));
         if (upper == lower) canvas_.SetPixel(i, upper, canvas_.PenColor());
         else canvas_.Line(i, upper, i, lower);
     }

@@ -21,9 +21,9 @@ int Code(AudioError e) { return static_cast<int>(e); }
 TEST(AudioEngine, HandlesAreNonZeroAndAFreedOneIsRejectedHarmlessly) {
     AudioEngine engine;
     ASSERT_TRUE(engine.Init());
-    auto bytes = fixtures::Bytes("stereo128.mp3");
+    auto bytes = fixtures::Bytes("cbr_info.mp3");
     uint32_t a = engine.StreamCreateMemory(bytes.data(), bytes.size(), true);
-    uint32_t b = engine.StreamCreateFile(fixtures::Path("stereo128.mp3"));
+    uint32_t b = engine.StreamCreateFile(fixtures::Path("cbr_info.mp3"));
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     EXPECT_NE(a, b);
@@ -52,7 +52,7 @@ TEST(AudioEngine, HandlesAreNonZeroAndAFreedOneIsRejectedHarmlessly) {
 TEST(AudioEngine, ReportsFormatLengthAndSeconds) {
     AudioEngine engine;
     engine.Init();
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3"}) {
+    for (const char* name : {"cbr_info.mp3", "mono.mp3", "mpeg2_22k.mp3"}) {
         SCOPED_TRACE(name);
         uint32_t h = engine.StreamCreateFile(fixtures::Path(name));
         ASSERT_NE(h, 0u);
@@ -87,7 +87,7 @@ TEST(AudioEngine, CreationFailuresCarryACode) {
 TEST(AudioEngine, DataComesOnlyFromDecodeOnlyStreams) {
     AudioEngine engine;
     engine.Init();
-    auto bytes = fixtures::Bytes("mono64.mp3");
+    auto bytes = fixtures::Bytes("mono.mp3");
     uint32_t play = engine.StreamCreateMemory(bytes.data(), bytes.size(), false);
     uint32_t decode = engine.StreamCreateMemory(bytes.data(), bytes.size(), true);
     std::vector<uint8_t> buf(1000);
@@ -116,7 +116,7 @@ TEST(ProbeWithEngine, ClassifiesAndFreesItsStream) {
     for (auto& b : random) b = static_cast<uint8_t>(gen());
     fixtures::TempFile randomFile("random.bin", random);
     fixtures::TempFile emptyFile("empty.bin", {});
-    for (const std::string& path : {fixtures::Path("stereo.wav"), randomFile.path(),
+    for (const std::string& path : {fixtures::Path("wav_renamed.mp3"), randomFile.path(),
                                     emptyFile.path(), std::string("/nonexistent/file.mp3")}) {
         SCOPED_TRACE(path);
         ProbeResult r = ProbeWithEngine(engine, path);
@@ -127,7 +127,7 @@ TEST(ProbeWithEngine, ClassifiesAndFreesItsStream) {
 }
 
 TEST(PeakPassOverEngine, PeaksAreThePerFrameExtremesOfTheDecodedPcm) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3"}) {
+    for (const char* name : {"cbr_info.mp3", "mono.mp3", "mpeg2_22k.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto walk = fixtures::WalkLayer3(bytes);

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string_view>
 
 namespace fs = std::filesystem;
@@ -17,57 +15,14 @@ namespace fixtures {
 namespace {
 
 fs::path Dir() {
-    fs::path dir = fs::path(SARVELLO_BINARY_DIR) / "audio-fixtures";
+    fs::path dir = fs::path(SARVELLO_BINARY_DIR) / "audio-test-files";
     fs::create_directories(dir);
     return dir;
 }
 
-// How each fixture is made; $IN is the source WAV, $OUT the result.
-const std::map<std::string, std::string>& Recipes() {
-    static const std::map<std::string, std::string> recipes = {
-        {"stereo.wav", "sox -n -r 44100 -c 2 -b 16 \"$OUT\" synth 1.0 sine 440 sine 660 vol 0.8"},
-        {"stereo128.mp3", "lame --quiet -b 128 \"$IN\" \"$OUT\""},
-        {"mono64.mp3", "lame --quiet -m m -b 64 \"$IN\" \"$OUT\""},
-        {"mpeg2_22k.mp3", "lame --quiet --resample 22.05 -b 64 \"$IN\" \"$OUT\""},
-        {"mpeg25_8k.mp3", "lame --quiet --resample 8 -m m -b 16 \"$IN\" \"$OUT\""},
-        {"vbr.mp3", "lame --quiet -V 4 \"$IN\" \"$OUT\""},
-        {"noinfo.mp3", "lame --quiet -t -b 128 \"$IN\" \"$OUT\""},
-        {"crc.mp3", "lame --quiet -p -b 128 \"$IN\" \"$OUT\""},
-        {"id3v2.mp3",
-         "lame --quiet -b 128 --id3v2-only --tt Title --pad-id3v2-size 3000 \"$IN\" \"$OUT\""},
-        {"id3v1.mp3", "lame --quiet -b 128 --id3v1-only --tt Title \"$IN\" \"$OUT\""},
-    };
-    return recipes;
-}
-
-std::string Replace(std::string s, std::string_view key, const std::string& value) {
-    for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + value.size()))
-        s.replace(at, key.size(), value);
-    return s;
-}
-
 }  // namespace
 
-std::string Path(const std::string& name) {
-    fs::path out = Dir() / name;
-    if (fs::exists(out)) return out.string();
-    auto it = Recipes().find(name);
-    if (it == Recipes().end()) {
-        ADD_FAILURE() << "unknown fixture " << name;
-        return out.string();
-    }
-    std::string in = name == "stereo.wav" ? std::string() : Path("stereo.wav");
-    // Made under a private name and renamed, so that tests running in
-    // parallel never see half a file.
-    fs::path tmp = Dir() / (name + ".tmp" + std::to_string(getpid()) + fs::path(name).extension().string());
-    std::string cmd = Replace(Replace(it->second, "$IN", in), "$OUT", tmp.string());
-    if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0 || !fs::exists(tmp)) {
-        ADD_FAILURE() << "could not make fixture: " << cmd;
-        return out.string();
-    }
-    fs::rename(tmp, out);
-    return out.string();
-}
+std::string Path(const std::string& name) { return (fs::path(SARVELLO_TEST_DATA) / name).string(); }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

@@ -1,6 +1,5 @@
 #pragma once
-// Small MP3 fixtures made on first use with the public encoders (sox, lame)
-// into the build tree, plus helpers to read them.
+// Access to the MP3 fixtures of tests/data, and helpers to inspect them.
 
 #include <cstdint>
 #include <string>
@@ -8,15 +7,13 @@
 
 namespace fixtures {
 
-// Path of a generated fixture: "stereo.wav", "stereo128.mp3", "mono64.mp3",
-// "mpeg2_22k.mp3", "mpeg25_8k.mp3", "vbr.mp3", "noinfo.mp3", "crc.mp3",
-// "id3v2.mp3", "id3v1.mp3". Fails the calling test when the tools fail.
+// Path of a fixture in tests/data.
 std::string Path(const std::string& name);
 
 std::vector<uint8_t> ReadAll(const std::string& path);
 inline std::vector<uint8_t> Bytes(const std::string& name) { return ReadAll(Path(name)); }
 
-// A file of given bytes in the fixture folder, removed again on destruction.
+// A file of given bytes in the build tree, removed again on destruction.
 class TempFile {
 public:
     TempFile(const std::string& name, const std::vector<uint8_t>& bytes);

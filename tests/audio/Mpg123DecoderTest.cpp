@@ -94,9 +94,14 @@ TEST(Mpg123Decoder, ClassifiesEncodedFilesAsMp3WithTheirOwnFormat) {
         uint32_t rate;
         int channels;
     } cases[] = {
-        {"stereo128.mp3", 44100, 2}, {"mono64.mp3", 44100, 1},  {"mpeg2_22k.mp3", 22050, 2},
-        {"mpeg25_8k.mp3", 8000, 1},  {"vbr.mp3", 44100, 2},     {"noinfo.mp3", 44100, 2},
-        {"crc.mp3", 44100, 2},       {"id3v2.mp3", 44100, 2},   {"id3v1.mp3", 44100, 2},
+        {"sample.mp3", 44100, 2},     {"cbr_info.mp3", 44100, 2},   {"cbr_noinfo.mp3", 44100, 2},
+        {"vbr.mp3", 44100, 2},        {"abr.mp3", 32000, 2},        {"crc.mp3", 44100, 2},
+        {"mono.mp3", 44100, 1},       {"dual.mp3", 44100, 2},       {"mpeg1_32k.mp3", 32000, 2},
+        {"mpeg1_48k.mp3", 48000, 2},  {"mpeg2_22k.mp3", 22050, 2},  {"mpeg25_8k.mp3", 8000, 2},
+        {"freeformat.mp3", 44100, 2}, {"id3v2.mp3", 44100, 2},      {"id3v2_big.mp3", 44100, 2},
+        {"id3v1_0.mp3", 44100, 2},    {"id3v1_1.mp3", 44100, 2},    {"junk_head.mp3", 44100, 2},
+        {"junk_mid.mp3", 44100, 2},   {"truncated.mp3", 44100, 2},  {"emphasis.mp3", 24000, 2},
+        {"vbri.mp3", 44100, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +118,7 @@ TEST(Mpg123Decoder, ClassifiesEncodedFilesAsMp3WithTheirOwnFormat) {
 }
 
 TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
-    auto mp3 = fixtures::Bytes("noinfo.mp3");
+    auto mp3 = fixtures::Bytes("cbr_noinfo.mp3");
     // A Layer III stream with junk after its second frame: libmpg123 resyncs,
     // but the first frames are no longer contiguous.
     auto broken = mp3;
@@ -127,12 +132,18 @@ TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"empty", {}},
+        {"empty.mp3", fixtures::Bytes("empty.mp3")},
+        {"short50.mp3", fixtures::Bytes("short50.mp3")},
+        {"text.mp3", fixtures::Bytes("text.mp3")},
+        {"random.mp3", fixtures::Bytes("random.mp3")},
+        {"layer2.mp3", fixtures::Bytes("layer2.mp3")},
+        {"adts.mp3", fixtures::Bytes("adts.mp3")},
         {"50 random bytes", RandomBytes(50, 1)},
         {"4 KiB random", RandomBytes(4096, 2)},
         {"100 KB random", RandomBytes(100000, 3)},
         {"1 MB random", RandomBytes(1000000, 4)},
         {"text", std::vector<uint8_t>(text.begin(), text.end())},
-        {"PCM WAV", fixtures::Bytes("stereo.wav")},
+        {"wav_renamed.mp3", fixtures::Bytes("wav_renamed.mp3")},
         {"MPEG-1 Layer II", RepeatedFrames({0xFF, 0xFD, 0x90, 0x04}, 417, 40)},
         {"MPEG-1 Layer I", RepeatedFrames({0xFF, 0xFF, 0x90, 0x04}, 312, 40)},
         {"MPEG-2 Layer II", RepeatedFrames({0xFF, 0xF5, 0x80, 0x04}, 417, 40)},
@@ -148,12 +159,41 @@ TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
 }
 
 TEST(Mpg123Decoder, AcceptsLayer3AfterAnId3v2TagOrAGap) {
-    auto mp3 = fixtures::Bytes("noinfo.mp3");
+    auto mp3 = fixtures::Bytes("cbr_noinfo.mp3");
     std::vector<uint8_t> tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 2, 1};  // 267 bytes in all
     tag.resize(267, 0);
     EXPECT_TRUE(Classify(Concat(tag, mp3)).mp3);
     EXPECT_TRUE(Classify(Concat(std::vector<uint8_t>(300, 0), mp3)).mp3);
     EXPECT_TRUE(Classify(Concat(tag, Concat(std::vector<uint8_t>(100, 0), mp3))).mp3);
+}
+
+TEST(Mpg123Decoder, AStreamShorterThanTheCheckedRunNeedsTwoContiguousFrames) {
+    auto mp3 = fixtures::Bytes("cbr_noinfo.mp3");
+    size_t one = fixtures::Layer3FrameLength(mp3, 0);
+    size_t two = one + fixtures::Layer3FrameLength(mp3, one);
+    auto prefix = [&](size_t n) { return std::vector<uint8_t>(mp3.begin(), mp3.begin() + static_cast<long>(n)); };
+    std::vector<uint8_t> id3v1(128, 0);
+    id3v1[0] = 'T', id3v1[1] = 'A', id3v1[2] = 'G';
+    std::vector<uint8_t> junk(60, 0x55);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool mp3;
+    } cases[] = {
+        {"one frame", prefix(one), false},
+        {"one frame and an ID3v1 tag", Concat(prefix(one), id3v1), false},
+        {"one frame and junk", Concat(prefix(one), junk), false},
+        {"one and a half frames", prefix(one + one / 2), false},
+        {"two frames", prefix(two), true},
+        {"two frames and an ID3v1 tag", Concat(prefix(two), id3v1), true},
+        {"two frames and junk", Concat(prefix(two), junk), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Classify(c.bytes).mp3, c.mp3) << c.what;
+        fixtures::TempFile file("short.mp3", c.bytes);
+        auto d = Mpg123Decoder::OpenFile(file.path());
+        EXPECT_EQ(d && d->IsMp3(), c.mp3) << c.what << " (file)";
+    }
 }
 
 TEST(Mpg123Decoder, OpenFailsCleanlyOnMissingFilesAndNullBuffers) {
@@ -165,8 +205,9 @@ TEST(Mpg123Decoder, OpenFailsCleanlyOnMissingFilesAndNullBuffers) {
 }
 
 TEST(Mpg123Decoder, DecodedLengthIsWholeAudioFrames) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3",
-                             "vbr.mp3", "noinfo.mp3", "crc.mp3", "id3v2.mp3", "id3v1.mp3"}) {
+    for (const char* name :
+         {"cbr_info.mp3", "mono.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3", "mpeg1_48k.mp3", "vbr.mp3",
+          "cbr_noinfo.mp3", "crc.mp3", "id3v2.mp3", "id3v2_big.mp3", "id3v1_1.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto walk = fixtures::WalkLayer3(bytes);
@@ -185,7 +226,7 @@ TEST(Mpg123Decoder, DecodedLengthIsWholeAudioFrames) {
 }
 
 TEST(Mpg123Decoder, ChunkedReadsEqualOneWholeDecode) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "vbr.mp3"}) {
+    for (const char* name : {"cbr_info.mp3", "mono.mp3", "vbr.mp3", "junk_mid.mp3", "truncated.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto whole = Mpg123Decoder::OpenMemory(bytes.data(), bytes.size());
@@ -215,7 +256,7 @@ TEST(Mpg123Decoder, ChunkedReadsEqualOneWholeDecode) {
 }
 
 TEST(Mpg123Decoder, SeekBytesLandsOnTheExactSample) {
-    for (const char* name : {"stereo128.mp3", "mono64.mp3", "mpeg2_22k.mp3"}) {
+    for (const char* name : {"cbr_info.mp3", "mono.mp3", "mpeg2_22k.mp3"}) {
         SCOPED_TRACE(name);
         auto bytes = fixtures::Bytes(name);
         auto d = Mpg123Decoder::OpenMemory(bytes.data(), bytes.size());

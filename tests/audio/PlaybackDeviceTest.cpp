@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "ScopedEnv.h"
 #include "core/Error.h"
 
 namespace sarvello {
@@ -74,29 +75,6 @@ double MeasureByteRate(PlaybackDevice& dev, std::chrono::milliseconds span) {
     const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
     return static_cast<double>(p1 - p0) / secs;
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-            hadOld_ = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (hadOld_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 bool HasAudioDriver(const char* name) {
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {

@@ -1,0 +1,15 @@
+#pragma once
+// Subcommands of the command-line program; each Add function registers its
+// subcommands on the application. A subcommand's callback does the work and
+// throws SarvelloError with the user's message when it refuses.
+
+namespace CLI {
+class App;
+}
+
+namespace sarvello {
+
+// info, frames, peaks.
+void AddInfoCommands(CLI::App& app);
+
+}  // namespace sarvello

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+// A fresh state with `path` analysed as the desktop program opens a file:
+// probed, loaded, frames indexed, peaks measured. Shows progress on a
+// terminal. Throws SarvelloError with the user's message on refusal.
+std::unique_ptr<State> OpenSource(const std::string& path);
+
+}  // namespace sarvello

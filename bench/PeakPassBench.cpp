@@ -1,0 +1,58 @@
+// Decoding and the peak pass over a whole file held in memory, as the open
+// sequence runs them.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "audio/AudioEngine.h"
+#include "audio/EnginePcmSource.h"
+#include "core/PeakPass.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFixture(const char* name) {
+    std::ifstream f(std::string(SARVELLO_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+void BM_DecodeWholeFile(benchmark::State& state) {
+    auto bytes = ReadFixture("sample.mp3");
+    sarvello::AudioEngine engine;
+    engine.Init();
+    std::vector<uint8_t> buffer(4608);
+    uint64_t total = 0;
+    for (auto _ : state) {
+        uint32_t h = engine.StreamCreateMemory(bytes.data(), bytes.size(), true);
+        uint32_t got;
+        while ((got = engine.ChannelGetData(h, buffer.data(), 4608)) > 0 &&
+               got != sarvello::AudioEngine::DataError)
+            total += got;
+        engine.StreamFree(h);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+}
+BENCHMARK(BM_DecodeWholeFile)->Unit(benchmark::kMillisecond);
+
+void BM_PeakPass(benchmark::State& state) {
+    auto bytes = ReadFixture("sample.mp3");
+    sarvello::AudioEngine engine;
+    engine.Init();
+    auto st = std::make_unique<sarvello::State>();
+    st->Channels = 2;
+    st->SamplesPerFrame = 1152;
+    st->FrameCount = 384;
+    for (auto _ : state) {
+        uint32_t h = engine.StreamCreateMemory(bytes.data(), bytes.size(), true);
+        sarvello::EnginePcmSource source(engine, h);
+        st->LastShownPercent = 0;
+        sarvello::RunPeakPass(*st, source);
+        engine.StreamFree(h);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 384);
+}
+BENCHMARK(BM_PeakPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

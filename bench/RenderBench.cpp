@@ -1,0 +1,109 @@
+// Redraw cost of the waveform area and the level meter for a 60-minute file in a
+// 1920-pixel-wide area. A redraw must stay well under one 60 Hz frame (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cmath>
+
+#include "core/Zoom.h"
+#include "render/LevelMeter.h"
+#include "render/WaveformRenderer.h"
+
+using namespace sarvello;
+
+namespace {
+
+// Text needs fonts, fonts need the GUI application.
+void EnsureGui() {
+    static int argc = 1;
+    static char name[] = "sarvello_bench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+// A maximised 1920 x 1017 client area: the waveform 1920 wide, 660 high.
+ViewGeometry Geometry(uint32_t frames) {
+    ViewGeometry g;
+    g.WaveAreaLeft = 20;
+    g.WaveAreaRight = 1940;
+    g.MeterAreaLeft = 1942;
+    g.MeterAreaRight = 1978;
+    g.WaveAreaBottom = 660;
+    g.RulerBottom = 691;
+    g.MeterAreaBottom = 709;
+    g.WaveMidY = 330;
+    g.WaveQuarterY = 165;
+    g.WaveThreeQuarterY = 495;
+    g.OverviewPixelsPerFrame = (g.WaveAreaRight - g.WaveAreaLeft - 1) / static_cast<double>(frames);
+    g.WaveYScale = 660.0 / 131068;
+    g.MeterYScale = 707.0 / 32767;
+    return g;
+}
+
+// Sixty minutes of stereo at 1152 samples per frame and 44100 Hz, cut into ten parts.
+const State& SixtyMinutes() {
+    static const State state = [] {
+        State s;
+        s.FileLoaded = true;
+        s.Channels = 2;
+        s.FrameDuration = 1152.0 / 44100;
+        s.FrameCount = static_cast<uint32_t>(std::lround(3600 / s.FrameDuration));
+        const size_t size = 2 * size_t{s.FrameCount} + 11;
+        s.PeakMaxLeft.resize(size);
+        s.PeakMinLeft.resize(size);
+        s.PeakMaxRight.resize(size);
+        s.PeakMinRight.resize(size);
+        for (size_t f = 0; f < s.FrameCount; ++f) {
+            const double level = 0.5 + 0.45 * std::sin(static_cast<double>(f) * 0.001);
+            s.PeakMaxLeft[f] = static_cast<int16_t>(32000 * level);
+            s.PeakMinLeft[f] = static_cast<int16_t>(-31000 * level);
+            s.PeakMaxRight[f] = static_cast<int16_t>(30000 * level * ((f % 7) / 7.0 + 0.2));
+            s.PeakMinRight[f] = static_cast<int16_t>(-29000 * level);
+        }
+        s.PartCount = 10;
+        const auto partLength = static_cast<int32_t>(s.FrameCount / 10);
+        for (int32_t p = 1; p <= 10; ++p) {
+            const auto slot = static_cast<size_t>(p);
+            s.CutFrames[slot] = (p - 1) * partLength;
+            s.PartFirstFrame[slot] = (p - 1) * partLength;
+            s.PartLastFrame[slot] = p * partLength - 1;
+            s.PartUsed[slot] = 1;
+        }
+        s.SelectedPart = 3;
+        return s;
+    }();
+    return state;
+}
+
+void BM_DrawWaveform(benchmark::State& bench) {
+    EnsureGui();
+    State s = SixtyMinutes();
+    s.ZoomLevel = static_cast<int16_t>(bench.range(0));
+    const ViewGeometry g = Geometry(s.FrameCount);
+    // The view in the middle of the file where it can be, as when scrolling.
+    const int64_t span = int64_t{1919} * FramesPerPixel(s);
+    s.ViewFirstFrame = static_cast<int32_t>(std::max<int64_t>(0, (s.FrameCount - span) / 2));
+    Canvas canvas(g.WaveAreaRight - g.WaveAreaLeft, g.RulerBottom - g.WaveAreaTop);
+    for (auto _ : bench) {
+        DrawWaveform(canvas, s, g, "DejaVu Sans", 8);
+        benchmark::DoNotOptimize(canvas.Image().constBits());
+    }
+}
+BENCHMARK(BM_DrawWaveform)->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
+
+void BM_DrawLevelMeter(benchmark::State& bench) {
+    EnsureGui();
+    State s = SixtyMinutes();
+    s.Playing = true;
+    s.PlayFrame = 5000;
+    const ViewGeometry g = Geometry(s.FrameCount);
+    Canvas canvas(g.MeterAreaRight - g.MeterAreaLeft, g.MeterAreaBottom - g.WaveAreaTop);
+    for (auto _ : bench) {
+        DrawLevelMeter(canvas, s, g, 1080);
+        benchmark::DoNotOptimize(canvas.Image().constBits());
+    }
+}
+BENCHMARK(BM_DrawLevelMeter)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The analysing half of the open sequence in one call, for the command line:
+// everything from the reset of the file state to the filled peak table.
+
+#include "audio/AudioEngine.h"
+#include "core/Error.h"
+#include "core/PeakPass.h"
+#include "core/State.h"
+
+namespace sarvello {
+
+class FrameViewerData;
+
+// Analyses state.SourcePath: resets the file state (FileLoaded, PartCount,
+// FrameCount, WrittenPartCount, LastShownPercent), probes the file, loads it,
+// finds the first frame, computes the totals, sizes the frame tables, walks
+// the frames and runs the peak pass over a decode-only memory stream on
+// FileData. Throws SarvelloError with the user's message: NotMp3Message when
+// the probe refuses the file, or the message of the failing stage.
+// FileLoaded is true from the successful probe on.
+void AnalyseSource(State& state, AudioEngine& engine, const ProgressFn& load = {},
+                   const ProgressFn& peaks = {}, FrameViewerData* viewer = nullptr,
+                   const StatusTextFn& peakStatus = {});
+
+}  // namespace sarvello

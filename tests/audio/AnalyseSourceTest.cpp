@@ -1,0 +1,75 @@
+#include "audio/AnalyseSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "core/FrameViewerData.h"
+#include "core/Probe.h"
+
+using namespace sarvello;
+
+TEST(AnalyseSource, RunsTheOpenStagesThroughThePeakTable) {
+    AudioEngine engine;
+    engine.Init();
+    auto st = std::make_unique<State>();
+    st->SourcePath = fixtures::Path("sample.mp3");
+    st->PartCount = 3;
+    st->WrittenPartCount = 2;
+    st->LastShownPercent = 55.0;
+    std::vector<double> load, peaks;
+    std::vector<std::string> texts;
+    FrameViewerData viewer;
+    viewer.PrepareViewer();
+    AnalyseSource(
+        *st, engine, [&](double p) { load.push_back(p); }, [&](double p) { peaks.push_back(p); },
+        &viewer, [&](const std::string& t) { texts.push_back(t); });
+
+    EXPECT_TRUE(st->FileLoaded);
+    EXPECT_EQ(st->PartCount, 0);
+    EXPECT_EQ(st->WrittenPartCount, 0);
+    EXPECT_EQ(st->FrameCount, 384u);
+    EXPECT_EQ(st->DecodedLength, 384u * 1152 * 4);
+    EXPECT_EQ(st->IndexedFrameCount, 384);
+    EXPECT_EQ(st->FileSize, st->FileData.size());
+    ASSERT_FALSE(load.empty());
+    EXPECT_EQ(load.back(), 100.0);
+    EXPECT_EQ(peaks.size(), 384u);
+    EXPECT_EQ(texts.front(), "Calculating Peaks");
+    EXPECT_EQ(st->ProgressPercent, 0.0);
+    EXPECT_EQ(st->PeakMaxLeft.size(), 2u * 384 + 11);
+    int loud = 0;
+    for (size_t j = 0; j < 384; ++j) loud += st->PeakMaxLeft[j] > 3000;
+    EXPECT_GT(loud, 100);
+    EXPECT_EQ(engine.StreamCount(), 0u);
+}
+
+TEST(AnalyseSource, ARefusedProbeKeepsThePreviousFileButClearsTheCounts) {
+    AudioEngine engine;
+    engine.Init();
+    auto st = std::make_unique<State>();
+    st->SourcePath = fixtures::Path("mono.mp3");
+    AnalyseSource(*st, engine);
+    const auto data = st->FileData;
+    const auto peaks = st->PeakMaxLeft;
+
+    for (const char* name : {"layer2.mp3", "wav_renamed.mp3", "empty.mp3", "no-such-file.mp3"}) {
+        SCOPED_TRACE(name);
+        st->SourcePath = fixtures::Path(name);
+        try {
+            AnalyseSource(*st, engine);
+            ADD_FAILURE() << "accepted";
+        } catch (const SarvelloError& e) {
+            EXPECT_STREQ(e.what(), NotMp3Message);
+        }
+        EXPECT_FALSE(st->FileLoaded);
+        EXPECT_EQ(st->FrameCount, 0u);
+        EXPECT_EQ(st->PartCount, 0);
+        EXPECT_EQ(st->FileData, data);
+        EXPECT_EQ(st->PeakMaxLeft, peaks);
+        EXPECT_EQ(st->Channels, 1);
+    }
+    EXPECT_EQ(engine.StreamCount(), 0u);
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/Error.h"
+#include "core/PartTable.h"
+
+namespace sarvello {
+namespace {
+
+// A file of `frames` frames cut at the given lines (in slot order, unsorted
+// allowed), with flags used[i]/saved[i] when given.
+State TableOf(uint32_t frames, const std::vector<int32_t>& cuts, const std::vector<uint8_t>& used = {},
+              const std::vector<uint8_t>& saved = {}) {
+    State s;
+    s.FrameCount = frames;
+    s.DurationSeconds = frames * s.FrameDuration;
+    s.PartCount = static_cast<int32_t>(cuts.size());
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        s.CutFrames[i + 1] = cuts[i];
+        s.PartUsed[i + 1] = used.empty() ? 1 : used[i];
+        s.PartSaved[i + 1] = saved.empty() ? 0 : saved[i];
+    }
+    return s;
+}
+
+std::vector<int32_t> Cuts(const State& s) {
+    return {s.CutFrames.begin() + 1, s.CutFrames.begin() + 1 + s.PartCount};
+}
+
+struct Bounds {
+    int32_t first, last;
+    bool operator==(const Bounds&) const = default;
+};
+
+std::vector<Bounds> PartBounds(const State& s) {
+    std::vector<Bounds> out;
+    for (int i = 1; i <= s.PartCount; ++i) out.push_back({s.PartFirstFrame[i], s.PartLastFrame[i]});
+    return out;
+}
+
+TEST(PartTable, NormalizeSortsAndDerivesBoundsWithEmptyPart) {
+    // Slots given out of order; their flags must stay with the slots.
+    State s = TableOf(1000, {300, 100, 0, 100}, {1, 0, 1, 1}, {1, 0, 0, 0});
+    NormalizeCuts(s);
+    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 100, 100, 300}));
+    // Part 2 is empty (last = first - 1); part 4 runs to the last frame.
+    EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, 99}, {100, 99}, {100, 299}, {300, 999}}));
+    EXPECT_EQ(s.PartFirstFrame[5], 999);  // the end sentinel
+    EXPECT_EQ(s.PartUsed[2], 0);
+    EXPECT_EQ(s.PartSaved[1], 1);
+}
+
+TEST(PartTable, NormalizeTurnsNegativeCutsIntoZero) {
+    State s = TableOf(1000, {0, -40, 500});
+    NormalizeCuts(s);
+    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 0, 500}));
+    EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, -1}, {0, 499}, {500, 999}}));
+}
+
+TEST(PartTable, DeleteCutShiftsFlagsAndRederivesBounds) {
+    struct Case {
+        int remove;
+        std::vector<int32_t> cuts;
+        std::vector<Bounds> bounds;
+        std::vector<uint8_t> used;
+    };
+    const std::vector<Case> cases = {
+        // Part 2 takes over the frames of the former part 3 and keeps its own
+        // flags; the former part 4 moves down with its flags.
+        {3, {0, 100, 300}, {{0, 99}, {100, 299}, {300, 999}}, {1, 0, 1}},
+        // The last part now ends at the last frame.
+        {4, {0, 100, 200}, {{0, 99}, {100, 199}, {200, 999}}, {1, 0, 1}},
+        // Frames before the new first cut line belong to no part.
+        {1, {100, 200, 300}, {{100, 199}, {200, 299}, {300, 999}}, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        State s = TableOf(1000, {0, 100, 200, 300}, {1, 0, 1, 1}, {0, 1, 0, 1});
+        NormalizeCuts(s);
+        s.SelectedPart = 2;
+        ASSERT_TRUE(RemoveCut(s, c.remove)) << c.remove;
+        EXPECT_EQ(s.PartCount, 3);
+        EXPECT_EQ(s.SelectedPart, 0);
+        EXPECT_EQ(Cuts(s), c.cuts) << c.remove;
+        EXPECT_EQ(PartBounds(s), c.bounds) << c.remove;
+        EXPECT_EQ(s.PartFirstFrame[4], 999) << c.remove;
+        EXPECT_EQ((std::vector<uint8_t>{s.PartUsed[1], s.PartUsed[2], s.PartUsed[3]}), c.used) << c.remove;
+    }
+    // The saved flags travel the same way: removing cut 3 brings slot 4's flag down.
+    State s = TableOf(1000, {0, 100, 200, 300}, {}, {0, 1, 0, 1});
+    NormalizeCuts(s);
+    RemoveCut(s, 3);
+    EXPECT_EQ(s.PartSaved[2], 1);
+    EXPECT_EQ(s.PartSaved[3], 1);
+}
+
+TEST(PartTable, RemoveCutRefusesSilently) {
+    State s = TableOf(1000, {0, 500});
+    NormalizeCuts(s);
+    s.SelectedPart = 2;
+    for (int c : {0, 3, -1}) {
+        EXPECT_FALSE(RemoveCut(s, c)) << c;
+        EXPECT_EQ(s.PartCount, 2);
+        EXPECT_EQ(s.SelectedPart, 2);
+    }
+    State single = TableOf(1000, {0});
+    NormalizeCuts(single);
+    EXPECT_FALSE(RemoveCut(single, 1));
+    EXPECT_EQ(single.PartCount, 1);
+}
+
+TEST(PartTable, ClearCutsKeepsTheFirstCutLine) {
+    State s = TableOf(1000, {250, 400, 600}, {0, 1, 1}, {1, 1, 1});
+    NormalizeCuts(s);
+    s.SelectedPart = 3;
+    ASSERT_TRUE(ClearCuts(s));
+    EXPECT_EQ(s.PartCount, 1);
+    EXPECT_EQ(s.CutFrames[1], 250);
+    EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{250, 999}}));
+    EXPECT_EQ(s.PartFirstFrame[2], 999);
+    EXPECT_EQ(s.PartUsed[1], 1);
+    EXPECT_EQ(s.PartSaved[1], 0);
+    EXPECT_EQ(s.SelectedPart, 0);
+
+    State negative = TableOf(1000, {-5, 10});
+    ASSERT_TRUE(ClearCuts(negative));
+    EXPECT_EQ(negative.CutFrames[1], 0);
+}
+
+TEST(PartTable, ClearCutsWithoutFileDoesNothing) {
+    State s = TableOf(1000, {0, 500});
+    s.DurationSeconds = 0;
+    EXPECT_FALSE(ClearCuts(s));
+    EXPECT_EQ(s.PartCount, 2);
+}
+
+TEST(PartTable, AddCutLineNeedsTenFramesToTheEnd) {
+    State s = TableOf(1000, {0, 500});
+    NormalizeCuts(s);
+    EXPECT_FALSE(AddCutLine(s, 990));  // 990 + 10 is not below 1000
+    EXPECT_EQ(s.PartCount, 2);
+    s.PartSaved[3] = 1;  // left over from an earlier, longer table
+    s.PartUsed[3] = 0;
+    ASSERT_TRUE(AddCutLine(s, 200));
+    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 200, 500}));
+    // The new line took the new last slot; sorting moved values, not flags.
+    EXPECT_EQ(s.PartUsed[3], 1);
+    EXPECT_EQ(s.PartSaved[3], 0);
+    ASSERT_TRUE(AddCutLine(s, 989));
+    EXPECT_EQ(s.PartLastFrame[4], 999);
+    EXPECT_EQ(s.PartFirstFrame[4], 989);
+}
+
+TEST(PartTable, AddCutLineRefusesAtTheLimit) {
+    State s;
+    s.FrameCount = 100000;
+    s.PartCount = MaxParts;
+    for (int i = 1; i <= MaxParts; ++i) s.CutFrames[i] = (i - 1) * 10;
+    NormalizeCuts(s);
+    const State before = s;
+    try {
+        AddCutLine(s, 5);
+        FAIL() << "a 1000th part was added";
+    } catch (const SarvelloError& e) {
+        EXPECT_NE(std::string(e.what()).find("999"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(s.PartCount, MaxParts);
+    EXPECT_EQ(s.CutFrames, before.CutFrames);
+    EXPECT_EQ(s.PartFirstFrame, before.PartFirstFrame);
+}
+
+TEST(PartTable, StatusTexts) {
+    State s = TableOf(1000, {0, 100, 200, 300}, {1, 1, 0, 0}, {1, 0, 1, 0});
+    EXPECT_EQ(PartStatusText(s, 1), "Saved");
+    EXPECT_EQ(PartStatusText(s, 2), "Prepared");
+    EXPECT_EQ(PartStatusText(s, 3), "Not Used");
+    EXPECT_EQ(PartStatusText(s, 4), "Not Used");
+    EXPECT_EQ(PartStatusText(s, 0), "");
+    EXPECT_EQ(PartStatusText(s, 5), "");
+}
+
+}  // namespace
+}  // namespace sarvello

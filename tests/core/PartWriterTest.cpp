@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <numeric>
+#include <sys/resource.h>
+
+#include "ScratchFolder.h"
+#include "core/PartTable.h"
+#include "core/PartWriter.h"
+
+namespace sarvello {
+namespace {
+
+constexpr int32_t PrefixSize = 30;  // a small ID3v2 tag and some junk before the first frame
+
+// A source of frames with the given lengths: each frame starts with a frame
+// sync and is filled with its own number, so misplaced bytes show. An ID3v1
+// record follows the frames when tail is set. Every frame is indexed.
+State SyntheticSource(const std::vector<int32_t>& lengths, bool tail, const std::string& folder) {
+    State s;
+    s.SourcePath = "/music/Live Set.mp3";
+    s.OutputFolder = folder;
+    s.FileData.assign(PrefixSize, 0);
+    s.FileData[0] = 'I';
+    s.FileData[1] = 'D';
+    s.FileData[2] = '3';
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        s.FrameOffsets.push_back(static_cast<int32_t>(s.FileData.size()));
+        s.FileData.push_back(0xFF);
+        s.FileData.push_back(0xFB);
+        s.FileData.insert(s.FileData.end(), static_cast<size_t>(lengths[i] - 2), static_cast<uint8_t>(i + 1));
+    }
+    if (tail) {
+        s.FileData.insert(s.FileData.end(), {'T', 'A', 'G'});
+        s.FileData.insert(s.FileData.end(), 125, 'x');
+    }
+    s.FileSize = static_cast<uint32_t>(s.FileData.size());
+    s.FrameCount = static_cast<uint32_t>(lengths.size());
+    s.IndexedFrameCount = static_cast<int32_t>(lengths.size());
+    s.FirstFrameOffset = PrefixSize;
+    s.Decoder.FrameLength = lengths.back();  // the walk leaves the last frame's length
+    return s;
+}
+
+void CutAt(State& s, const std::vector<int32_t>& cuts, const std::vector<uint8_t>& used = {}) {
+    s.PartCount = static_cast<int32_t>(cuts.size());
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        s.CutFrames[i + 1] = cuts[i];
+        s.PartUsed[i + 1] = used.empty() ? 1 : used[i];
+        s.PartSaved[i + 1] = 0;
+    }
+    DerivePartBounds(s);
+}
+
+std::vector<uint8_t> Slice(const State& s, int32_t begin, int32_t end) {
+    return {s.FileData.begin() + begin, s.FileData.begin() + end};
+}
+
+int32_t FrameEnd(const State& s, size_t frame, const std::vector<int32_t>& lengths) {
+    return s.FrameOffsets[frame] + lengths[frame];
+}
+
+const std::vector<int32_t> Lengths = {417, 418, 417, 418, 417, 418, 417, 418, 417, 418, 417, 418};
+
+TEST(PartFileName, NumberAfterTheStem) {
+    struct Case {
+        const char* source;
+        int n;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/music/Live Set.mp3", 1, "/out/Live Set-01.mp3"},
+        {"/music/Live Set.mp3", 9, "/out/Live Set-09.mp3"},
+        {"/music/Live Set.mp3", 10, "/out/Live Set-10.mp3"},
+        {"/music/Live Set.mp3", 100, "/out/Live Set-100.mp3"},
+        {"/music/a.mp", 1, "/out/-01.mp3"},  // four characters or fewer: no stem
+        {"/music/abcd", 1, "/out/-01.mp3"},
+        {"/music/Gr\xC3\xBC\xC3\x9F" "e.mp3", 2, "/out/Gr\xC3\xBC\xC3\x9F" "e-02.mp3"},
+        {"/music/na\xC3\xAFve", 3, "/out/n-03.mp3"},  // four characters, not four bytes
+    };
+    for (const Case& c : cases) {
+        State s;
+        s.SourcePath = c.source;
+        s.OutputFolder = "/out";
+        EXPECT_EQ(PartFileName(s, c.n), c.name) << c.source;
+    }
+}
+
+TEST(WriteParts, RejoinedPartsAreExactlyTheFrames) {
+    ScratchFolder out;
+    State s = SyntheticSource(Lengths, true, out.Path());
+    CutAt(s, {0, 4, 8});
+    const PartWriteReport report = WriteParts(s);
+    ASSERT_EQ(report.Error, "");
+    EXPECT_TRUE(report.SkippedParts.empty());
+    EXPECT_EQ(report.Warning, "");
+    ASSERT_EQ(report.WrittenFiles,
+              (std::vector<std::string>{out.File("Live Set-01.mp3"), out.File("Live Set-02.mp3"),
+                                        out.File("Live Set-03.mp3")}));
+    std::vector<uint8_t> joined;
+    for (const auto& path : report.WrittenFiles) {
+        const auto bytes = ReadBytes(path);
+        ASSERT_GE(bytes.size(), 2u);
+        EXPECT_EQ(bytes[0], 0xFF) << path;  // every part begins with a frame
+        EXPECT_EQ(bytes[1], 0xFB) << path;
+        joined.insert(joined.end(), bytes.begin(), bytes.end());
+    }
+    // Neither the leading tag nor the trailing ID3v1 record reach a part.
+    EXPECT_EQ(joined, Slice(s, PrefixSize, FrameEnd(s, 11, Lengths)));
+    EXPECT_EQ(s.WrittenPartCount, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 1) << i;
+}
+
+TEST(WriteParts, NumbersByCounterAndContinuesAcrossSplits) {
+    ScratchFolder out;
+    State s = SyntheticSource(Lengths, false, out.Path());
+    CutAt(s, {0, 4, 8}, {1, 0, 1});
+    ASSERT_EQ(WriteParts(s).Error, "");
+    // Part 1 ends right before the first frame of part 2, though part 2 is not written.
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.FrameOffsets[8], FrameEnd(s, 11, Lengths)));
+    EXPECT_EQ((std::vector<uint8_t>{s.PartSaved[1], s.PartSaved[2], s.PartSaved[3]}), (std::vector<uint8_t>{1, 0, 1}));
+
+    s.PartUsed[1] = 0;
+    s.PartUsed[2] = 1;
+    s.PartUsed[3] = 0;
+    const auto second = WriteParts(s);
+    ASSERT_EQ(second.Error, "");
+    ASSERT_EQ(second.WrittenFiles, std::vector<std::string>{out.File("Live Set-03.mp3")});
+    EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.FrameOffsets[4], s.FrameOffsets[8]));
+    EXPECT_EQ(s.WrittenPartCount, 3);
+    EXPECT_EQ(out.List().size(), 3u);
+}
+
+TEST(WriteParts, AppendsRecordsThatBeginWithTag) {
+    ScratchFolder out;
+    State s = SyntheticSource(Lengths, true, out.Path());
+    CutAt(s, {0, 4, 8});
+    Id3v1Record tag{};
+    tag[0] = 'T';
+    tag[1] = 'A';
+    tag[2] = 'G';
+    tag[3] = 'x';
+    tag[127] = 12;
+    s.PartTags[1] = tag;
+    s.PartTags[2] = Id3v1Record{};  // never filled
+    s.PartTags[3] = tag;
+    s.PartTags[3][2] = 'F';  // not a tag
+
+    s.SaveTags = true;
+    ASSERT_EQ(WriteParts(s).Error, "");
+    std::vector<uint8_t> expected = Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]);
+    expected.insert(expected.end(), tag.begin(), tag.end());
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), expected);
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.FrameOffsets[4], s.FrameOffsets[8]));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.FrameOffsets[8], FrameEnd(s, 11, Lengths)));
+
+    s.SaveTags = false;
+    ASSERT_EQ(WriteParts(s).Error, "");
+    EXPECT_EQ(ReadBytes(out.File("Live Set-04.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
+}
+
+TEST(WriteParts, LastPartIsCutAtTheEndOfTheData) {
+    ScratchFolder out;
+    State s = SyntheticSource(Lengths, false, out.Path());
+    s.Decoder.FrameLength = 100000;  // a last frame that claims more than is there
+    CutAt(s, {0, 6});
+    ASSERT_EQ(WriteParts(s).Error, "");
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")),
+              Slice(s, s.FrameOffsets[6], static_cast<int32_t>(s.FileData.size())));
+}
+
+TEST(WriteParts, SkipsPartsWithoutIndexedFramesOrBytes) {
+    ScratchFolder out;
+    State s = SyntheticSource(Lengths, true, out.Path());
+    // The walk stopped after frame 8; later entries stay 0.
+    s.IndexedFrameCount = 9;
+    for (size_t i = 9; i < s.FrameOffsets.size(); ++i) s.FrameOffsets[i] = 0;
+    s.Decoder.FrameLength = Lengths[8];
+    CutAt(s, {0, 4, 4, 10});  // part 2 is empty; part 4 starts on an unindexed frame
+    const PartWriteReport report = WriteParts(s);
+    ASSERT_EQ(report.Error, "");
+    EXPECT_EQ(report.SkippedParts, (std::vector<int>{2, 4}));
+    EXPECT_EQ(report.Warning,
+              "Parts 2 and 4 were not written: they hold no frame that could be located in the file.");
+    EXPECT_EQ(report.WrittenFiles.size(), 2u);
+    EXPECT_EQ(s.WrittenPartCount, 2);
+    // Part 3 reaches unindexed frames: it ends with the last indexed frame.
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.FrameOffsets[4], FrameEnd(s, 8, Lengths)));
+    EXPECT_EQ((std::vector<uint8_t>{s.PartSaved[1], s.PartSaved[2], s.PartSaved[3], s.PartSaved[4]}),
+              (std::vector<uint8_t>{1, 0, 1, 0}));
+
+    // Offsets that run backwards give a reversed range: nothing is written.
+    State reversed = SyntheticSource(Lengths, false, out.Path());
+    reversed.SourcePath = "/music/Other.mp3";
+    CutAt(reversed, {0, 4});
+    reversed.FrameOffsets[4] = reversed.FrameOffsets[0] - 1;
+    const auto r = WriteParts(reversed);
+    EXPECT_EQ(r.SkippedParts, std::vector<int>{1});
+    EXPECT_EQ(r.Warning, "Part 1 was not written: it holds no frame that could be located in the file.");
+
+    // Nothing indexed at all.
+    State none = SyntheticSource(Lengths, false, out.Path());
+    none.IndexedFrameCount = 0;
+    CutAt(none, {0});
+    EXPECT_EQ(WriteParts(none).SkippedParts, std::vector<int>{1});
+}
+
+TEST(WriteParts, MissingFolderStopsAtTheFirstPart) {
+    ScratchFolder out;
+    State s = SyntheticSource(Lengths, false, out.File("missing"));
+    CutAt(s, {0, 4, 8});
+    const PartWriteReport report = WriteParts(s);
+    EXPECT_EQ(report.Error,
+              "Cannot create file \"" + out.File("missing/Live Set-01.mp3") + "\". No such file or directory");
+    EXPECT_TRUE(report.WrittenFiles.empty());
+    EXPECT_EQ(s.WrittenPartCount, 0);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 0);
+}
+
+TEST(WriteParts, ReplacesAnExistingFile) {
+    ScratchFolder out;
+    WriteText(out.File("Live Set-01.mp3"), "an older, longer file from an earlier opening of the source");
+    State s = SyntheticSource({100, 100}, false, out.Path());
+    CutAt(s, {0});
+    ASSERT_EQ(WriteParts(s).Error, "");
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, PrefixSize, PrefixSize + 200));
+    EXPECT_EQ(out.List(), std::vector<std::string>{"Live Set-01.mp3"});
+}
+
+// A write that fails half way (the file size limit stands in for a full disk)
+// leaves no partial file: the old file of that name survives, earlier parts
+// stay written and saved, and later parts are not written.
+TEST(WriteParts, FailedWriteLeavesNoPartialFile) {
+    ScratchFolder out;
+    WriteText(out.File("Live Set-02.mp3"), "old");
+    std::vector<int32_t> lengths(30, 400);  // parts of 1600, 8000 and 2400 bytes
+    State s = SyntheticSource(lengths, false, out.Path());
+    CutAt(s, {0, 4, 24});
+    const std::string second = out.File("Live Set-02.mp3");
+
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 3000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const PartWriteReport report = WriteParts(s);
+            int code = 0;
+            if (report.Error.rfind("Stream write error: \"" + second + "\"", 0) != 0) code = 1;
+            if (report.WrittenFiles.size() != 1) code = 2;
+            if (s.PartSaved[1] != 1 || s.PartSaved[2] != 0 || s.PartSaved[3] != 0) code = 3;
+            if (s.WrittenPartCount != 1) code = 4;
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
+    EXPECT_EQ(ReadText(second), "old");
+    EXPECT_EQ(out.List(), (std::vector<std::string>{"Live Set-01.mp3", "Live Set-02.mp3"}));
+}
+
+}  // namespace
+}  // namespace sarvello

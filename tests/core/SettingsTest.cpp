@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "ScratchFolder.h"
+#include "core/Error.h"
+#include "core/IniFile.h"
+#include "core/Settings.h"
+
+namespace sarvello {
+namespace {
+
+TEST(SettingsPathFor, ReplacesOrAppendsTheExtension) {
+    EXPECT_EQ(SettingsPathFor("/opt/sarvello/Quenlor"), "/opt/sarvello/Quenlor.ini");
+    EXPECT_EQ(SettingsPathFor("/opt/sarvello/Quenlor.exe"), "/opt/sarvello/Quenlor.ini");
+    EXPECT_EQ(SettingsPathFor("/opt/app.d/Quenlor"), "/opt/app.d/Quenlor.ini");
+    EXPECT_EQ(SettingsPathFor("/opt/sarvello/Renamed"), "/opt/sarvello/Renamed.ini");
+}
+
+// Values that differ from every default, so a load that misses a key shows.
+State Scribbled() {
+    State s;
+    s.Volume = 77;
+    s.SilenceThreshold = 55;
+    s.SilencePause = 4400;
+    s.SaveTags = true;
+    s.OutputFolder = "/somewhere";
+    return s;
+}
+
+TEST(LoadSettings, MissingFileGivesDefaults) {
+    ScratchFolder dir;
+    State s = Scribbled();
+    LoadSettings(s, dir.File("Quenlor.ini"));
+    EXPECT_EQ(s.Volume, 50);
+    EXPECT_EQ(s.SilenceThreshold, 10);
+    EXPECT_EQ(s.SilencePause, 1000);
+    EXPECT_FALSE(s.SaveTags);
+    EXPECT_EQ(s.OutputFolder, "");
+}
+
+TEST(LoadSettings, ValueRules) {
+    struct Case {
+        const char* line;
+        int32_t volume, threshold, pause;
+        bool tags;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"Volume=250", 100, 10, 1000, false, ""},
+        {"Volume=-3", 0, 10, 1000, false, ""},
+        {"Volume=0x20", 32, 10, 1000, false, ""},
+        {"Volume=$20", 32, 10, 1000, false, ""},
+        {"Volume=abc", 50, 10, 1000, false, ""},
+        {"Volume=", 50, 10, 1000, false, ""},
+        {"  volume  =  42  ", 42, 10, 1000, false, ""},
+        {"Threshold=500", 50, 500, 1000, false, ""},  // no range limits
+        {"Release=-7", 50, 10, -7, false, ""},
+        {"IsSaveTags=2", 50, 10, 1000, true, ""},
+        {"IsSaveTags=yes", 50, 10, 1000, false, ""},
+        {"isSAVEtags=1", 50, 10, 1000, true, ""},
+        {"Output Folder=  /home/u/My Music  ", 50, 10, 1000, false, "/home/u/My Music"},
+        {"OUTPUT FOLDER=/x=y", 50, 10, 1000, false, "/x=y"},
+    };
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    for (const Case& c : cases) {
+        WriteText(path, std::string("[settings]\r\n") + c.line + "\r\n");
+        State s = Scribbled();
+        LoadSettings(s, path);
+        EXPECT_EQ(s.Volume, c.volume) << c.line;
+        EXPECT_EQ(s.SilenceThreshold, c.threshold) << c.line;
+        EXPECT_EQ(s.SilencePause, c.pause) << c.line;
+        EXPECT_EQ(s.SaveTags, c.tags) << c.line;
+        EXPECT_EQ(s.OutputFolder, c.folder) << c.line;
+    }
+}
+
+TEST(LoadSettings, KeysElsewhereDoNotCount) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    WriteText(path, "Volume=1\n[Other]\nVolume=2\n[Settings]\n; Volume=3\nVolume=4\nVolume=5\n[Settings]\nVolume=6\n");
+    State s;
+    LoadSettings(s, path);
+    EXPECT_EQ(s.Volume, 4);  // the first key of the first matching section
+}
+
+TEST(LoadSettings, LongValuesAreCut) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    WriteText(path, "[Settings]\nOutput Folder=" + std::string(3000, 'a') + "\n");
+    State s;
+    LoadSettings(s, path);
+    EXPECT_EQ(s.OutputFolder, std::string(2047, 'a'));
+}
+
+TEST(SaveSettings, FreshFileHoldsTheFiveKeysInOrder) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    State s;
+    s.OutputFolder = "/home/u/Music";
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path),
+              "[Settings]\nVolume=50\nThreshold=10\nRelease=1000\nIsSaveTags=0\nOutput Folder=/home/u/Music\n");
+
+    State back = Scribbled();
+    LoadSettings(back, path);
+    EXPECT_EQ(back.Volume, 50);
+    EXPECT_EQ(back.OutputFolder, "/home/u/Music");
+}
+
+TEST(SaveSettings, KeepsOtherKeysAndSections) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    WriteText(path,
+              "[Window]\nLeft=10\n\n[settings]\nVOLUME=3\nCustom=keep me\n; a comment\n\n[Tail]\nb=2\n");
+    State s = Scribbled();
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path),
+              "[Window]\nLeft=10\n\n[settings]\nVolume=77\nCustom=keep me\nThreshold=55\nRelease=4400\n"
+              "IsSaveTags=1\nOutput Folder=/somewhere\n; a comment\n\n[Tail]\nb=2\n");
+    State back;
+    LoadSettings(back, path);
+    EXPECT_EQ(back.SilencePause, 4400);
+    EXPECT_TRUE(back.SaveTags);
+}
+
+TEST(SaveSettings, FailureNamesTheFile) {
+    ScratchFolder dir;
+    const std::string missing = dir.File("no such folder/Quenlor.ini");
+    try {
+        SaveSettings(State{}, missing);
+        FAIL() << "saved into a missing folder";
+    } catch (const SarvelloError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write the settings file \"" + missing + "\". No such file or directory");
+    }
+    // A folder in the way of the file: the folder stays, nothing else appears.
+    std::filesystem::create_directory(dir.File("Quenlor.ini"));
+    EXPECT_THROW(SaveSettings(State{}, dir.File("Quenlor.ini")), SarvelloError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Quenlor.ini")));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Quenlor.ini"});
+}
+
+// A save that fails while writing (the file size limit stands in for a full
+// disk) keeps the old file whole.
+TEST(SaveSettings, FailedWriteKeepsTheOldFile) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    const std::string old = "[Settings]\nVolume=9\n; " + std::string(400, '-') + "\n";
+    WriteText(path, old);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                SaveSettings(State{}, path);
+            } catch (const SarvelloError& e) {
+                std::exit(std::string(e.what()).find(path) != std::string::npos ? 0 : 2);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Quenlor.ini"});
+}
+
+TEST(SaveSettings, WritesThroughALink) {
+    ScratchFolder dir;
+    WriteText(dir.File("real.ini"), "[Settings]\nVolume=1\n");
+    std::filesystem::create_symlink(dir.File("real.ini"), dir.File("Quenlor.ini"));
+    State s;
+    s.Volume = 64;
+    SaveSettings(s, dir.File("Quenlor.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Quenlor.ini")));
+    State back;
+    LoadSettings(back, dir.File("real.ini"));
+    EXPECT_EQ(back.Volume, 64);
+}
+
+TEST(IniFile, LineBreaksInValuesStayOnOneLine) {
+    IniFile ini;
+    ini.WriteString("Settings", "Output Folder", "/a\nb\r\nc");
+    EXPECT_EQ(ini.Text(), "[Settings]\nOutput Folder=/a b  c\n");
+    EXPECT_EQ(IniFile::Parse(ini.Text()).ReadString("settings", "output folder", "?"), "/a b  c");
+}
+
+}  // namespace
+}  // namespace sarvello
