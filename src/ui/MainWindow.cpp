@@ -733,7 +733,7 @@ void TForm1::UpdateSplitControls() {
 
 void TForm1::StopPlayback() {
     if (St.DurationSeconds == 0.0) return;
-    // PENDING(player): stop PlayStream in the engine.
+    Engine.ChannelStop(PlayStream);
     St.Playing = false;
     St.PlayFrame = 0;
     DrawLevelMeter();
@@ -762,7 +762,8 @@ void TForm1::Timer33msTimer() {
         LastWindowWidth = outerW;
         LastWindowHeight = outerH;
     }
-    // PENDING(next): playback position, cursor lines, auto-scroll and the end of a part.
+    // The playback part of the tick (position, cursor lines, auto-scroll and
+    // the end of a part) belongs here.
 }
 
 void TForm1::TimerStatusTimer() {
