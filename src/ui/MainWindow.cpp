@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLayout>
-#include <QFontInfo>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QWindowStateChangeEvent>
 #include <QStandardPaths>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -29,10 +29,10 @@
 #include "core/SplitModes.h"
 #include "core/StatusLine.h"
 #include "core/TimeText.h"
+#include "core/WindowLayout.h"
 #include "core/Zoom.h"
 #include "render/LevelMeter.h"
 #include "render/WaveformRenderer.h"
-#include "core/WindowLayout.h"
 #include "ui/CursorLine.h"
 #include "ui/Dialogs.h"
 #include "ui/Pictures.h"

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>

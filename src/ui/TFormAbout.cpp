@@ -33,7 +33,6 @@ TFormAbout::TFormAbout(QWidget* owner)
     Lab1.setText(name);
     Lab1.setFont(ArialFont(23, true));
     SetTextColor(Lab1, QColor(0, 0, 128));
-    Lab1.setAttribute(Qt::WA_TranslucentBackground);
     Lab1.adjustSize();
     Lab1.move(96, 34);
     Lab1.raise();
