@@ -731,6 +731,19 @@ void TForm1::UpdateSplitControls() {
     }
 }
 
+void TForm1::RefreshPartRow(int p) {
+    if (p < 1 || p > ListView1.topLevelItemCount()) return;
+    QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
+    const QSignalBlocker block(ListView1);
+    row->setText(1, QString::fromStdString(PartStatusText(St, p)));
+    row->setCheckState(0, St.PartUsed[static_cast<size_t>(p)] ? Qt::Checked : Qt::Unchecked);
+}
+
+void TForm1::StartPlayback(int part, bool fromPartStart) {
+    (void)part;
+    (void)fromPartStart;
+}
+
 void TForm1::StopPlayback() {
     if (St.DurationSeconds == 0.0) return;
     Engine.ChannelStop(PlayStream);

@@ -192,6 +192,10 @@ public:
     void ShowPartTags(int n);
     void FillGenreList();
     void UpdateSplitControls();
+    void RefreshPartRow(int p);
+
+    // Playback.
+    void StartPlayback(int part, bool fromPartStart);
     void StopPlayback();
 
     // Commands.
