@@ -304,7 +304,7 @@ std::string WriteProblems(const State& st, const PartWriteReport& report, bool& 
     for (int p : report.SkippedParts) {
         const auto slot = static_cast<size_t>(p);
         if (st.PartLastFrame[slot] < st.PartFirstFrame[slot]) {
-            text += "Part " + std::to_string(p) + " holds no frame (two cut lines on frame " +
+            text += "Part " + std::to_string(p) + " is empty (its cut line and the next are both on frame " +
                     std::to_string(st.PartFirstFrame[slot]) + "); no file was written for it.\n";
         } else {
             failed = true;

@@ -46,7 +46,7 @@ run() {
     "$bin" split "$data/$file" "${args[@]}" "$@" --output "$out" --json >"$tmp/result.json" 2>"$tmp/err"
     local rc=$?
     # Only cut lines too near the end and empty parts may be reported.
-    if [ $rc -ne 0 ] || grep -v -e "^Cut line at frame [0-9]* not added: " -e "^Part [0-9]* holds no frame " \
+    if [ $rc -ne 0 ] || grep -v -e "^Cut line at frame [0-9]* not added: " -e "^Part [0-9]* is empty " \
             "$tmp/err" >/dev/null; then
         echo "FAIL: split $file $mode $value $*: exit $rc, stderr [$(cat "$tmp/err")]"; fail=1; return
     fi
@@ -93,7 +93,7 @@ out="$tmp/empty"
 mkdir "$out"
 "$bin" split "$data/cbr_noinfo.mp3" --cuts 10,10 --no-tags --output "$out" >"$tmp/lines" 2>"$tmp/err"; rc=$?
 if [ $rc -ne 0 ] || [ "$(ls "$out" | tr '\n' ' ')" != "cbr_noinfo-01.mp3 cbr_noinfo-02.mp3 " ] ||
-   ! grep -q "^Part 2 holds no frame" "$tmp/err" || [ "$(cut -d' ' -f2,3 "$tmp/lines" | tr '\n' ' ')" != "0 9 10 77 " ]; then
+   ! grep -q "^Part 2 is empty " "$tmp/err" || [ "$(cut -d' ' -f2,3 "$tmp/lines" | tr '\n' ' ')" != "0 9 10 77 " ]; then
     echo "FAIL: empty part: exit $rc, files [$(ls "$out")], stdout [$(cat "$tmp/lines")], stderr [$(cat "$tmp/err")]"
     fail=1
 fi
