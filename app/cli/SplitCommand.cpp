@@ -53,7 +53,6 @@ struct SplitOptions {
     CLI::Option* silenceOpt = nullptr;
     CLI::Option* thresholdOpt = nullptr;
     CLI::Option* pauseOpt = nullptr;
-    CLI::Option* cutsOpt = nullptr;
     CLI::Option* tagsOpt = nullptr;
     CLI::Option* noTagsOpt = nullptr;
     CLI::Option* outputOpt = nullptr;
@@ -370,19 +369,18 @@ void AddSplitCommand(CLI::App& app) {
     o->timeOpt = mode->add_option("--time", o->time, "Parts of MM:SS each (minutes and seconds 0 to 59)")
                      ->check(CLI::Validator(
                          [](std::string& text) -> std::string {
-                             return ParseTime(text) ? std::string() : "expected MM:SS, each 0 to 59, got " + text;
+                             if (ParseTime(text)) return {};
+                             return "expected MM:SS, each 0 to 59, got " + text;
                          },
                          "MM:SS"));
     o->silenceOpt = mode->add_flag("--silence", o->silence, "A cut line in every long enough silence");
-    o->cutsOpt = mode->add_option("--cuts", o->cuts,
-                                  "Cut lines at these frames besides frame 0, as double clicks place them")
-                     ->check(CLI::Validator(
-                         [](std::string& text) -> std::string {
-                             return ParseFrames(text) ? std::string()
-                                                      : "expected frame numbers 0 to 2147483647 separated by "
-                                                        "commas, got " + text;
-                         },
-                         "F1,F2,..."));
+    mode->add_option("--cuts", o->cuts, "Cut lines at these frames besides frame 0, as double clicks place them")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (ParseFrames(text)) return {};
+                return "expected frame numbers 0 to 2147483647 separated by commas, got " + text;
+            },
+            "F1,F2,..."));
     mode->require_option(1);
 
     o->thresholdOpt = cmd->add_option("--threshold", o->threshold,
@@ -417,7 +415,7 @@ void AddSplitCommand(CLI::App& app) {
                 return "\"" + text + "\" is not an ID3v1 genre name (for example \"Rock\", \"Jazz\", \"Speech\")";
             },
             "NAME"));
-    field("--track", &TagFields::Track, "Track number of every part, 1 to 255 (implies --tags)")
+    field("--track", &TagFields::Track, "Track number of every part, 0 to 255; 0 keeps each part's own (implies --tags)")
         ->check(NumericFieldCheck(255, "the track number"));
     for (const auto& [opt, member] : o->fieldOpts) opt->excludes(o->noTagsOpt);
 
