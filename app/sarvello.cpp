@@ -1,6 +1,6 @@
-// The command-line front end: inspect an MP3 file with the same core as the
-// desktop program. Exit status: 0 done, 1 refused (the program's message on
-// stderr), 2 usage error.
+// The command-line front end: inspect and split an MP3 file with the same
+// core as the desktop program. Exit status: 0 done, 1 refused (the program's
+// message on stderr), 2 usage error.
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Sarvello: inspect and split MP3 files without re-encoding.", "sarvello"};
     app.require_subcommand(1);
     sarvello::AddInfoCommands(app);
+    sarvello::AddSplitCommand(app);
     // Further subcommands register here.
 
     try {

@@ -12,4 +12,7 @@ namespace sarvello {
 // info, frames, peaks.
 void AddInfoCommands(CLI::App& app);
 
+// split: prepare the parts in one mode and write them.
+void AddSplitCommand(CLI::App& app);
+
 }  // namespace sarvello
