@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/Id3v1.h"
@@ -281,15 +283,18 @@ void TForm1::SpdBtnPrepareClick() {
 // Tag panel.
 
 void TForm1::FillGenreList() {
-    const QSignalBlocker block(CmbBoxGenre);
-    CmbBoxGenre.clear();
+    // Shown in alphabetical order, regardless of case; each item keeps its table index.
+    std::vector<std::pair<QString, int>> names;
     for (size_t i = 0; i < Genres.size(); ++i) {
         const std::string_view name = Genres[i];
-        CmbBoxGenre.addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                            static_cast<int>(i));
+        names.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), static_cast<int>(i));
     }
-    // Shown in alphabetical order; each item keeps its table index.
-    CmbBoxGenre.model()->sort(0);
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    const QSignalBlocker block(CmbBoxGenre);
+    CmbBoxGenre.clear();
+    for (const auto& [name, index] : names) CmbBoxGenre.addItem(name, index);
     CmbBoxGenre.setCurrentIndex(-1);
 }
 
