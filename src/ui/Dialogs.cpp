@@ -39,6 +39,11 @@ void OpenWithShell(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+QString AskFolderName(QWidget* owner, const QString& start) {
+    if (Hooks().FolderName) return Hooks().FolderName(owner, start);
+    return QFileDialog::getExistingDirectory(owner, " Please select a folder", start);
+}
+
 ScopedDialogHooks::ScopedDialogHooks(DialogHooks hooks) : previous_(std::move(Hooks())) {
     Hooks() = std::move(hooks);
 }

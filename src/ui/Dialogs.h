@@ -16,11 +16,14 @@ QString AskOpenFileName(QWidget* owner);
 // Opens a file or folder with the desktop's default handler; the result is
 // ignored by every caller.
 void OpenWithShell(const QString& path);
+// The folder picker, starting at start; empty when cancelled.
+QString AskFolderName(QWidget* owner, const QString& start);
 
 struct DialogHooks {
     std::function<void(QWidget*, const QString&)> Message;
     std::function<QString(QWidget*)> OpenFileName;
     std::function<void(const QString&)> Shell;
+    std::function<QString(QWidget*, const QString&)> FolderName{};
 };
 // Replaces the real dialogs while the returned object lives; empty members
 // keep the real behaviour.

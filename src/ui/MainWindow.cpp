@@ -161,6 +161,7 @@ TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsP
     TimerStatus.setObjectName("TimerStatus");
     TimerStatus.setInterval(100);
     connect(&TimerStatus, &QTimer::timeout, this, &TForm1::TimerStatusTimer);
+    ConnectPartHandlers();
 
     FormCreate();
     Timer33ms.start();
@@ -642,102 +643,7 @@ void TForm1::AutoZoomInStep() {
 }
 
 // ---------------------------------------------------------------------------
-// Part list, tag panel, split panel and playback stop, as start-up and the
-// open sequence use them.
-
-void TForm1::RefreshPartList() {
-    const QSignalBlocker block(ListView1);
-    ListView1.clear();
-    if (St.PartCount <= 1) return;
-    const int count = std::min(St.PartCount, MaxPartSlots - 1);
-    for (int i = 1; i <= count; ++i) {
-        const auto slot = static_cast<size_t>(i);
-        const double first = St.PartFirstFrame[slot] * St.FrameDuration;
-        const double last = St.PartLastFrame[slot] * St.FrameDuration + St.FrameDuration;
-        const double length = (St.PartLastFrame[slot] - St.PartFirstFrame[slot] + 1) * St.FrameDuration;
-        const TagFields tags = TagFieldsFromRecord(St.PartTags[slot]);
-        QStringList texts{QString::number(i),
-                          QString::fromStdString(PartStatusText(St, i)),
-                          QString::fromStdString(TimeToText(true, first)),
-                          QString::fromStdString(TimeToText(true, last)),
-                          QString::fromStdString(TimeToText(true, length)),
-                          QString::fromStdString(PartFileName(St, i)),
-                          QString::fromStdString(tags.Title),
-                          QString::fromStdString(tags.Artist),
-                          QString::fromStdString(tags.Album)};
-        auto item = std::make_unique<QTreeWidgetItem>(texts);
-        item->setCheckState(0, St.PartUsed[slot] ? Qt::Checked : Qt::Unchecked);
-        ListView1.addTopLevelItem(item.release());  // the list owns its rows
-    }
-    if (St.SelectedPart > 0 && St.SelectedPart <= count) {
-        if (QTreeWidgetItem* row = ListView1.topLevelItem(St.SelectedPart - 1)) ListView1.setCurrentItem(row);
-    }
-}
-
-void TForm1::ClearTagPanel() {
-    LabPartName.clear();
-    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) e->clear();
-    CmbBoxGenre.setCurrentIndex(-1);
-    St.TagsEdited = false;
-    SetTextColor(BtnTagsSet, QColor(100, 100, 100));
-}
-
-void TForm1::ShowPartTags(int n) {
-    const PartTagView view = PartTagsView(St, n);
-    LabPartName.setText(QString::fromStdString(view.PartName));
-    EditTitle.setText(QString::fromStdString(view.Fields.Title));
-    EditArtist.setText(QString::fromStdString(view.Fields.Artist));
-    EditAlbum.setText(QString::fromStdString(view.Fields.Album));
-    EditYear.setText(QString::fromStdString(view.Fields.Year));
-    EditComment.setText(QString::fromStdString(view.Fields.Comment));
-    if (!view.KeepGenre) {
-        CmbBoxGenre.setCurrentIndex(
-            view.Fields.Genre.empty() ? -1 : CmbBoxGenre.findText(QString::fromStdString(view.Fields.Genre)));
-    }
-    if (!St.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
-    EditTrack.setText(QString::fromStdString(view.Fields.Track));
-    // Filling the fields raised their change events; nothing is edited yet.
-    St.TagsEdited = false;
-    SetTextColor(BtnTagsSet, QColor(100, 100, 100));
-}
-
-void TForm1::FillGenreList() {
-    CmbBoxGenre.clear();
-    for (std::string_view name : Genres) {
-        CmbBoxGenre.addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-    }
-    // Shown in alphabetical order; a name maps back to its index by text.
-    CmbBoxGenre.model()->sort(0);
-    CmbBoxGenre.setCurrentIndex(-1);
-}
-
-void TForm1::UpdateSplitControls() {
-    for (QWidget* w : std::initializer_list<QWidget*>{&SpinEditParts, &EditTimeMM, &EditTimeSS,
-                                                      &SpinEditThresh, &SpinEditRelease}) {
-        w->setEnabled(false);
-    }
-    SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
-    if (St.ModeByParts) SpinEditParts.setEnabled(true);
-    if (St.ModeByTime) {
-        EditTimeMM.setEnabled(true);
-        EditTimeSS.setEnabled(true);
-    }
-    if (St.ModeBySilence) {
-        SpinEditThresh.setEnabled(true);
-        SpinEditRelease.setEnabled(true);
-    }
-    if ((St.ModeByParts || St.ModeByTime || St.ModeBySilence) && St.FileLoaded) {
-        SetTextColor(SpdBtnPrepare, Qt::black);
-    }
-}
-
-void TForm1::RefreshPartRow(int p) {
-    if (p < 1 || p > ListView1.topLevelItemCount()) return;
-    QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
-    const QSignalBlocker block(ListView1);
-    row->setText(1, QString::fromStdString(PartStatusText(St, p)));
-    row->setCheckState(0, St.PartUsed[static_cast<size_t>(p)] ? Qt::Checked : Qt::Unchecked);
-}
+// Playback.
 
 void TForm1::StartPlayback(int part, bool fromPartStart) {
     (void)part;

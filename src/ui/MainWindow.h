@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "render/Canvas.h"
 #include "ui/BitmapView.h"
 #include "ui/ClientArea.h"
+#include "ui/EventHook.h"
 #include "ui/PositionScrollBar.h"
 #include "ui/TMyTrackBar.h"
 
@@ -36,6 +38,7 @@ namespace sarvello {
 
 class CursorLine;
 class TFormAbout;
+class TFormConfirm;
 class TFormViewer;
 
 class TForm1 : public QMainWindow {
@@ -193,6 +196,51 @@ public:
     void FillGenreList();
     void UpdateSplitControls();
     void RefreshPartRow(int p);
+
+    // Part list, split panel, tag panel and split dialog handlers.
+    void ListView1MouseDown(const QPoint& pos);
+    void ListView1Change();
+    void SpdBtnClearClick();
+    void pmenuClearClick();
+    void RBtnVisualClick();
+    void RBtnByPartsClick();
+    void RBtnByTimeClick();
+    void RBtnBySilenceClick();
+    void SpinEditPartsChange();
+    // The key filters of the numeric edits: true when the key reaches the edit.
+    static bool EditTimeMMKeyPress(char32_t key);
+    static bool EditTimeSSKeyPress(char32_t key);
+    static bool EditTrackKeyPress(char32_t key);
+    static bool EditYearKeyPress(char32_t key);
+    void EditTimeMMChange();
+    void EditTimeSSChange();
+    void SpinEditThreshChange();
+    void SpinEditReleaseChange();
+    void SpdBtnPrepareClick();
+    void BtnTagsSetClick();
+    void EditTitleChange();
+    void EditTrackChange();
+    void EditYearChange();
+    void menuSplitClick();
+    void SpdBtnSplitClick();
+    void pmenuSplitClick();
+    // The split confirmation dialog (attached by ProgramWindows).
+    TFormConfirm* FormConfirm = nullptr;
+
+private:
+    void ConnectPartHandlers();
+    bool PartControlEvent(QObject* watched, QEvent* event);
+    void LimitTimeEdit(QLineEdit& edit);
+    void LimitTagNumber(QLineEdit& edit, int32_t max);
+    void MarkTagsEdited();
+    void ShowSplitDialog();
+    // The time edits take digits only, typed or pasted.
+    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
+    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
+    // True while the program itself fills the tag panel.
+    bool fillingTags_ = false;
+
+public:
 
     // Playback.
     void StartPlayback(int part, bool fromPartStart);

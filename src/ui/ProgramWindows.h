@@ -1,13 +1,14 @@
 #pragma once
 // The desktop program's windows, created in their fixed order and kept for the
 // life of the program: the main window first (its creation runs the start-up
-// sequence), then the frame viewer, the play-cursor line, the About box and the
-// overview line.
+// sequence), then the frame viewer, the play-cursor line, the split
+// confirmation dialog, the About box and the overview line.
 
 #include "core/State.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormAbout.h"
+#include "ui/TFormConfirm.h"
 #include "ui/TFormViewer.h"
 
 namespace sarvello {
@@ -20,7 +21,7 @@ public:
     TForm1 Form1;
     TFormViewer FormViewer{&Form1};
     CursorLine FormLine1{&Form1.Client, CursorLine::Kind::Waveform};
-    // The split confirmation dialog takes its place here, between the two lines.
+    TFormConfirm FormConfirm{Form1};
     TFormAbout FormAbout{&Form1};
     CursorLine FormLine2{&Form1.Client, CursorLine::Kind::Overview};
 };

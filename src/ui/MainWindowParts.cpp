@@ -1,0 +1,413 @@
+// The part list, the split panel, the tag panel and the split commands of the
+// main window.
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/Id3v1.h"
+#include "core/NumericField.h"
+#include "core/PartTable.h"
+#include "core/PartWriter.h"
+#include "core/SplitModes.h"
+#include "core/TimeText.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/Style.h"
+#include "ui/TFormConfirm.h"
+
+namespace sarvello {
+
+namespace {
+
+const QColor SetIdleColor(100, 100, 100);
+const QColor SetStoredColor(90, 90, 90);
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+// The character a key event would type, or 0 for keys that type nothing
+// (arrows, Delete, shortcuts), which reach the edit unfiltered.
+char32_t TypedCharacter(const QKeyEvent& e) {
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+    const QList<uint> code = e.text().toUcs4();
+    if (code.isEmpty()) return 0;
+    const auto c = static_cast<char32_t>(code.front());
+    if (c == 8) return c;
+    if (c < 0x20 || c == 0x7F) return 0;
+    return c;
+}
+
+}  // namespace
+
+void TForm1::ConnectPartHandlers() {
+    partEvents_.Watch(*ListView1.viewport());
+    for (QLineEdit* e : {&EditTimeMM, &EditTimeSS, &EditTrack, &EditYear}) partEvents_.Watch(*e);
+    EditTimeMM.setValidator(&timeDigits_);
+    EditTimeSS.setValidator(&timeDigits_);
+
+    connect(&ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1Change);
+    connect(&ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        // A check box toggled from the keyboard on a row that is not the
+        // selected one: that row becomes the selected one first, as a click would.
+        if (item != nullptr && !item->isSelected()) {
+            ListView1.setCurrentItem(item);
+            return;
+        }
+        ListView1Change();
+    });
+    connect(&SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
+    connect(&pmenuClear, &QAction::triggered, this, &TForm1::pmenuClearClick);
+
+    connect(&RBtnVisual, &QRadioButton::clicked, this, &TForm1::RBtnVisualClick);
+    connect(&RBtnByParts, &QRadioButton::clicked, this, &TForm1::RBtnByPartsClick);
+    connect(&RBtnByTime, &QRadioButton::clicked, this, &TForm1::RBtnByTimeClick);
+    connect(&RBtnBySilence, &QRadioButton::clicked, this, &TForm1::RBtnBySilenceClick);
+    connect(&SpinEditParts, &QSpinBox::valueChanged, this, &TForm1::SpinEditPartsChange);
+    connect(&EditTimeMM, &QLineEdit::textChanged, this, &TForm1::EditTimeMMChange);
+    connect(&EditTimeSS, &QLineEdit::textChanged, this, &TForm1::EditTimeSSChange);
+    connect(&SpinEditThresh, &QSpinBox::valueChanged, this, &TForm1::SpinEditThreshChange);
+    connect(&SpinEditRelease, &QSpinBox::valueChanged, this, &TForm1::SpinEditReleaseChange);
+    connect(&SpdBtnPrepare, &QToolButton::clicked, this, &TForm1::SpdBtnPrepareClick);
+
+    connect(&BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
+    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditComment}) {
+        connect(e, &QLineEdit::textChanged, this, &TForm1::EditTitleChange);
+    }
+    connect(&CmbBoxGenre, &QComboBox::currentIndexChanged, this, &TForm1::EditTitleChange);
+    connect(&EditTrack, &QLineEdit::textChanged, this, &TForm1::EditTrackChange);
+    connect(&EditYear, &QLineEdit::textChanged, this, &TForm1::EditYearChange);
+
+    connect(&menuSplit, &QAction::triggered, this, &TForm1::menuSplitClick);
+    connect(&SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
+    connect(&pmenuSplit, &QAction::triggered, this, &TForm1::pmenuSplitClick);
+}
+
+bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
+    if (watched == ListView1.viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            ListView1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const char32_t key = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    if (key == 0) return false;
+    bool accepted = true;
+    if (watched == &EditTimeMM) accepted = EditTimeMMKeyPress(key);
+    if (watched == &EditTimeSS) accepted = EditTimeSSKeyPress(key);
+    if (watched == &EditTrack) accepted = EditTrackKeyPress(key);
+    if (watched == &EditYear) accepted = EditYearKeyPress(key);
+    return !accepted;
+}
+
+// ---------------------------------------------------------------------------
+// Part list.
+
+void TForm1::RefreshPartList() {
+    {
+        // No row is selected while the rows are added, so their events do nothing.
+        const QSignalBlocker block(ListView1);
+        ListView1.clear();
+        if (St.PartCount <= 1) return;
+        const int count = std::min(St.PartCount, MaxParts);
+        for (int i = 1; i <= count; ++i) {
+            const auto slot = static_cast<size_t>(i);
+            const double first = St.PartFirstFrame[slot] * St.FrameDuration;
+            const double last = St.PartLastFrame[slot] * St.FrameDuration + St.FrameDuration;
+            const double length = (St.PartLastFrame[slot] - St.PartFirstFrame[slot] + 1) * St.FrameDuration;
+            const TagFields tags = TagFieldsFromRecord(St.PartTags[slot]);
+            const QStringList texts{QString::number(i),
+                                    Text(PartStatusText(St, i)),
+                                    Text(TimeToText(true, first)),
+                                    Text(TimeToText(true, last)),
+                                    Text(TimeToText(true, length)),
+                                    Text(PartFileName(St, i)),
+                                    Text(tags.Title),
+                                    Text(tags.Artist),
+                                    Text(tags.Album)};
+            auto item = std::make_unique<QTreeWidgetItem>(texts);
+            item->setCheckState(0, St.PartUsed[slot] ? Qt::Checked : Qt::Unchecked);
+            ListView1.addTopLevelItem(item.release());  // the list owns its rows
+        }
+    }
+    // Selecting the row raises the change event, which shows that part's tags again.
+    if (St.SelectedPart > 0 && St.SelectedPart <= ListView1.topLevelItemCount()) {
+        ListView1.setCurrentItem(ListView1.topLevelItem(St.SelectedPart - 1));
+    }
+}
+
+void TForm1::RefreshPartRow(int p) {
+    if (p < 1 || p > ListView1.topLevelItemCount()) return;
+    QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
+    const QSignalBlocker block(ListView1);
+    row->setText(1, Text(PartStatusText(St, p)));
+    row->setCheckState(0, St.PartUsed[static_cast<size_t>(p)] ? Qt::Checked : Qt::Unchecked);
+}
+
+void TForm1::ListView1MouseDown(const QPoint& pos) {
+    QTreeWidgetItem* row = ListView1.itemAt(pos);
+    if (row != nullptr && !row->isSelected()) ListView1.setCurrentItem(row);
+}
+
+void TForm1::ListView1Change() {
+    const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
+    if (selected.isEmpty()) return;
+    const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
+    if (r < 1 || r > std::min(St.PartCount, MaxParts)) return;
+    St.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    ShowPartTags(r);
+    St.SelectedPart = r;
+    RefreshPartRow(r);
+    DrawWaveform();
+}
+
+void TForm1::SpdBtnClearClick() {
+    if (Busy() || St.DurationSeconds == 0.0) return;
+    if (St.Playing) StopPlayback();
+    if (!ClearCuts(St)) return;
+    RefreshPartList();
+    DrawWaveform();
+    DrawLevelMeter();
+    ShowPartTags(1);
+}
+
+void TForm1::pmenuClearClick() { SpdBtnClearClick(); }
+
+// ---------------------------------------------------------------------------
+// Split panel.
+
+void TForm1::UpdateSplitControls() {
+    for (QWidget* w : std::initializer_list<QWidget*>{&SpinEditParts, &EditTimeMM, &EditTimeSS,
+                                                      &SpinEditThresh, &SpinEditRelease}) {
+        w->setEnabled(false);
+    }
+    SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
+    if (St.ModeByParts) SpinEditParts.setEnabled(true);
+    if (St.ModeByTime) {
+        EditTimeMM.setEnabled(true);
+        EditTimeSS.setEnabled(true);
+    }
+    if (St.ModeBySilence) {
+        SpinEditThresh.setEnabled(true);
+        SpinEditRelease.setEnabled(true);
+    }
+    if ((St.ModeByParts || St.ModeByTime || St.ModeBySilence) && St.FileLoaded) {
+        SetTextColor(SpdBtnPrepare, Qt::black);
+    }
+}
+
+void TForm1::RBtnVisualClick() {
+    St.ModeByParts = St.ModeByTime = St.ModeBySilence = false;
+    UpdateSplitControls();
+}
+
+void TForm1::RBtnByPartsClick() {
+    St.ModeByParts = true;
+    St.ModeByTime = St.ModeBySilence = false;
+    UpdateSplitControls();
+    SpinEditPartsChange();
+}
+
+void TForm1::RBtnByTimeClick() {
+    St.ModeByTime = true;
+    St.ModeByParts = St.ModeBySilence = false;
+    UpdateSplitControls();
+}
+
+void TForm1::RBtnBySilenceClick() {
+    St.ModeBySilence = true;
+    St.ModeByParts = St.ModeByTime = false;
+    UpdateSplitControls();
+}
+
+void TForm1::SpinEditPartsChange() {
+    if (const auto texts = SetTimeFromParts(St, SpinEditParts.value())) {
+        EditTimeMM.setText(Text(texts->Minutes));
+        EditTimeSS.setText(Text(texts->Seconds));
+    }
+}
+
+bool TForm1::EditTimeMMKeyPress(char32_t key) { return IsNumericFieldKey(key); }
+bool TForm1::EditTimeSSKeyPress(char32_t key) { return IsNumericFieldKey(key); }
+
+void TForm1::LimitTimeEdit(QLineEdit& edit) {
+    const std::string text = edit.text().toStdString();
+    std::string limited;
+    try {
+        limited = LimitNumericField(text, 59);
+    } catch (const SarvelloError&) {
+        // Only digits get in; a text set from elsewhere that is not a number
+        // gives way to an empty field, which Prepare reads as "00".
+        limited.clear();
+    }
+    if (limited == text) return;
+    edit.setText(Text(limited));
+    edit.setCursorPosition(static_cast<int>(edit.text().size()));
+}
+
+void TForm1::EditTimeMMChange() { LimitTimeEdit(EditTimeMM); }
+void TForm1::EditTimeSSChange() { LimitTimeEdit(EditTimeSS); }
+
+void TForm1::SpinEditThreshChange() { St.SilenceThreshold = SpinEditThresh.value(); }
+void TForm1::SpinEditReleaseChange() { St.SilencePause = SpinEditRelease.value(); }
+
+void TForm1::SpdBtnPrepareClick() {
+    if (Busy()) return;
+    PrepareInput input;
+    input.Parts = SpinEditParts.value();
+    input.Minutes = EditTimeMM.text().toStdString();
+    input.Seconds = EditTimeSS.text().toStdString();
+    const PrepareResult result = PrepareCutLines(St, input);
+    if (result.Outcome == PrepareOutcome::Ignored) return;
+    // An empty time edit shows the "00" that was read from it.
+    if (St.ModeByTime) {
+        EditTimeSS.setText(Text(input.Seconds));
+        EditTimeMM.setText(Text(input.Minutes));
+    }
+    if (result.Outcome == PrepareOutcome::Refused) {
+        ShowMessage(this, Text(result.Message));
+        return;
+    }
+    St.SelectedPart = 0;
+    RefreshPartList();
+    DrawWaveform();
+}
+
+// ---------------------------------------------------------------------------
+// Tag panel.
+
+void TForm1::FillGenreList() {
+    // Shown in alphabetical order, regardless of case; each item keeps its table index.
+    std::vector<std::pair<QString, int>> names;
+    for (size_t i = 0; i < Genres.size(); ++i) {
+        const std::string_view name = Genres[i];
+        names.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), static_cast<int>(i));
+    }
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    const QSignalBlocker block(CmbBoxGenre);
+    CmbBoxGenre.clear();
+    for (const auto& [name, index] : names) CmbBoxGenre.addItem(name, index);
+    CmbBoxGenre.setCurrentIndex(-1);
+}
+
+void TForm1::ClearTagPanel() {
+    fillingTags_ = true;
+    LabPartName.clear();
+    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) e->clear();
+    CmbBoxGenre.setCurrentIndex(-1);
+    fillingTags_ = false;
+    St.TagsEdited = false;
+    SetTextColor(BtnTagsSet, SetIdleColor);
+}
+
+void TForm1::ShowPartTags(int n) {
+    const PartTagView view = PartTagsView(St, n);
+    fillingTags_ = true;
+    LabPartName.setText(Text(view.PartName));
+    EditTitle.setText(Text(view.Fields.Title));
+    EditArtist.setText(Text(view.Fields.Artist));
+    EditAlbum.setText(Text(view.Fields.Album));
+    EditYear.setText(Text(view.Fields.Year));
+    EditComment.setText(Text(view.Fields.Comment));
+    if (!view.KeepGenre) {
+        const uint8_t genre = GenreIndex(view.Fields.Genre);
+        CmbBoxGenre.setCurrentIndex(genre == id3v1::NoGenre ? -1 : CmbBoxGenre.findData(static_cast<int>(genre)));
+    }
+    if (!St.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
+    EditTrack.setText(Text(view.Fields.Track));
+    fillingTags_ = false;
+    // Filling the fields raised their change events; nothing is edited yet.
+    St.TagsEdited = false;
+    SetTextColor(BtnTagsSet, SetIdleColor);
+}
+
+void TForm1::MarkTagsEdited() {
+    St.TagsEdited = true;
+    SetTextColor(BtnTagsSet, Qt::black);
+}
+
+void TForm1::EditTitleChange() { MarkTagsEdited(); }
+
+bool TForm1::EditTrackKeyPress(char32_t key) { return IsNumericFieldKey(key); }
+bool TForm1::EditYearKeyPress(char32_t key) { return IsNumericFieldKey(key); }
+
+void TForm1::LimitTagNumber(QLineEdit& edit, int32_t max) {
+    // What the program fills in comes from a stored record (a year of four
+    // spaces, say) and is shown as it is; only the user's input is checked.
+    if (!fillingTags_) {
+        const std::string text = edit.text().toStdString();
+        try {
+            const std::string limited = LimitNumericField(text, max);
+            if (limited != text) {
+                edit.setText(Text(limited));
+                edit.setCursorPosition(static_cast<int>(edit.text().size()));
+            }
+        } catch (const SarvelloError& e) {
+            // Pasted text that is no number stays in the field.
+            ShowMessage(this, QString::fromStdString(e.what()));
+            return;
+        }
+    }
+    MarkTagsEdited();
+}
+
+void TForm1::EditTrackChange() { LimitTagNumber(EditTrack, 255); }
+void TForm1::EditYearChange() { LimitTagNumber(EditYear, 9999); }
+
+void TForm1::BtnTagsSetClick() {
+    TagFields fields;
+    fields.Title = EditTitle.text().toStdString();
+    fields.Artist = EditArtist.text().toStdString();
+    fields.Album = EditAlbum.text().toStdString();
+    fields.Year = EditYear.text().toStdString();
+    fields.Track = EditTrack.text().toStdString();
+    fields.Comment = EditComment.text().toStdString();
+    fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
+    const int n = St.SelectedPart;
+    const bool stored = ApplyTags(St, n, fields);
+    St.TagsEdited = false;
+    SetTextColor(BtnTagsSet, SetStoredColor);
+    // The list shows the stored title, artist and album at once.
+    if (stored && n >= 1 && n <= ListView1.topLevelItemCount()) {
+        const TagFields shown = TagFieldsFromRecord(St.PartTags[static_cast<size_t>(n)]);
+        const QSignalBlocker block(ListView1);
+        QTreeWidgetItem* row = ListView1.topLevelItem(n - 1);
+        row->setText(6, Text(shown.Title));
+        row->setText(7, Text(shown.Artist));
+        row->setText(8, Text(shown.Album));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Split commands.
+
+void TForm1::ShowSplitDialog() {
+    if (FormConfirm != nullptr) FormConfirm->exec();
+}
+
+void TForm1::menuSplitClick() {
+    if (Busy()) return;
+    if (St.PartCount > 1) {
+        ShowSplitDialog();
+    } else {
+        ShowMessage(this, "No parts prepared to split.");
+    }
+}
+
+void TForm1::SpdBtnSplitClick() { menuSplitClick(); }
+
+void TForm1::pmenuSplitClick() {
+    // The menu item is offered only for a split file.
+    if (Busy() || St.PartCount <= 1) return;
+    ShowSplitDialog();
+}
+
+}  // namespace sarvello

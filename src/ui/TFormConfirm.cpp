@@ -1,0 +1,161 @@
+#include "ui/TFormConfirm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStyle>
+#include <algorithm>
+
+#include "core/PartWriter.h"
+#include "core/State.h"
+#include "core/TimeText.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/Style.h"
+
+namespace sarvello {
+
+namespace {
+
+// The hourglass for as long as the part files are being written.
+class SplitCursor {
+public:
+    SplitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~SplitCursor() { Release(); }
+    SplitCursor(const SplitCursor&) = delete;
+    SplitCursor& operator=(const SplitCursor&) = delete;
+    void Release() {
+        if (!on_) return;
+        QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = true;
+};
+
+}  // namespace
+
+TFormConfirm::TFormConfirm(TForm1& main)
+    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      main_(main),
+      st_(main.St) {
+    setObjectName("FormConfirm");
+    setModal(true);
+    setFont(WindowFont());
+    setFixedSize(327, 187);
+
+    MemoParts.setObjectName("MemoParts");
+    MemoParts.setGeometry(42, 10, 251, 39);
+    MemoParts.setFrameStyle(QFrame::NoFrame);
+    MemoParts.setReadOnly(true);
+    MemoParts.setFocusPolicy(Qt::StrongFocus);
+    MemoParts.setTabChangesFocus(true);
+    MemoParts.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoParts.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    ImageFolder.setObjectName("ImageFolder");
+    ImageFolder.setGeometry(6, 54, 16, 16);
+    ImageFolder.setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
+
+    LabFolder.setObjectName("LabFolder");
+    LabFolder.setText("Output Folder:");
+    LabFolder.adjustSize();
+    LabFolder.move(25, 58);
+
+    EditFolder.setObjectName("EditFolder");
+    EditFolder.setGeometry(4, 70, 283, 21);
+    EditFolder.setReadOnly(true);
+    SetEditBackground(EditFolder);
+
+    BtnFolder.setObjectName("BtnFolder");
+    BtnFolder.setText("...");
+    BtnFolder.setFont(SansFont(16, true));
+    BtnFolder.setGeometry(290, 69, 31, 24);
+
+    ChBoxSaveTags.setObjectName("ChBoxSaveTags");
+    ChBoxSaveTags.setText("Save ID3 Tags");
+    ChBoxSaveTags.setGeometry(120, 108, 105, 23);
+
+    BtnSplit.setObjectName("BtnSplit");
+    BtnSplit.setText("Split");
+    BtnSplit.setGeometry(76, 144, 60, 25);
+
+    BtnCancel.setObjectName("BtnCancel");
+    BtnCancel.setText("Cancel");
+    BtnCancel.setGeometry(192, 146, 60, 25);
+
+    setTabOrder(&BtnCancel, &BtnSplit);
+    setTabOrder(&BtnSplit, &ChBoxSaveTags);
+    setTabOrder(&ChBoxSaveTags, &MemoParts);
+    setTabOrder(&MemoParts, &BtnFolder);
+    setTabOrder(&BtnFolder, &EditFolder);
+
+    connect(&BtnFolder, &QPushButton::clicked, this, &TFormConfirm::BtnFolderClick);
+    connect(&ChBoxSaveTags, &QCheckBox::toggled, this, &TFormConfirm::ChBoxSaveTagsClick);
+    connect(&BtnSplit, &QPushButton::clicked, this, &TFormConfirm::BtnSplitClick);
+    connect(&BtnCancel, &QPushButton::clicked, this, &TFormConfirm::BtnCancelClick);
+
+    FormCreate();
+}
+
+void TFormConfirm::FormCreate() {
+    SetBackground(*this, ShellPanelColor());
+    QPalette p = MemoParts.palette();
+    p.setColor(QPalette::Base, ShellPanelColor());
+    MemoParts.setPalette(p);
+}
+
+void TFormConfirm::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormConfirm::FormShow() {
+    setWindowTitle(QFileInfo(QString::fromStdString(st_.SourcePath)).fileName() + "  " +
+                   QString::fromStdString(TimeToText(false, st_.DurationSeconds)));
+    const int parts = std::clamp(st_.PartCount, 0, MaxParts);
+    int ticked = 0;
+    for (int i = 1; i <= parts; ++i) {
+        if (st_.PartUsed[static_cast<size_t>(i)] == 1) ++ticked;
+    }
+    MemoParts.setPlainText(
+        QString("%1 of %2 parts are prepared for splitting.").arg(ticked).arg(st_.PartCount));
+    EditFolder.setText(QString::fromStdString(st_.OutputFolder));
+    ChBoxSaveTags.setChecked(st_.SaveTags);
+}
+
+void TFormConfirm::BtnFolderClick() {
+    const QString picked = AskFolderName(this, QString::fromStdString(st_.OutputFolder));
+    if (!picked.isEmpty()) st_.OutputFolder = picked.toStdString();
+    EditFolder.setText(QString::fromStdString(st_.OutputFolder));
+}
+
+void TFormConfirm::ChBoxSaveTagsClick() { st_.SaveTags = ChBoxSaveTags.isChecked(); }
+
+void TFormConfirm::BtnSplitClick() {
+    if (st_.OutputFolder.empty()) {
+        ShowMessage(this, "Please select a folder");
+        return;
+    }
+    accept();
+    WriteTickedParts();
+}
+
+void TFormConfirm::BtnCancelClick() { reject(); }
+
+void TFormConfirm::WriteTickedParts() {
+    main_.ShowStatus("Splitting");
+    // The writer keeps the event loop waiting: paint the status now.
+    main_.LabStatus.repaint();
+    SplitCursor cursor;
+    const PartWriteReport report = WriteParts(st_);
+    cursor.Release();
+    if (!report.Error.empty()) ShowMessage(&main_, QString::fromStdString(report.Error));
+    if (!report.Warning.empty()) ShowMessage(&main_, QString::fromStdString(report.Warning));
+    main_.ShowStatus("Ready");
+    // Also after a failure, so that the parts written before it show as saved.
+    main_.RefreshPartList();
+}
+
+}  // namespace sarvello

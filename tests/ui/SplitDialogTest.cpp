@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "UiFixture.h"
+#include "core/Settings.h"
+#include "core/TimeText.h"
+#include "ui/MainWindow.h"
+#include "ui/TFormConfirm.h"
+
+namespace sarvello::testing {
+namespace {
+
+class SplitDialog : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        // The base hooks, plus answers for the folder picker.
+        folderHooks = std::make_unique<ScopedDialogHooks>(DialogHooks{
+            [this](QWidget*, const QString& text) { messages << text; },
+            [this](QWidget*) { return nextDialogAnswer; },
+            [this](const QString& path) { shellRequests << path; },
+            [this](QWidget*, const QString& start) {
+                folderStarts << start;
+                return nextFolder;
+            },
+        });
+        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+        outDir = dir.filePath("out");
+    }
+    void TearDown() override {
+        folderHooks.reset();
+        UiTest::TearDown();
+    }
+
+    void OpenAndPrepare(int n) {
+        TForm1& f = Form();
+        ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3"))) << messages.join("\n").toStdString();
+        f.RBtnByParts.click();
+        f.SpinEditParts.setValue(n);
+        f.SpdBtnPrepare.click();
+        ASSERT_EQ(st.PartCount, n);
+    }
+
+    // Runs command; when it shows the split dialog, inside acts in it. Returns
+    // whether the dialog was shown. A dialog still open afterwards is cancelled.
+    bool WithDialog(const std::function<void()>& command, const std::function<void(TFormConfirm&)>& inside) {
+        TFormConfirm& d = windows->FormConfirm;
+        bool shown = false;
+        QTimer timer;  // goes with this frame when the command showed no dialog
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!d.isVisible()) return;
+            shown = true;
+            inside(d);
+            if (d.isVisible()) d.BtnCancel.click();
+        });
+        timer.start(0);
+        command();
+        return shown;
+    }
+
+    // Splits through the panel button into the output folder as the dialog has it.
+    void SplitNow() {
+        const bool shown = WithDialog([this] { Form().SpdBtnSplitClick(); }, [](TFormConfirm& d) { d.BtnSplit.click(); });
+        ASSERT_TRUE(shown);
+    }
+
+    QByteArray ReadFile(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+    QByteArray SourceBytes(int64_t begin, int64_t end) {
+        return QByteArray(reinterpret_cast<const char*>(st.FileData.data() + begin), static_cast<qsizetype>(end - begin));
+    }
+    int64_t Offset(int32_t frame) { return st.FrameOffsets[static_cast<size_t>(frame)]; }
+    QString PartFile(int n) { return outDir + QString("/sample-%1.mp3").arg(n, 2, 10, QChar('0')); }
+    QString Status(int row) { return Form().ListView1.topLevelItem(row)->text(1); }
+
+    std::unique_ptr<ScopedDialogHooks> folderHooks;
+    QString outDir;
+    QString nextFolder;
+    QStringList folderStarts;
+};
+
+TEST_F(SplitDialog, NothingToSplitSaysSo) {
+    TForm1& f = Form();
+    auto tryAll = [&](const char* when) {
+        for (const auto& command : std::vector<std::function<void()>>{[&] { f.menuSplit.trigger(); },
+                                                                      [&] { f.SpdBtnSplit.click(); }}) {
+            messages.clear();
+            EXPECT_FALSE(WithDialog(command, [](TFormConfirm&) {})) << when;
+            EXPECT_EQ(messages, QStringList{"No parts prepared to split."}) << when;
+        }
+        messages.clear();
+        EXPECT_FALSE(WithDialog([&] { f.pmenuSplit.trigger(); }, [](TFormConfirm&) {})) << when;
+        EXPECT_TRUE(messages.isEmpty()) << when;
+    };
+    tryAll("no file");
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
+    tryAll("one part");
+    EXPECT_TRUE(QDir(outDir).isEmpty());
+}
+
+TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
+    OpenAndPrepare(3);
+    TForm1& f = Form();
+    f.ListView1.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    ASSERT_EQ(st.PartUsed[2], 0);
+
+    nextFolder = outDir;
+    const QString musicFolder = QString::fromStdString(st.OutputFolder);
+    const bool shown = WithDialog([&] { f.SpdBtnSplitClick(); }, [&](TFormConfirm& d) {
+        EXPECT_EQ(d.windowTitle(), "sample.mp3  " + QString::fromStdString(TimeToText(false, st.DurationSeconds)));
+        EXPECT_EQ(d.MemoParts.toPlainText(), "2 of 3 parts are prepared for splitting.");
+        EXPECT_EQ(d.EditFolder.text(), musicFolder);
+        EXPECT_FALSE(d.ChBoxSaveTags.isChecked());
+        d.BtnFolder.click();
+        EXPECT_EQ(folderStarts, QStringList{musicFolder});  // the picker starts at the current folder
+        EXPECT_EQ(d.EditFolder.text(), outDir);
+        d.BtnSplit.click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f.LabStatus.text(), "Ready");
+    EXPECT_EQ(Status(0), "Saved");
+    EXPECT_EQ(Status(1), "Not Used");
+    EXPECT_EQ(Status(2), "Saved");
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files).size(), 2);
+
+    // Part 1 runs up to the first frame of part 2; the files are numbered by
+    // the run, so part 3 is file 2.
+    const int64_t end = std::min<int64_t>(st.FileSize, Offset(static_cast<int32_t>(st.FrameCount) - 1) + st.Decoder.FrameLength);
+    EXPECT_EQ(ReadFile(PartFile(1)), SourceBytes(Offset(st.PartFirstFrame[1]), Offset(st.PartFirstFrame[2])));
+    EXPECT_EQ(ReadFile(PartFile(2)), SourceBytes(Offset(st.PartFirstFrame[3]), end));
+
+    // All ticked, split again: the numbering goes on, and the three new files
+    // rejoin to the source from its first frame.
+    f.ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    const bool again = WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+        EXPECT_EQ(d.MemoParts.toPlainText(), "3 of 3 parts are prepared for splitting.");
+        EXPECT_EQ(d.EditFolder.text(), outDir);
+        d.BtnSplit.click();
+    });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(ReadFile(PartFile(3)) + ReadFile(PartFile(4)) + ReadFile(PartFile(5)), SourceBytes(st.FrameOffsets[0], end));
+    EXPECT_TRUE(ReadFile(PartFile(3)).startsWith('\xFF'));
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(Status(r), "Saved");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
+    OpenAndPrepare(2);
+    TForm1& f = Form();
+    st.OutputFolder.clear();
+    const QString picked = dir.filePath("picked");
+    const bool shown = WithDialog([&] { f.pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
+        EXPECT_EQ(d.size(), QSize(327, 187));
+        const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.MemoParts, &d.BtnFolder,
+                                          &d.EditFolder};
+        // The next control the Tab key reaches.
+        auto nextTabStop = [](QWidget* w) {
+            do {
+                w = w->nextInFocusChain();
+            } while ((w->focusPolicy() & Qt::TabFocus) == 0);
+            return w;
+        };
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
+        }
+
+        d.BtnSplit.click();
+        EXPECT_EQ(messages, QStringList{"Please select a folder"});
+        EXPECT_TRUE(d.isVisible());
+
+        nextFolder.clear();  // the picker cancelled
+        d.BtnFolder.click();
+        EXPECT_TRUE(st.OutputFolder.empty());
+        EXPECT_TRUE(d.EditFolder.text().isEmpty());
+        nextFolder = picked;
+        d.BtnFolder.click();
+        EXPECT_EQ(QString::fromStdString(st.OutputFolder), picked);
+        EXPECT_EQ(d.EditFolder.text(), picked);
+
+        d.ChBoxSaveTags.click();
+        EXPECT_TRUE(st.SaveTags);
+        d.BtnCancel.click();
+    });
+    ASSERT_TRUE(shown);
+    // Cancel keeps both choices and writes nothing.
+    EXPECT_TRUE(st.SaveTags);
+    EXPECT_EQ(QString::fromStdString(st.OutputFolder), picked);
+    EXPECT_EQ(st.WrittenPartCount, 0);
+    EXPECT_EQ(Status(0), "Prepared");
+
+    // Unticking and cancelling leaves tags off.
+    WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+        EXPECT_TRUE(d.ChBoxSaveTags.isChecked());
+        d.ChBoxSaveTags.click();
+        d.BtnCancel.click();
+    });
+    EXPECT_FALSE(st.SaveTags);
+}
+
+TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
+    OpenAndPrepare(2);
+    TForm1& f = Form();
+    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(0));
+    f.EditTitle.setText("Opening");
+    f.BtnTagsSet.click();
+    st.OutputFolder = outDir.toStdString();
+    st.SaveTags = true;
+    SplitNow();
+
+    const QByteArray first = ReadFile(PartFile(1));
+    const int64_t audio = Offset(st.PartFirstFrame[2]) - Offset(st.PartFirstFrame[1]);
+    ASSERT_EQ(first.size(), audio + 128);
+    const QByteArray tag = first.right(128);
+    EXPECT_TRUE(tag.startsWith("TAG"));
+    EXPECT_EQ(tag.mid(3, 7), "Opening");
+    // The second part's record was never filled: no tag follows its frames.
+    const QByteArray second = ReadFile(PartFile(2));
+    EXPECT_FALSE(second.right(128).startsWith("TAG"));
+    EXPECT_FALSE(second.isEmpty());
+}
+
+TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
+    OpenAndPrepare(2);
+    TForm1& f = Form();
+    st.OutputFolder = dir.filePath("missing").toStdString();
+    SplitNow();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Cannot create file \"" + dir.filePath("missing/sample-01.mp3") + "\". "))
+        << messages[0].toStdString();
+    EXPECT_EQ(st.PartSaved[1], 0);
+    EXPECT_EQ(st.PartSaved[2], 0);
+    EXPECT_EQ(st.WrittenPartCount, 0);
+    EXPECT_EQ(Status(0), "Prepared");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f.LabStatus.text(), "Ready");
+}
+
+TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
+    OpenAndPrepare(2);
+    TForm1& f = Form();
+    f.SpinEditThresh.setValue(25);
+    f.SpinEditRelease.setValue(1800);
+    st.Volume = 70;
+    nextFolder = outDir;
+    WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+        d.BtnFolder.click();
+        d.ChBoxSaveTags.click();
+        d.BtnCancel.click();
+    });
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    windows.reset();
+    st = State{};
+    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    EXPECT_EQ(Form().VolumeBar.value(), 70);
+    EXPECT_EQ(Form().SpinEditThresh.value(), 25);
+    EXPECT_EQ(Form().SpinEditRelease.value(), 1800);
+    EXPECT_EQ(st.SilenceThreshold, 25);
+    EXPECT_EQ(st.SilencePause, 1800);
+    EXPECT_TRUE(st.SaveTags);
+    EXPECT_EQ(QString::fromStdString(st.OutputFolder), outDir);
+
+    // A program file of another name looks for a settings file of its own.
+    windows.reset();
+    st = State{};
+    const std::string other = SettingsPathFor(dir.filePath("Other").toStdString());
+    windows = std::make_unique<ProgramWindows>(st, QString::fromStdString(other));
+    EXPECT_EQ(Form().VolumeBar.value(), 50);
+    EXPECT_EQ(Form().SpinEditThresh.value(), 10);
+    EXPECT_EQ(Form().SpinEditRelease.value(), 1000);
+    EXPECT_FALSE(st.SaveTags);
+    EXPECT_EQ(QString::fromStdString(st.OutputFolder), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+}
+
+}  // namespace
+}  // namespace sarvello::testing
