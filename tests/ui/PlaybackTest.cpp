@@ -167,6 +167,36 @@ TEST_F(Playback, VolumeAndRateReachTheEngineAlsoWhilePlaying) {
     EXPECT_EQ(EngineAttribute(Attribute::Frequency), 48000.0f);
 }
 
+TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
+    TForm1& f = Form();
+    Open("sample.mp3");
+    // A longer file than the fixture, so that the band lies inside it at one
+    // frame per column; the peak table is shorter and is read with bounds checks.
+    st.FrameCount = 4000;
+    st.ZoomLevel = 1;
+    const int32_t c = f.Geometry.WaveAreaRight - f.Geometry.WaveAreaLeft;
+    struct Case {
+        int32_t distance;
+        bool jumps;
+    };
+    for (const Case k : {Case{c - 101, false}, Case{c - 100, true}, Case{c - 91, true}, Case{c - 90, false}}) {
+        st.ViewFirstFrame = 1000;
+        f.ScrollBar.SetPosition(2500);  // 1000 of 4000 frames
+        ASSERT_EQ(st.ViewFirstFrame, 1000);
+        st.PlayFrame = static_cast<uint32_t>(1000 + k.distance);
+        f.PlaybackTick();
+        if (k.jumps) {
+            const int32_t first = static_cast<int32_t>(st.PlayFrame) - 32;
+            EXPECT_EQ(f.ScrollBar.Position(), RoundTiesEven(10000.0 * first / 4000)) << k.distance;
+            EXPECT_EQ(st.ViewFirstFrame, ViewFirstFrameForPosition(st, f.ScrollBar.Position())) << k.distance;
+            EXPECT_NEAR(st.ViewFirstFrame, first, 1) << k.distance;
+        } else {
+            EXPECT_EQ(st.ViewFirstFrame, 1000) << k.distance;
+            EXPECT_EQ(f.ScrollBar.Position(), 2500) << k.distance;
+        }
+    }
+}
+
 TEST_F(Playback, WithoutASoundDevicePlayReportsTheEngineError) {
     // Set before the engine opens a device: only the first play does that.
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
