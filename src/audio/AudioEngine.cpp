@@ -158,6 +158,19 @@ bool AudioEngine::ChannelSetAttribute(uint32_t handle, Attribute attribute, floa
     return ok;
 }
 
+bool AudioEngine::ChannelGetAttribute(uint32_t handle, Attribute attribute, float& value) {
+    Stream* s = Find(handle);
+    if (!s) return false;
+    PlaybackDevice* p = Player(*s);
+    if (!p) return false;
+    switch (attribute) {
+        case Attribute::Volume: value = p->Volume(); break;
+        case Attribute::Frequency: value = p->Frequency(); break;
+    }
+    SetError(AudioError::Ok);
+    return true;
+}
+
 bool AudioEngine::ChannelPlay(uint32_t handle) {
     Stream* s = Find(handle);
     if (!s) return false;

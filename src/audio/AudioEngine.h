@@ -85,6 +85,9 @@ public:
     bool ChannelSetPosition(uint32_t handle, uint64_t bytePos);
     // Takes effect at once, also while playing.
     bool ChannelSetAttribute(uint32_t handle, Attribute attribute, float value);
+    // The value an attribute now has (the frequency after clamping to what
+    // the device can play).
+    bool ChannelGetAttribute(uint32_t handle, Attribute attribute, float& value);
     // Starts or resumes playback; false with NoDevice when there is no sound
     // device, BadHandle for a missing stream.
     bool ChannelPlay(uint32_t handle);

@@ -96,6 +96,14 @@ struct State {
     double RateStep = 0.0;
     int32_t Volume = 50;
     int32_t ClickFrame = 0;
+    // Mouse editing of the cut lines: the last press, whether it toggled or
+    // removed something, a double click not yet followed by its second
+    // press, and the cut line slot a drag writes.
+    int32_t MouseDownX = 0, MouseDownY = 0;
+    int32_t ClickHandled = 0;
+    bool DoubleClicked = false;
+    bool Dragging = false;
+    int32_t DragCut = 0;
 
     // Output and settings.
     bool SaveTags = false;

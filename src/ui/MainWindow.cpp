@@ -155,6 +155,7 @@ TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsP
     LabStatus.installEventFilter(this);
     ImageStatus.installEventFilter(this);
 
+    ConnectPlaybackHandlers();
     Timer33ms.setObjectName("Timer33ms");
     Timer33ms.setInterval(33);
     connect(&Timer33ms, &QTimer::timeout, this, &TForm1::Timer33msTimer);
@@ -645,19 +646,6 @@ void TForm1::AutoZoomInStep() {
 // ---------------------------------------------------------------------------
 // Playback.
 
-void TForm1::StartPlayback(int part, bool fromPartStart) {
-    (void)part;
-    (void)fromPartStart;
-}
-
-void TForm1::StopPlayback() {
-    if (St.DurationSeconds == 0.0) return;
-    Engine.ChannelStop(PlayStream);
-    St.Playing = false;
-    St.PlayFrame = 0;
-    DrawLevelMeter();
-}
-
 // ---------------------------------------------------------------------------
 // Timers.
 
@@ -681,8 +669,7 @@ void TForm1::Timer33msTimer() {
         LastWindowWidth = outerW;
         LastWindowHeight = outerH;
     }
-    // The playback part of the tick (position, cursor lines, auto-scroll and
-    // the end of a part) belongs here.
+    PlaybackTick();
 }
 
 void TForm1::TimerStatusTimer() {

@@ -245,6 +245,36 @@ public:
     // Playback.
     void StartPlayback(int part, bool fromPartStart);
     void StopPlayback();
+    // Mouse editing, part menu and playback handlers.
+    void ShowAudioError(const QString& text);
+    void VolumeBarChange();
+    void RateBarChange();
+    void SpdBtnPlayClick();
+    void SpdBtnStopClick();
+    void pmenuPlayPartClick();
+    void pmenuStopClick();
+    void ListView1DblClick();
+    // The playback part of the 33 ms tick: position, cursor lines, level
+    // meter, auto-scroll and the end of a part or of the file.
+    void PlaybackTick();
+    void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void FormDblClick();
+    void PMenuPopup();
+    void UpdatePartMenu();
+    void pmenuUsePartClick();
+    // A release acts 300 ms later, unless a double click comes first; this
+    // timer runs while that action is pending.
+    QTimer ReleaseTimer{this};
+private:
+    void ConnectPlaybackHandlers();
+    void FinishRelease();
+    struct PendingRelease {
+        Qt::MouseButton Button = Qt::NoButton;
+        int X = 0, Y = 0;
+    } pendingRelease_;
+public:
 
     // Commands.
     void menuOpenClick();

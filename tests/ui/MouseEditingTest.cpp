@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <initializer_list>
+
+#include "UiFixture.h"
+#include "core/PartTable.h"
+#include "core/TimeText.h"
+#include "ui/MainWindow.h"
+
+namespace sarvello::testing {
+namespace {
+
+// Mouse gestures on the real main window over sample.mp3, shown at one frame
+// per column from frame 0, so that frame f lies at column WaveAreaLeft + f.
+class MouseEditing : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(Form().OpenFile(DataFile("sample.mp3"))) << messages.join("\n").toStdString();
+        st.ZoomLevel = 1;
+        st.ViewFirstFrame = 0;
+        ASSERT_GT(st.FrameCount, 300u);
+        ASSERT_GT(G().WaveAreaRight - G().WaveAreaLeft, 400);
+    }
+
+    const ViewGeometry& G() { return Form().Geometry; }
+    int X(int frame) { return G().WaveAreaLeft + frame; }
+    int PlainRow() { return G().WaveAreaTop + 40; }  // inside the grab band's rows, away from the boxes
+    int TickRow() { return G().WaveAreaTop + G().WaveMidY; }
+    int64_t FrameBytes() const { return int64_t{st.SamplesPerFrame} * 2 * st.Channels; }
+
+    void SetCuts(std::initializer_list<int32_t> cuts) {
+        st.PartCount = static_cast<int32_t>(cuts.size());
+        size_t i = 1;
+        for (int32_t c : cuts) {
+            st.CutFrames[i] = c;
+            st.PartUsed[i] = 1;
+            st.PartSaved[i] = 0;
+            ++i;
+        }
+        NormalizeCuts(st);
+        Form().RefreshPartList();
+        Form().DrawWaveform();
+    }
+
+    std::vector<int32_t> Cuts() const {
+        return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount};
+    }
+
+    void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(&Form().Client, b, {}, {x, y}); }
+    void Release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseRelease(&Form().Client, b, {}, {x, y});
+    }
+    void Move(int x, int y) { QTest::mouseMove(&Form().Client, {x, y}); }
+    // What the platform delivers for a double click: press, release, double
+    // click (standing for the second press), release.
+    void DoubleClick(int x, int y) {
+        Press(x, y);
+        Release(x, y);
+        QTest::mouseDClick(&Form().Client, Qt::LeftButton, {}, {x, y});
+        Release(x, y);
+    }
+
+    // Lets the pending release act.
+    bool WaitForRelease() {
+        return WaitFor([this] { return !Form().ReleaseTimer.isActive(); }, 2000);
+    }
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs) return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+};
+
+TEST_F(MouseEditing, ClickPlaysFromTheClickedFrameAfterTheWait) {
+    SetCuts({0, 100, 200});
+    struct Case {
+        int frame;
+        int part;  // the last six frames of a part belong to none
+    };
+    for (const Case c : {Case{150, 2}, Case{196, 0}}) {
+        Form().StopPlayback();
+        Press(X(c.frame), PlainRow());
+        Release(X(c.frame), PlainRow());
+        EXPECT_EQ(st.ClickFrame, c.frame);
+        EXPECT_FALSE(st.Playing) << "a release waits before it acts";
+        EXPECT_TRUE(Form().ReleaseTimer.isActive());
+        ASSERT_TRUE(WaitForRelease());
+        EXPECT_EQ(st.PlayingPart, c.part) << c.frame;
+        EXPECT_EQ(st.StartBytePos, c.frame * FrameBytes()) << c.frame;
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    }
+    // Playing from part 0 ends at the first tick: part 1 begins at frame 0.
+    EXPECT_TRUE(WaitFor([this] { return !st.Playing; }, 2000));
+    EXPECT_EQ(st.PlayFrame, 0u);
+}
+
+TEST_F(MouseEditing, PlayButtonPlaysItsPartFromItsFirstFrame) {
+    SetCuts({0, 100, 200});
+    const int y = G().WaveAreaBottom - 5;
+    Press(X(200) + 4, y);
+    Release(X(200) + 4, y);
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_TRUE(st.Playing);
+    EXPECT_EQ(st.PlayingPart, 3);
+    EXPECT_EQ(st.StartBytePos, 200 * FrameBytes());
+}
+
+TEST_F(MouseEditing, DoubleClickAddsACutLineAtTheFirstPressAndPlaysOnce) {
+    DoubleClick(X(150), PlainRow());
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+    EXPECT_EQ(st.PartUsed[2], 1);
+    EXPECT_EQ(Form().ListView1.topLevelItemCount(), 2);
+    // The second press lay on the new line: it armed a drag, which its release ended.
+    EXPECT_FALSE(st.Dragging);
+    EXPECT_EQ(st.DragCut, 2);
+    EXPECT_FALSE(st.DoubleClicked);
+    EXPECT_EQ(st.MouseDownX, X(150));  // the second press, after the double click cleared them
+    EXPECT_FALSE(st.Playing);
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_TRUE(st.Playing);
+    EXPECT_EQ(st.PlayingPart, 2);
+    EXPECT_EQ(st.StartBytePos, 150 * FrameBytes());
+}
+
+TEST_F(MouseEditing, DoubleClickHeldIntoADragPlaysNothingBeforeTheRelease) {
+    Press(X(150), PlainRow());
+    Release(X(150), PlainRow());
+    QTest::mouseDClick(&Form().Client, Qt::LeftButton, {}, {X(150), PlainRow()});
+    ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+    // The first release's action was dropped by the double click.
+    EXPECT_FALSE(Form().ReleaseTimer.isActive());
+    QTest::qWait(400);
+    EXPECT_FALSE(st.Playing);
+    Move(X(180), PlainRow());
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 180}));
+    Release(X(180), PlainRow());
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_TRUE(st.Playing);
+    EXPECT_EQ(st.StartBytePos, 180 * FrameBytes());
+}
+
+TEST_F(MouseEditing, DoubleClickOnTheDeleteRowsRemovesTheNewLineAtOnce) {
+    DoubleClick(X(150), G().WaveAreaTop + 5);
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(st.ClickHandled, 1);
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_FALSE(st.Playing);
+}
+
+TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
+    SetCuts({0, 100, 200});
+    Press(X(100), PlainRow());
+    EXPECT_TRUE(st.Dragging);
+    EXPECT_EQ(st.DragCut, 2);
+    for (int f : {210, 220, 230}) Move(X(f), PlainRow());
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 220, 230}));
+    // The list waits for the release.
+    EXPECT_EQ(Form().ListView1.topLevelItem(1)->text(2),
+              QString::fromStdString(TimeToText(true, 100 * st.FrameDuration)));
+    // No line goes past FrameCount - 10.
+    const int beyond = static_cast<int>(st.FrameCount) + 20;
+    ASSERT_LT(X(beyond), G().WaveAreaRight);
+    Move(X(beyond), PlainRow());
+    const int32_t limit = static_cast<int32_t>(st.FrameCount) - 10;
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 230, limit}));
+    EXPECT_EQ(st.PartFirstFrame[3], limit);
+    EXPECT_EQ(st.PartLastFrame[3], static_cast<int32_t>(st.FrameCount) - 1);
+
+    Release(X(beyond), PlainRow());
+    EXPECT_FALSE(st.Dragging);
+    EXPECT_EQ(st.ClickFrame, static_cast<int32_t>(st.FrameCount));  // clamped to the file's length
+    ASSERT_EQ(Form().ListView1.topLevelItemCount(), 3);
+    const QString begin = QString::fromStdString(TimeToText(true, 230 * st.FrameDuration));
+    EXPECT_EQ(Form().ListView1.topLevelItem(1)->text(2), begin);
+}
+
+TEST_F(MouseEditing, DeleteBoxRemovesTheLineAndStopsPlayback) {
+    struct Case {
+        int row;
+        bool drags;  // the row shared with the grab band also arms a drag
+    };
+    for (const Case c : {Case{5, false}, Case{11, true}}) {
+        SetCuts({0, 100, 200});
+        st.Dragging = false;
+        st.PlayingPart = 1;
+        Form().StartPlayback(1, true);
+        ASSERT_TRUE(st.Playing) << messages.join("\n").toStdString();
+        Press(X(100) + 2, G().WaveAreaTop + c.row);
+        EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 200})) << c.row;
+        EXPECT_EQ(Form().ListView1.topLevelItemCount(), 2) << c.row;
+        EXPECT_EQ(st.ClickHandled, 1);
+        EXPECT_FALSE(st.Playing);
+        EXPECT_EQ(st.Dragging, c.drags) << c.row;
+        Release(X(100) + 2, G().WaveAreaTop + c.row);
+        ASSERT_TRUE(WaitForRelease());
+        EXPECT_FALSE(st.Playing) << "a handled press starts no playback";
+    }
+}
+
+TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
+    // The first cut line counts even with a single part, where nothing is drawn.
+    Press(X(1), TickRow());
+    EXPECT_EQ(st.PartUsed[1], 0);
+    Release(X(1), TickRow());
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_FALSE(st.Playing);
+
+    SetCuts({0, 100, 200});
+    Press(X(100) + 3, TickRow());
+    Release(X(100) + 3, TickRow());
+    EXPECT_EQ(st.PartUsed[2], 0);
+    EXPECT_EQ(Form().ListView1.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_FALSE(st.Playing);
+
+    // A double click: its first press ticks part 2 again, it adds a line at
+    // the pointer just right of the ticked one, and its second press toggles
+    // neither box; then playback starts as after any double click.
+    DoubleClick(X(100) + 3, TickRow());
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 103, 200}));
+    EXPECT_EQ(st.PartUsed[2], 1);
+    EXPECT_EQ(st.PartUsed[3], 1);
+    EXPECT_EQ(st.PartUsed[4], 1);
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_TRUE(st.Playing);
+    EXPECT_EQ(st.PlayingPart, 3);
+}
+
+TEST_F(MouseEditing, OverviewStripSelectsAPartAndItsDoubleClickPlaysIt) {
+    SetCuts({0, 100, 200});
+    const int x = G().WaveAreaLeft + static_cast<int>(150 * G().OverviewPixelsPerFrame);
+    const int y = G().RulerBottom - 8;
+    Press(x, y);
+    EXPECT_EQ(st.SelectedPart, 2);
+    ASSERT_NE(Form().ListView1.currentItem(), nullptr);
+    EXPECT_EQ(Form().ListView1.indexOfTopLevelItem(Form().ListView1.currentItem()), 1);
+    Release(x, y);
+    QTest::mouseDClick(&Form().Client, Qt::LeftButton, {}, {x, y});
+    EXPECT_TRUE(st.Playing);
+    EXPECT_EQ(st.PlayingPart, 2);
+    EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 200}));  // no cut line from the strip
+    Release(x, y);
+    ASSERT_TRUE(WaitForRelease());
+    EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());  // the release outside the waveform plays nothing
+}
+
+TEST_F(MouseEditing, ResizeCursorShowsOverLinesFromTheSecondOn) {
+    SetCuts({0, 100, 200});
+    Form().FormMouseMove(Qt::NoButton, {}, X(100) + 3, PlainRow());
+    EXPECT_EQ(Form().Client.cursor().shape(), Qt::SizeHorCursor);
+    Form().FormMouseMove(Qt::NoButton, {}, X(100) + 4, PlainRow());
+    EXPECT_EQ(Form().Client.cursor().shape(), Qt::ArrowCursor);
+    Form().FormMouseMove(Qt::NoButton, {}, X(0) + 1, PlainRow());
+    EXPECT_EQ(Form().Client.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
+    st.PartCount = MaxParts;
+    for (int i = 1; i <= MaxParts; ++i) {
+        st.CutFrames[static_cast<size_t>(i)] = i / 10;
+        st.PartUsed[static_cast<size_t>(i)] = 1;
+    }
+    NormalizeCuts(st);
+    const std::vector<int32_t> before = Cuts();
+    DoubleClick(X(300), PlainRow());
+    EXPECT_EQ(st.PartCount, MaxParts);
+    EXPECT_EQ(Cuts(), before);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("999")) << messages[0].toStdString();
+
+    // Near the file's end nothing is added, silently.
+    st.PartCount = 1;
+    NormalizeCuts(st);
+    messages.clear();
+    DoubleClick(X(static_cast<int>(st.FrameCount) - 10), PlainRow());
+    EXPECT_EQ(st.PartCount, 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MouseEditing, PartMenuFollowsTheSelection) {
+    TForm1& f = Form();
+    f.UpdatePartMenu();
+    EXPECT_FALSE(f.pmenuPlayPart.isEnabled());
+    EXPECT_FALSE(f.pmenuUsePart.isEnabled());
+    EXPECT_FALSE(f.pmenuStop.isEnabled());
+    EXPECT_FALSE(f.pmenuClear.isEnabled());
+    EXPECT_FALSE(f.pmenuSplit.isEnabled());
+    EXPECT_TRUE(f.pmenuExplorer.isEnabled());
+    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part");
+
+    SetCuts({0, 100, 200});
+    st.SelectedPart = 3;
+    st.PartUsed[3] = 1;
+    st.Playing = true;
+    f.PMenuPopup();
+    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part(3)");
+    EXPECT_EQ(f.pmenuUsePart.text(), "Use Part(3)");
+    EXPECT_TRUE(f.pmenuPlayPart.isEnabled());
+    EXPECT_TRUE(f.pmenuUsePart.isChecked());
+    EXPECT_TRUE(f.pmenuStop.isEnabled());
+    EXPECT_TRUE(f.pmenuClear.isEnabled());
+    EXPECT_TRUE(f.pmenuSplit.isEnabled());
+    st.Playing = false;
+
+    f.pmenuUsePartClick();
+    EXPECT_EQ(st.PartUsed[3], 0);
+    EXPECT_EQ(f.ListView1.topLevelItem(2)->checkState(0), Qt::Unchecked);
+    f.UpdatePartMenu();
+    EXPECT_FALSE(f.pmenuUsePart.isChecked());
+
+    // Without a selection the two items are disabled and keep their last captions.
+    st.SelectedPart = 0;
+    f.UpdatePartMenu();
+    EXPECT_FALSE(f.pmenuPlayPart.isEnabled());
+    EXPECT_FALSE(f.pmenuUsePart.isEnabled());
+    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part(3)");
+}
+
+class MouseWithoutFile : public UiTest {};
+
+TEST_F(MouseWithoutFile, ClickOrDoubleClickOnTheWaveformAsksForAFileOnce) {
+    TForm1& f = Form();
+    const int x = f.Geometry.WaveAreaLeft + 100;
+    const int y = f.Geometry.WaveAreaTop + 40;
+    QTest::mouseClick(&f.Client, Qt::LeftButton, {}, {x, y});
+    QTest::qWait(400);
+    EXPECT_EQ(dialogsShown, 1);
+
+    QTest::mousePress(&f.Client, Qt::LeftButton, {}, {x, y});
+    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {x, y});
+    QTest::mouseDClick(&f.Client, Qt::LeftButton, {}, {x, y});
+    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {x, y});
+    QTest::qWait(400);
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_EQ(st.PartCount, 0);
+
+    // A right click opens nothing.
+    QTest::mouseClick(&f.Client, Qt::RightButton, {}, {x, y});
+    QTest::qWait(400);
+    EXPECT_EQ(dialogsShown, 2);
+}
+
+}  // namespace
+}  // namespace sarvello::testing
