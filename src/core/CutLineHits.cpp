@@ -1,7 +1,6 @@
 #include "core/CutLineHits.h"
 
-#include <algorithm>
-
+#include "core/PartTable.h"
 #include "core/Zoom.h"
 
 namespace sarvello {
@@ -10,16 +9,17 @@ namespace {
 
 bool Between(int64_t v, int64_t lo, int64_t hi) { return lo <= v && v <= hi; }
 
-int UsableParts(const State& s) { return std::clamp(s.PartCount, 0, MaxParts); }
-
 }  // namespace
+
+int32_t FrameX(const State& state, const ViewGeometry& geometry, int64_t frame) {
+    const int64_t offset = frame - state.ViewFirstFrame;
+    const double columns = static_cast<double>(offset) / static_cast<double>(FramesPerPixel(state));
+    return SaturateInt32(int64_t{geometry.WaveAreaLeft} + RoundTiesEven(columns));
+}
 
 int32_t CutLineX(const State& state, const ViewGeometry& geometry, int cut) {
     if (cut < 0 || cut >= MaxPartSlots) return geometry.WaveAreaLeft;
-    const int64_t offset =
-        static_cast<int64_t>(state.CutFrames[static_cast<size_t>(cut)]) - state.ViewFirstFrame;
-    const double columns = static_cast<double>(offset) / static_cast<double>(FramesPerPixel(state));
-    return SaturateInt32(int64_t{geometry.WaveAreaLeft} + RoundTiesEven(columns));
+    return FrameX(state, geometry, state.CutFrames[static_cast<size_t>(cut)]);
 }
 
 int32_t FrameAtX(const State& state, const ViewGeometry& geometry, int32_t x) {
@@ -79,7 +79,7 @@ int32_t ClampClickFrame(int32_t frame, uint32_t frameCount) {
 
 int32_t PartAtClick(const State& state, int32_t frame) {
     int32_t part = 0;
-    const int n = UsableParts(state);
+    const int n = UsablePartCount(state);
     for (int i = 1; i <= n; ++i) {
         const auto slot = static_cast<size_t>(i);
         if (state.PartFirstFrame[slot] <= frame && int64_t{frame} < int64_t{state.PartLastFrame[slot]} - 5) {

@@ -11,8 +11,12 @@
 
 namespace sarvello {
 
-// Column of cut line `cut` in the waveform area (rounded, ties to even).
-// A slot outside the table gives the area's left edge.
+// Column of frame f in the waveform area (rounded, ties to even), saturated
+// to the 32-bit range.
+int32_t FrameX(const State& state, const ViewGeometry& geometry, int64_t frame);
+
+// Column of cut line `cut` in the waveform area. A slot outside the table
+// gives the area's left edge.
 int32_t CutLineX(const State& state, const ViewGeometry& geometry, int cut);
 
 // Frame under column x: ViewFirstFrame + frames per pixel x (x - WaveAreaLeft),

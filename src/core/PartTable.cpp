@@ -9,21 +9,16 @@ namespace sarvello {
 
 namespace {
 
-// The number of parts the loops may touch. PartCount is kept within
-// 0..MaxParts by every operation; clamping here keeps a damaged value from
-// reaching past the slot arrays.
-int UsableCount(const State& s) {
-    return std::clamp(s.PartCount, 0, MaxParts);
-}
-
 int32_t LastFrame(const State& s) {
     return static_cast<int32_t>(static_cast<int64_t>(s.FrameCount) - 1);
 }
 
 }  // namespace
 
+int UsablePartCount(const State& s) { return std::clamp(s.PartCount, 0, MaxParts); }
+
 void DerivePartBounds(State& s) {
-    const int n = UsableCount(s);
+    const int n = UsablePartCount(s);
     for (int i = 1; i <= n; ++i) {
         const auto slot = static_cast<size_t>(i);
         s.PartFirstFrame[slot] = s.CutFrames[slot];
@@ -34,7 +29,7 @@ void DerivePartBounds(State& s) {
 }
 
 void NormalizeCuts(State& s) {
-    const int n = UsableCount(s);
+    const int n = UsablePartCount(s);
     std::array<bool, MaxPartSlots> taken{};
     std::array<int32_t, MaxPartSlots> result{};
     // Fill from the top: each round picks the largest value not yet taken.
@@ -57,7 +52,7 @@ void NormalizeCuts(State& s) {
 }
 
 void DeleteCut(State& s, int c) {
-    const int n = UsableCount(s);
+    const int n = UsablePartCount(s);
     if (c < 1 || c > n) return;
     for (int i = c; i < n; ++i) {
         const auto idx = static_cast<size_t>(i);
@@ -70,7 +65,7 @@ void DeleteCut(State& s, int c) {
 }
 
 bool RemoveCut(State& s, int c) {
-    if (s.PartCount <= 1 || c < 1 || c > UsableCount(s)) return false;
+    if (s.PartCount <= 1 || c < 1 || c > UsablePartCount(s)) return false;
     s.SelectedPart = 0;
     DeleteCut(s, c);
     return true;
@@ -102,8 +97,18 @@ bool AddCutLine(State& s, int32_t f) {
     return true;
 }
 
+double PartBeginSeconds(const State& s, int p) {
+    if (p < 0 || p >= MaxPartSlots) return 0.0;
+    return s.PartFirstFrame[static_cast<size_t>(p)] * s.FrameDuration;
+}
+
+double PartEndSeconds(const State& s, int p) {
+    if (p < 0 || p >= MaxPartSlots) return 0.0;
+    return s.PartLastFrame[static_cast<size_t>(p)] * s.FrameDuration + s.FrameDuration;
+}
+
 std::string PartStatusText(const State& s, int p) {
-    if (p < 1 || p > UsableCount(s)) return {};
+    if (p < 1 || p > UsablePartCount(s)) return {};
     const auto idx = static_cast<size_t>(p);
     if (s.PartUsed[idx] == 0) return "Not Used";
     return s.PartSaved[idx] != 0 ? "Saved" : "Prepared";

@@ -10,6 +10,11 @@
 
 namespace sarvello {
 
+// The number of parts the loops over the slot arrays may touch: PartCount,
+// which every operation keeps within 0..MaxParts, clamped so that a damaged
+// value never reaches past the arrays.
+int UsablePartCount(const State& s);
+
 // Derives PartFirstFrame/PartLastFrame from CutFrames, including the end
 // sentinel PartFirstFrame[PartCount + 1] = FrameCount - 1.
 void DerivePartBounds(State& s);
@@ -37,6 +42,11 @@ bool ClearCuts(State& s);
 // again. Returns false when f lies too near the end (nothing added). Throws
 // SarvelloError, changing nothing, when the table already holds 999 parts.
 bool AddCutLine(State& s, int32_t f);
+
+// Where part p begins and ends in seconds: the start of its first frame and
+// the end of its last. A slot outside the table gives 0.
+double PartBeginSeconds(const State& s, int p);
+double PartEndSeconds(const State& s, int p);
 
 // "Saved", "Prepared" or "Not Used" for part p; empty for a part that does not exist.
 std::string PartStatusText(const State& s, int p);

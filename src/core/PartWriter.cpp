@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/Id3v1.h"
+#include "core/PartTable.h"
 #include "core/ReplacementFile.h"
 
 namespace sarvello {
@@ -72,7 +73,7 @@ std::string PartFileName(const State& s, int n) {
 }
 
 std::optional<ByteRange> PartByteRange(const State& s, int p) {
-    const int parts = std::clamp(s.PartCount, 0, MaxParts);
+    const int parts = UsablePartCount(s);
     if (p < 1 || p > parts) return std::nullopt;
     // Only frames the walk indexed have a real offset.
     const int64_t indexed = std::min<int64_t>(s.IndexedFrameCount, static_cast<int64_t>(s.FrameOffsets.size()));
@@ -104,7 +105,7 @@ std::optional<ByteRange> PartByteRange(const State& s, int p) {
 
 PartWriteReport WriteParts(State& s) {
     PartWriteReport report;
-    const int parts = std::clamp(s.PartCount, 0, MaxParts);
+    const int parts = UsablePartCount(s);
     for (int i = 1; i <= parts; ++i) {
         const auto slot = static_cast<size_t>(i);
         if (s.PartUsed[slot] == 0) continue;

@@ -1,5 +1,6 @@
 #include "core/StatusLine.h"
 
+#include "core/PartTable.h"
 #include "core/TimeText.h"
 #include "core/Zoom.h"
 
@@ -32,10 +33,8 @@ StatusLineUpdate StatusTick(const State& state) {
         if (p <= 0 || p >= MaxPartSlots) {
             out.StatusText = "Ready";
         } else {
-            const auto slot = static_cast<size_t>(p);
-            const double first = state.PartFirstFrame[slot] * state.FrameDuration;
-            const double end = state.PartLastFrame[slot] * state.FrameDuration + state.FrameDuration;
-            out.StatusText = "Part(" + std::to_string(p) + ")  " + TimeToText(false, first) + " - " + TimeToText(false, end);
+            out.StatusText = "Part(" + std::to_string(p) + ")  " + TimeToText(false, PartBeginSeconds(state, p)) +
+                             " - " + TimeToText(false, PartEndSeconds(state, p));
         }
     }
     return out;

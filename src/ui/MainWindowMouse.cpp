@@ -1,8 +1,6 @@
 // Editing the cut lines with the mouse on the waveform and the overview strip,
 // and the part commands of the context menu.
 
-#include <algorithm>
-
 #include "core/CutLineHits.h"
 #include "core/Error.h"
 #include "core/PartTable.h"
@@ -10,12 +8,6 @@
 #include "ui/MainWindow.h"
 
 namespace sarvello {
-
-namespace {
-
-int PartsInTable(const State& s) { return std::clamp(s.PartCount, 0, MaxParts); }
-
-}  // namespace
 
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     (void)shift;
@@ -28,7 +20,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     if (InWaveArea(Geometry, x, y)) {
         // Every line is tested, the first one too and also while the file is a
         // single part, and a press may hit several zones at once.
-        const int n = PartsInTable(St);
+        const int n = UsablePartCount(St);
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
             const int32_t lineX = CutLineX(St, Geometry, i);
@@ -58,7 +50,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     }
 
     if (InOverviewStrip(Geometry, x, y) && St.PartCount > 1) {
-        const int n = PartsInTable(St);
+        const int n = UsablePartCount(St);
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
             const int32_t x1 = OverviewX(Geometry, St.PartFirstFrame[slot]);
@@ -77,7 +69,7 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     (void)shift;
     if (Busy()) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    const int n = PartsInTable(St);
+    const int n = UsablePartCount(St);
     for (int i = 2; i <= n; ++i) {
         if (InCutZone(CutZone::ResizeBand, CutLineX(St, Geometry, i), Geometry, x, y)) shape = Qt::SizeHorCursor;
     }
@@ -121,7 +113,7 @@ void TForm1::FinishRelease() {
     if (St.ClickHandled == 1) return;
 
     bool playButtonHit = false;
-    const int n = PartsInTable(St);
+    const int n = UsablePartCount(St);
     for (int i = 1; i <= n; ++i) {
         if (InCutZone(CutZone::PlayButton, CutLineX(St, Geometry, i), Geometry, r.X, r.Y)) {
             playButtonHit = true;
@@ -168,7 +160,7 @@ void TForm1::UpdatePartMenu() {
     pmenuUsePart.setChecked(false);
     if (St.Playing) pmenuStop.setEnabled(true);
     const int p = St.SelectedPart;
-    if (St.FileLoaded && St.FrameCount > 10 && 1 <= p && p <= PartsInTable(St) && St.PartCount >= 2) {
+    if (St.FileLoaded && St.FrameCount > 10 && 1 <= p && p <= UsablePartCount(St) && St.PartCount >= 2) {
         pmenuPlayPart.setEnabled(true);
         pmenuUsePart.setEnabled(true);
         pmenuPlayPart.setText("Play Part(" + QString::number(p) + ")");

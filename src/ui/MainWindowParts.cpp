@@ -115,17 +115,15 @@ void TForm1::RefreshPartList() {
         const QSignalBlocker block(ListView1);
         ListView1.clear();
         if (St.PartCount <= 1) return;
-        const int count = std::min(St.PartCount, MaxParts);
+        const int count = UsablePartCount(St);
         for (int i = 1; i <= count; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const double first = St.PartFirstFrame[slot] * St.FrameDuration;
-            const double last = St.PartLastFrame[slot] * St.FrameDuration + St.FrameDuration;
             const double length = (St.PartLastFrame[slot] - St.PartFirstFrame[slot] + 1) * St.FrameDuration;
             const TagFields tags = TagFieldsFromRecord(St.PartTags[slot]);
             const QStringList texts{QString::number(i),
                                     Text(PartStatusText(St, i)),
-                                    Text(TimeToText(true, first)),
-                                    Text(TimeToText(true, last)),
+                                    Text(TimeToText(true, PartBeginSeconds(St, i))),
+                                    Text(TimeToText(true, PartEndSeconds(St, i))),
                                     Text(TimeToText(true, length)),
                                     Text(PartFileName(St, i)),
                                     Text(tags.Title),
@@ -159,7 +157,7 @@ void TForm1::ListView1Change() {
     const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
     if (selected.isEmpty()) return;
     const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
-    if (r < 1 || r > std::min(St.PartCount, MaxParts)) return;
+    if (r < 1 || r > UsablePartCount(St)) return;
     St.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
     ShowPartTags(r);
     St.SelectedPart = r;

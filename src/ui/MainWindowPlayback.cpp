@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/CutLineHits.h"
 #include "core/Zoom.h"
 #include "ui/CursorLine.h"
 #include "ui/Dialogs.h"
@@ -165,15 +166,11 @@ void TForm1::PlaybackTick() {
         DrawLevelMeter();
 
         // The lines are children of the client area, so client coordinates place them.
-        const double columns = (static_cast<double>(St.PlayFrame) - St.ViewFirstFrame) / FramesPerPixel(St);
-        const int64_t cursorX = RoundTiesEven(columns) + g.WaveAreaLeft;
-        if (FormLine2 != nullptr) {
-            const int64_t x = g.WaveAreaLeft + RoundTiesEven(St.PlayFrame * g.OverviewPixelsPerFrame);
-            FormLine2->setGeometry(SaturateInt32(x), g.RulerBottom - 13, 1, 12);
-        }
+        if (FormLine2 != nullptr) FormLine2->setGeometry(OverviewX(g, St.PlayFrame), g.RulerBottom - 13, 1, 12);
         if (FormLine1 != nullptr) {
+            const int32_t cursorX = FrameX(St, g, St.PlayFrame);
             if (g.WaveAreaLeft < cursorX && cursorX < g.WaveAreaRight) {
-                FormLine1->setGeometry(static_cast<int>(cursorX), g.WaveAreaTop, 1, g.WaveAreaBottom - g.WaveAreaTop);
+                FormLine1->setGeometry(cursorX, g.WaveAreaTop, 1, g.WaveAreaBottom - g.WaveAreaTop);
             } else {
                 FormLine1->HideLine();
             }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QStyle>
-#include <algorithm>
 
+#include "core/PartTable.h"
 #include "core/PartWriter.h"
 #include "core/State.h"
 #include "core/TimeText.h"
@@ -114,7 +114,7 @@ void TFormConfirm::showEvent(QShowEvent* event) {
 void TFormConfirm::FormShow() {
     setWindowTitle(QFileInfo(QString::fromStdString(st_.SourcePath)).fileName() + "  " +
                    QString::fromStdString(TimeToText(false, st_.DurationSeconds)));
-    const int parts = std::clamp(st_.PartCount, 0, MaxParts);
+    const int parts = UsablePartCount(st_);
     int ticked = 0;
     for (int i = 1; i <= parts; ++i) {
         if (st_.PartUsed[static_cast<size_t>(i)] == 1) ++ticked;
