@@ -197,12 +197,15 @@ void PrepareParts(State& st, const SplitOptions& o) {
     if (result.Outcome == PrepareOutcome::Refused) throw SarvelloError(TerminalText(result.Message));
 }
 
+// Whether a tag field was given on the command line.
+bool AnyTagField(const SplitOptions& o) {
+    return std::any_of(o.fieldOpts.begin(), o.fieldOpts.end(), [](const auto& f) { return f.first->count() > 0; });
+}
+
 // The tag options applied to every part, as the tag panel stores its edits:
 // the part's record as the panel shows it, the given fields replaced.
 void ApplyTagOptions(State& st, const SplitOptions& o) {
-    const bool any = std::any_of(o.fieldOpts.begin(), o.fieldOpts.end(),
-                                 [](const auto& f) { return f.first->count() > 0; });
-    if (!any) return;
+    if (!AnyTagField(o)) return;
     for (int n = 1; n <= st.PartCount; ++n) {
         TagFields fields = PartTagsView(st, n).Fields;
         for (const auto& [opt, member] : o.fieldOpts) {
@@ -246,14 +249,9 @@ std::vector<WrittenPart> DescribeWritten(const State& st, const PartWriteReport&
     return out;
 }
 
-std::string BeginText(const State& st, int p) {
-    return TimeToText(true, st.PartFirstFrame[static_cast<size_t>(p)] * st.FrameDuration);
-}
+std::string BeginText(const State& st, int p) { return TimeToText(true, PartBeginSeconds(st, p)); }
 
-// The end of the part's last frame.
-std::string EndText(const State& st, int p) {
-    return TimeToText(true, st.PartLastFrame[static_cast<size_t>(p)] * st.FrameDuration + st.FrameDuration);
-}
+std::string EndText(const State& st, int p) { return TimeToText(true, PartEndSeconds(st, p)); }
 
 void PrintResult(const State& st, const std::vector<WrittenPart>& written, bool json, bool dryRun) {
     std::string out;
@@ -330,11 +328,9 @@ void RunSplit(const SplitOptions& o) {
 
     // Tags: the settings' choice unless the command line makes one; a tag
     // field given on the command line asks for tags.
-    const bool anyField = std::any_of(o.fieldOpts.begin(), o.fieldOpts.end(),
-                                      [](const auto& f) { return f.first->count() > 0; });
     if (o.noTagsOpt->count() > 0) {
         st->SaveTags = false;
-    } else if (o.tagsOpt->count() > 0 || anyField) {
+    } else if (o.tagsOpt->count() > 0 || AnyTagField(o)) {
         st->SaveTags = true;
     }
     ApplyTagOptions(*st, o);
