@@ -12,6 +12,13 @@
 
 namespace sarvello {
 
+// A coordinate far outside any image pulled into a range where adding a few
+// pixels cannot overflow; the canvas clips it either way.
+constexpr int32_t ClampCoordinate(int64_t v) {
+    constexpr int64_t bound = int64_t{1} << 29;
+    return static_cast<int32_t>(v < -bound ? -bound : v > bound ? bound : v);
+}
+
 class Canvas {
 public:
     // A canvas of the given size (negative sizes count as 0), filled white.

@@ -16,8 +16,7 @@ constexpr QRgb Dark = 0xff554e41u;   // (85, 78, 65)
 // Bar height in pixels of the frame's largest sample; 0 when the table has no such entry.
 int32_t BarHeight(const std::vector<int16_t>& peaks, uint32_t frame, double scale) {
     if (frame >= peaks.size()) return 0;
-    const int64_t v = RoundTiesEven(peaks[frame] * scale);
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 29), int64_t{1} << 29));
+    return ClampCoordinate(RoundTiesEven(peaks[frame] * scale));
 }
 
 }  // namespace
@@ -38,8 +37,7 @@ void DrawLevelMeter(Canvas& bitmap, const State& state, const ViewGeometry& geom
     // Scale marks at every tenth of the height: a dark line between two light ones.
     const int64_t meterHeight = int64_t{geometry.MeterAreaBottom} - geometry.WaveAreaTop;
     for (int64_t i = 0; i <= 10; ++i) {
-        const auto y = static_cast<int32_t>(std::clamp<int64_t>(meterHeight * i / 10, -(int64_t{1} << 29),
-                                                                 int64_t{1} << 29));
+        const int32_t y = ClampCoordinate(meterHeight * i / 10);
         bitmap.SetPenColor(Light);
         bitmap.Line(3, y - 1, w - 3, y - 1);
         bitmap.Line(3, y + 1, w - 3, y + 1);

@@ -17,12 +17,7 @@ namespace {
 constexpr QRgb Black = 0xff000000u;
 constexpr QRgb White = 0xffffffffu;
 
-// Coordinates far outside any bitmap are pulled into a range where adding a few
-// pixels cannot overflow; the canvas clips them either way.
-int32_t Px(int64_t v) {
-    constexpr int64_t bound = int64_t{1} << 29;
-    return static_cast<int32_t>(std::clamp(v, -bound, bound));
-}
+int32_t Px(int64_t v) { return ClampCoordinate(v); }
 
 QRgb Gray(int v) { return qRgb(v, v, v); }
 
