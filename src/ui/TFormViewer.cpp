@@ -46,9 +46,7 @@ void TFormViewer::showEvent(QShowEvent* event) {
 
 void TFormViewer::Fill(const ViewerContent& content) {
     std::vector<ViewerGridModel::Row> rows(GridRows);
-    static const char* const titles[ViewerGridModel::Columns] = {
-        "FrmPos", "FLength", "b1", "b2", "b3", "b4", "gain11", "gain21", "gain12", "gain22"};
-    for (size_t c = 0; c < ViewerGridModel::Columns; ++c) rows[0][c] = titles[c];
+    for (size_t c = 0; c < ViewerGridModel::Columns; ++c) rows[0][c] = FrameViewerData::ColumnTitles[c];
     // Rows 1 to 1001 hold frames 0 to 1000; the last two rows stay empty.
     const size_t dataRows = std::min(content.Rows.size(), static_cast<size_t>(GridRows - 3));
     for (size_t r = 0; r < dataRows; ++r) {

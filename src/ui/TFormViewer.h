@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameViewerData.h"
 #include "ui/ViewerGridModel.h"
 
 namespace sarvello {
 
 struct ViewerContent {
-    std::vector<std::array<std::string, 10>> Rows;  // data rows, frame 0 first
+    std::vector<std::array<std::string, FrameViewerData::ColumnCount>> Rows;  // data rows, frame 0 first
     std::vector<std::string> Summary;
 };
 

@@ -6,12 +6,14 @@
 #include <array>
 #include <vector>
 
+#include "core/FrameViewerData.h"
+
 namespace sarvello {
 
 class ViewerGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int Columns = 10;
+    static constexpr int Columns = FrameViewerData::ColumnCount;
     using Row = std::array<QString, Columns>;
 
     explicit ViewerGridModel(QObject* parent = nullptr);
