@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioFixtures.h"
 #include "core/SourceAnalysis.h"
 
 using namespace sarvello;
@@ -79,7 +80,7 @@ TEST(FrameIndexAgainstDecoder, EveryAcceptedFixture) {
     };
     for (const char* name : fixtures) {
         SCOPED_TRACE(name);
-        const std::string path = std::string(SARVELLO_TEST_DATA) + "/" + name;
+        const std::string path = fixtures::Path(name);
         const DecodedFrames decoded = DecodeFrames(path);
         ASSERT_FALSE(decoded.positions.empty());
         ASSERT_LT(decoded.pcmBytes, uint64_t{1} << 32);

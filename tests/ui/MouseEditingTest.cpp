@@ -18,7 +18,7 @@ class MouseEditing : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(Form().OpenFile(DataFile("sample.mp3"))) << messages.join("\n").toStdString();
+        ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
         st.ZoomLevel = 1;
         st.ViewFirstFrame = 0;
         ASSERT_GT(st.FrameCount, 300u);
@@ -66,15 +66,6 @@ protected:
     // Lets the pending release act.
     bool WaitForRelease() {
         return WaitFor([this] { return !Form().ReleaseTimer.isActive(); }, 2000);
-    }
-    static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > timeoutMs) return false;
-            QTest::qWait(5);
-        }
-        return true;
     }
 };
 

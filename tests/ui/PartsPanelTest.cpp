@@ -18,15 +18,6 @@ namespace {
 
 class PartsPanel : public UiTest {
 protected:
-    // Opens sample.mp3 (about 10 s) and prepares n equal parts through the panel.
-    void OpenAndPrepare(int n) {
-        TForm1& f = Form();
-        ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3"))) << messages.join("\n").toStdString();
-        f.RBtnByParts.click();
-        f.SpinEditParts.setValue(n);
-        f.SpdBtnPrepare.click();
-        ASSERT_EQ(st.PartCount, n);
-    }
     QString Cell(int row, int column) { return Form().ListView1.topLevelItem(row)->text(column); }
     QColor SetCaptionColour() { return Form().BtnTagsSet.palette().color(QPalette::ButtonText); }
 };

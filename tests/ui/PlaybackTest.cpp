@@ -19,10 +19,6 @@ namespace {
 // time; the 33 ms timer runs while the tests wait.
 class Playback : public UiTest {
 protected:
-    void Open(const char* name) {
-        ASSERT_TRUE(Form().OpenFile(DataFile(name))) << messages.join("\n").toStdString();
-    }
-
     void SetCuts(std::initializer_list<int32_t> cuts) {
         st.PartCount = static_cast<int32_t>(cuts.size());
         size_t i = 1;
@@ -32,16 +28,6 @@ protected:
         }
         NormalizeCuts(st);
         Form().RefreshPartList();
-    }
-
-    static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > timeoutMs) return false;
-            QTest::qWait(5);
-        }
-        return true;
     }
 
     int64_t FrameBytes() const { return int64_t{st.SamplesPerFrame} * 2 * st.Channels; }

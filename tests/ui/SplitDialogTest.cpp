@@ -40,15 +40,6 @@ protected:
         UiTest::TearDown();
     }
 
-    void OpenAndPrepare(int n) {
-        TForm1& f = Form();
-        ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3"))) << messages.join("\n").toStdString();
-        f.RBtnByParts.click();
-        f.SpinEditParts.setValue(n);
-        f.SpdBtnPrepare.click();
-        ASSERT_EQ(st.PartCount, n);
-    }
-
     // Runs command; when it shows the split dialog, inside acts in it. Returns
     // whether the dialog was shown. A dialog still open afterwards is cancelled.
     bool WithDialog(const std::function<void()>& command, const std::function<void(TFormConfirm&)>& inside) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,32 @@ protected:
 
     QString SettingsFile() const { return dir.filePath("Quenlor.ini"); }
     TForm1& Form() { return windows->Form1; }
+
+    // Opens a fixture through the main window; a refusal fails the test with its messages.
+    void Open(const char* name) {
+        ASSERT_TRUE(Form().OpenFile(DataFile(name))) << messages.join("\n").toStdString();
+    }
+
+    // Opens sample.mp3 (about 10 s) and prepares n equal parts through the split panel.
+    void OpenAndPrepare(int n) {
+        ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
+        TForm1& f = Form();
+        f.RBtnByParts.click();
+        f.SpinEditParts.setValue(n);
+        f.SpdBtnPrepare.click();
+        ASSERT_EQ(st.PartCount, n);
+    }
+
+    // Lets events and timers run until done() holds; false when timeoutMs passes first.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs) return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
 
     // Lets queued calls and timers run for a while.
     static void Pump(int ms = 0) {
