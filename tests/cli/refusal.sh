@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # Files the program refuses: exit 1 and the program's own message on stderr.
 # Usage: refusal.sh BUILD_DIR DATA_DIR
-set -u
-bin="$1/sarvello"
-data="$2"
-fail=0
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/setup.bash"
 
 for f in layer2.mp3 adts.mp3 wav_renamed.mp3 text.mp3 empty.mp3 short50.mp3 random.mp3 \
          missing-file.mp3; do

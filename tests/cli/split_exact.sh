@@ -10,15 +10,7 @@
 # - the public decoder mpg123 decodes in each part exactly the frames the
 #   table gives it.
 # Usage: split_exact.sh BUILD_DIR DATA_DIR
-set -u
-bin="$1/sarvello"
-data="$2"
-check_py="$(cd "$(dirname "$0")" && pwd)/split_check.py"
-py=python3
-[ -x /usr/bin/python3 ] && py=/usr/bin/python3
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
+source "$(dirname "$0")/setup.bash"
 
 # run FILE MODE VALUE [EXTRA...]: split FILE in MODE (parts, time, cuts,
 # silence PERCENT/PAUSE) and check the result.

@@ -2,14 +2,7 @@
 # sarvello split refuses as the desktop program does: exit 1 with its message
 # on stderr, nothing on stdout, nothing written. Usage errors exit 2.
 # Usage: split_refusal.sh BUILD_DIR DATA_DIR
-set -u
-bin="$1/sarvello"
-data="$2"
-py=python3
-[ -x /usr/bin/python3 ] && py=/usr/bin/python3
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
+source "$(dirname "$0")/setup.bash"
 mkdir "$tmp/out"
 
 # A 1.44 s file (the first 20 frames of an 8 kHz stream) and a file of about

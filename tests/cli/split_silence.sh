@@ -5,15 +5,7 @@
 # single precision), a frame quiet when (maxL + maxR) / 2, halved toward zero,
 # lies below Round(percent x 327.67).
 # Usage: split_silence.sh BUILD_DIR DATA_DIR
-set -u
-bin="$1/sarvello"
-data="$2"
-check_py="$(cd "$(dirname "$0")" && pwd)/split_check.py"
-py=python3
-[ -x /usr/bin/python3 ] && py=/usr/bin/python3
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
+source "$(dirname "$0")/setup.bash"
 
 # cuts_of FILE PERCENT PAUSE: the first frames of the parts of a dry run, or
 # the refusal message.

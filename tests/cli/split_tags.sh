@@ -2,15 +2,7 @@
 # ID3v1 records of the parts, read back with the public tag reader mutagen:
 # copied from the source's tag, set from the command line, or left out.
 # Usage: split_tags.sh BUILD_DIR DATA_DIR
-set -u
-bin="$1/sarvello"
-data="$2"
-check_py="$(cd "$(dirname "$0")" && pwd)/split_check.py"
-py=python3
-[ -x /usr/bin/python3 ] && py=/usr/bin/python3
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
+source "$(dirname "$0")/setup.bash"
 if ! "$py" -c 'import mutagen' 2>/dev/null; then
     echo "FAIL: python3-mutagen is not installed"; exit 1
 fi
