@@ -12,6 +12,7 @@
 
 #include "core/FrameHeader.h"
 #include "core/FrameViewerData.h"
+#include "core/Id3v1.h"
 #include "core/TimeText.h"
 
 namespace sarvello {
@@ -204,7 +205,7 @@ void NoteSourceTags(State& s) {
     s.HasId3v1 = false;
     if (total >= s.SourceTag.size()) {
         std::copy(d.end() - static_cast<std::ptrdiff_t>(s.SourceTag.size()), d.end(), s.SourceTag.begin());
-        s.HasId3v1 = s.SourceTag[0] == 'T' && s.SourceTag[1] == 'A' && s.SourceTag[2] == 'G';
+        s.HasId3v1 = HasTagIdentifier(s.SourceTag);
     }
 }
 
