@@ -14,6 +14,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 #include "audio/EnginePcmSource.h"
@@ -718,13 +719,10 @@ void TForm1::menuExplorerClick() { OpenWithShell(QString::fromStdString(St.Outpu
 void TForm1::menuExitClick() { close(); }
 
 QString TForm1::HelpFilePath() {
-    // The program's path with its extension replaced; a program file without
-    // an extension gets one.
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString base = program.suffix().isEmpty()
-                             ? program.filePath()
-                             : program.path() + "/" + program.completeBaseName();
-    return base + ".chm";
+    // Named after the program file by the same rule as the settings file.
+    std::filesystem::path help(QCoreApplication::applicationFilePath().toStdString());
+    help.replace_extension(".chm");
+    return QString::fromStdString(help.string());
 }
 
 void TForm1::menuContentClick() {
