@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -78,7 +79,8 @@ void PrintInfo(const std::string& path, bool json) {
 
 void PrintFrames(const std::string& path) {
     auto st = OpenSource(path);
-    const int32_t indexed = st->IndexedFrameCount;
+    const int32_t indexed = static_cast<int32_t>(
+        std::min<int64_t>(st->IndexedFrameCount, static_cast<int64_t>(st->FrameOffsets.size())));
     const FrameDecoderState afterWalk = st->Decoder;
     // The walk keeps only the last frame's gains: they are read again, frame
     // by frame in walk order, from the gains the walk started with (a fresh
@@ -111,7 +113,10 @@ void PrintPeaks(const std::string& path) {
     auto st = OpenSource(path);
     std::string out;
     char line[64];
-    for (size_t j = 0; j < st->FrameCount; ++j) {
+    // The table is sized by the analysis; the bound keeps a short one from being read past its end.
+    const size_t frames = std::min({size_t{st->FrameCount}, st->PeakMaxLeft.size(), st->PeakMinLeft.size(),
+                                    st->PeakMaxRight.size(), st->PeakMinRight.size()});
+    for (size_t j = 0; j < frames; ++j) {
         int n = std::snprintf(line, sizeof line, "%d %d %d %d\n", int{st->PeakMaxLeft[j]},
                               int{st->PeakMinLeft[j]}, int{st->PeakMaxRight[j]},
                               int{st->PeakMinRight[j]});
