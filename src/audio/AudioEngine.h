@@ -56,7 +56,6 @@ public:
     // so Init succeeds without one; Free releases every stream.
     bool Init();
     void Free();
-    bool IsInitialised() const { return initialised_; }
 
     // A stream over a whole file (for probing and playback).
     uint32_t StreamCreateFile(const std::string& path);

@@ -26,8 +26,6 @@ public:
     // Renames the closed file over the final path.
     std::error_code Commit();
 
-    const std::string& FinalPath() const { return finalPath_; }
-
 private:
     struct Closer {
         void operator()(std::FILE* f) const noexcept { std::fclose(f); }

@@ -14,7 +14,6 @@ public:
     enum class Kind { Waveform, Overview };
     CursorLine(QWidget* parent, Kind kind);
 
-    Kind LineKind() const { return kind_; }
     void HideLine();
 
 protected:

@@ -295,9 +295,8 @@ public:
     void Timer33msTimer();
     void TimerStatusTimer();
 
-    // Paths next to the program file.
+    // The help file beside the program file.
     static QString HelpFilePath();
-    QString SettingsPath() const { return settingsPath_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
