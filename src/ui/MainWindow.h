@@ -27,6 +27,7 @@
 #include "core/FrameViewerData.h"
 #include "core/State.h"
 #include "core/ViewGeometry.h"
+#include "core/Zoom.h"
 #include "render/Canvas.h"
 #include "ui/BitmapView.h"
 #include "ui/ClientArea.h"
@@ -103,7 +104,7 @@ public:
     QToolButton SpdBtnInc{&PanelControl};
     QToolButton SpdBtnDec{&PanelControl};
 
-    PositionScrollBar ScrollBar{&Client, 10000};
+    PositionScrollBar ScrollBar{&Client, ScrollBarMax};
 
     // Split settings.
     QFrame PanelLeft{&Client};
