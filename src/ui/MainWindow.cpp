@@ -46,8 +46,6 @@ namespace sarvello {
 
 namespace {
 
-constexpr int StatusBarHeight = 19;
-
 void Place(QWidget& w, const char* name, int left, int top, int width, int height) {
     w.setObjectName(name);
     w.setGeometry(left, top, width, height);
@@ -69,8 +67,25 @@ void MakeSpeedButton(QToolButton& b, const char* name, const QString& caption, c
     b.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
-void MakePanel(QFrame& f, const char* name, int left, int top, int width, int height) {
-    Place(f, name, left, top, width, height);
+LayoutRect RectOf(const QWidget& w) { return {w.x(), w.y(), w.width(), w.height()}; }
+
+void Apply(QWidget& w, const LayoutRect& r) { w.setGeometry(r.Left, r.Top, r.Width, r.Height); }
+
+// The controls' design positions, the same the layout tests start from;
+// LayoutWindow then fits them to the window.
+const LayoutInput& Design() {
+    static const LayoutInput design = DesignLayoutInput(0, 0);
+    return design;
+}
+
+void MakeSpeedButton(QToolButton& b, const char* name, const QString& caption, const QString& hint,
+                     const LayoutRect& r) {
+    MakeSpeedButton(b, name, caption, hint, r.Left, r.Top, r.Width, r.Height);
+}
+
+void MakePanel(QFrame& f, const char* name, const LayoutRect& r) {
+    f.setObjectName(name);
+    Apply(f, r);
     f.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     f.setLineWidth(1);
     SetBackground(f, ShellPanelColor());
@@ -91,10 +106,6 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
     Place(e, name, left, top, width, 21);
     SetEditBackground(e);
 }
-
-LayoutRect RectOf(const QWidget& w) { return {w.x(), w.y(), w.width(), w.height()}; }
-
-void Apply(QWidget& w, const LayoutRect& r) { w.setGeometry(r.Left, r.Top, r.Width, r.Height); }
 
 // Restores the arrow cursor on every way out of the open sequence.
 class WaitCursor {
@@ -138,7 +149,7 @@ TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsP
     BuildMenus();
     BuildControlPanel();
     ScrollBar.setObjectName("ScrollBar");
-    ScrollBar.setGeometry(5, 217, 782, 16);
+    Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
     BuildSplitPanel();
     BuildListPanel();
@@ -247,7 +258,7 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BuildControlPanel() {
-    MakePanel(PanelControl, "PanelControl", 0, 238, 783, 43);
+    MakePanel(PanelControl, "PanelControl", Design().PanelControl);
 
     MakeSpeedButton(SpdBtnPlay, "SpdBtnPlay", "Play", QString(), 8, 8, 60, 25);
     SpdBtnPlay.setIcon(PlayGlyph());
@@ -293,16 +304,16 @@ void TForm1::BuildControlPanel() {
     MakeSpeedButton(SpdBtnSplit, "SpdBtnSplit", "Split", "Split & Save", 650, 10, 68, 25);
     SpdBtnSplit.setFont(SansFont(13, true));
     SpdBtnSplit.setIcon(SplitGlyph());
-    MakeSpeedButton(SpdBtnInc, "SpdBtnInc", "+", "Zoom In Time", 726, 10, 25, 24);
+    MakeSpeedButton(SpdBtnInc, "SpdBtnInc", "+", "Zoom In Time", Design().SpdBtnInc);
     SpdBtnInc.setFont(SansFont(16, true));
     SpdBtnInc.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    MakeSpeedButton(SpdBtnDec, "SpdBtnDec", "-", "Zoom Out Time", 752, 10, 25, 24);
+    MakeSpeedButton(SpdBtnDec, "SpdBtnDec", "-", "Zoom Out Time", Design().SpdBtnDec);
     SpdBtnDec.setFont(SansFont(16, true));
     SpdBtnDec.setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 void TForm1::BuildSplitPanel() {
-    MakePanel(PanelLeft, "PanelLeft", 2, 282, 207, 239);
+    MakePanel(PanelLeft, "PanelLeft", Design().PanelLeft);
 
     PlaceLabel(LabSplitSettings, "LabSplitSettings", "Split Settings", 8, 5);
     QFont bold = WindowFont();
@@ -341,8 +352,8 @@ void TForm1::BuildSplitPanel() {
 }
 
 void TForm1::BuildListPanel() {
-    MakePanel(PanelList, "PanelList", 208, 282, 311, 239);
-    Place(ListView1, "ListView1", 0, 0, 311, 239);
+    MakePanel(PanelList, "PanelList", Design().PanelList);
+    Place(ListView1, "ListView1", 0, 0, Design().PanelList.Width, Design().PanelList.Height);
     ListView1.setFont(SansFont(11));
     ListView1.setColumnCount(9);
     ListView1.setHeaderLabels(
@@ -366,7 +377,7 @@ void TForm1::BuildListPanel() {
 }
 
 void TForm1::BuildTagPanel() {
-    MakePanel(PanelTags, "PanelTags", 522, 282, 260, 239);
+    MakePanel(PanelTags, "PanelTags", Design().PanelTags);
     QFont bold = WindowFont();
     bold.setBold(true);
 
@@ -401,9 +412,11 @@ void TForm1::BuildTagPanel() {
 void TForm1::BuildStatusBar() {
     StBar.setObjectName("StBar");
     StBar.setSizeGripEnabled(false);
-    StBar.setGeometry(0, 600 - StatusBarHeight, 800, StatusBarHeight);
-    Place(StBarPanel0, "StBarPanel0", 0, 0, 400, StatusBarHeight);
-    Place(StBarPanel1, "StBarPanel1", 400, 0, 1000, StatusBarHeight);
+    const int32_t height = Design().StBar.Height;
+    const int32_t panel0 = Design().StatusPanel0Width;
+    StBar.setGeometry(0, 600 - height, 800, height);
+    Place(StBarPanel0, "StBarPanel0", 0, 0, panel0, height);
+    Place(StBarPanel1, "StBarPanel1", panel0, 0, 1000, height);
     for (QLabel* panel : {&StBarPanel0, &StBarPanel1}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setContentsMargins(2, 0, 2, 0);
@@ -422,9 +435,6 @@ void TForm1::FormCreate() {
     St.ZoomLevel = 1;
     St.FrameDuration = 0.02612;
 
-    SetBackground(PanelControl, ShellPanelColor());
-    SetBackground(PanelLeft, ShellPanelColor());
-    SetBackground(PanelTags, ShellPanelColor());
     ListView1.clear();
 
     VolumeBar.setObjectName("VolumeBar");
