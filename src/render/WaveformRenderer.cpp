@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/PartTable.h"
 #include "core/TimeText.h"
 #include "core/Zoom.h"
 #include "render/Images.h"
@@ -180,11 +181,9 @@ private:
         }
     }
 
-    int32_t PartsToDraw() const { return std::min(s_.PartCount, MaxPartSlots - 1); }
-
     void PartControls() {
         if (s_.PartCount <= 1) return;
-        for (int32_t p = 1; p <= PartsToDraw(); ++p) {
+        for (int32_t p = 1; p <= UsablePartCount(s_); ++p) {
             const auto slot = static_cast<size_t>(p);
             const int32_t x = Px(ViewX(s_.CutFrames[slot]));
             canvas_.TextOut(x + 6, g_.WaveAreaTop, std::to_string(p));
@@ -239,7 +238,7 @@ private:
             canvas_.SetFontSize(6);
             canvas_.SetFontColor(s_.SelectedPart == 1 ? Black : White);
             canvas_.TextOut(2, bottom - 13, "1");
-            for (int32_t p = 2; p <= PartsToDraw(); ++p) {
+            for (int32_t p = 2; p <= UsablePartCount(s_); ++p) {
                 const int32_t x = OverviewX(s_.CutFrames[static_cast<size_t>(p)]);
                 canvas_.SetPenColor(OverviewCutColor);
                 canvas_.Line(x, bottom - 14, x, bottom - 2);
