@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     sarvello::AddInfoCommands(app);
     sarvello::AddSplitCommand(app);
-    // Further subcommands register here.
 
     try {
         app.parse(argc, argv);
