@@ -182,8 +182,7 @@ def predict_silence(peaks_path, info_path, percent, pause_ms):
         for i, line in enumerate(f):
             max_l, _, max_r, _ = (int(v) for v in line.split())
             total = max_l + max_r
-            level = int(total / 2) if total >= 0 else -int(-total / 2)  # halving toward zero
-            if level >= thr:
+            if total / 2 >= thr:  # the exact mean of the two maxima
                 armed, run = True, 0
             elif armed:
                 run += 1

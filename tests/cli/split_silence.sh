@@ -2,8 +2,8 @@
 # sarvello split --silence puts its cut lines where the rule predicts from the
 # peaks that `sarvello peaks` prints: a cut line on the k-th quiet frame after a
 # loud one, k the smallest count with k x FrameDuration >= pause (the pause in
-# single precision), a frame quiet when (maxL + maxR) / 2, halved toward zero,
-# lies below Round(percent x 327.67).
+# single precision), a frame quiet when the exact mean (maxL + maxR) / 2 lies
+# below Round(percent x 327.67).
 # Usage: split_silence.sh BUILD_DIR DATA_DIR
 source "$(dirname "$0")/setup.bash"
 

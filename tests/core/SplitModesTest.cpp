@@ -193,6 +193,7 @@ TEST(SplitBySilence, LevelIsTheMeanOfTheTwoMaxima) {
         {328, 328, 1, false},
         {6554, 0, 10, false},     // one channel loud enough for the mean
         {-5, -5, 1, true},        // all-negative frames count as quiet
+        {0, -1, 0, true},         // -0.5 is below 0: the halving is exact, not toward zero
     };
     for (const Case& c : cases) {
         std::vector<int16_t> left, right;
