@@ -1,16 +1,14 @@
 #include "audio/ProbeWithEngine.h"
 
+#include "audio/ScopedStream.h"
+
 namespace sarvello {
 
 ProbeResult ProbeWithEngine(AudioEngine& engine, const std::string& path) {
     ProbeResult result;
-    uint32_t handle = engine.StreamCreateFile(path);
+    const ScopedStream stream(engine, engine.StreamCreateFile(path));
+    const uint32_t handle = stream.Handle();
     if (handle == 0) return result;
-    struct FreeOnExit {
-        AudioEngine& engine;
-        uint32_t handle;
-        ~FreeOnExit() { engine.StreamFree(handle); }
-    } guard{engine, handle};
 
     ChannelInfo info;
     if (!engine.ChannelGetInfo(handle, info) || !info.IsMp3) return result;

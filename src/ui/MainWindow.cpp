@@ -19,6 +19,7 @@
 
 #include "audio/EnginePcmSource.h"
 #include "audio/ProbeWithEngine.h"
+#include "audio/ScopedStream.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
@@ -821,7 +822,6 @@ bool TForm1::OpenFile(const QString& path) {
 
     // Keeps the window alive while the long stages run.
     const ProgressFn keepAlive = [](double) { QCoreApplication::processEvents(); };
-    uint32_t decodeStream = 0;
     try {
         // The play stream reads FileData in place: it must be gone before the
         // load replaces the bytes under it.
@@ -846,12 +846,13 @@ bool TForm1::OpenFile(const QString& path) {
         cursor.Off();
         ShowStatus("Calculating Peaks");
         cursor.On();
-        decodeStream = Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), true);
-        EnginePcmSource pcm(Engine, decodeStream);
-        RunPeakPass(St, pcm, keepAlive,
-                    [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); });
-        Engine.StreamFree(decodeStream);
-        decodeStream = 0;
+        {
+            const ScopedStream decode(Engine,
+                                      Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), true));
+            EnginePcmSource pcm(Engine, decode.Handle());
+            RunPeakPass(St, pcm, keepAlive,
+                        [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); });
+        }
         St.ProgressPercent = 0.0;
 
         St.ZoomLevel = InitialZoomLevel(St.FrameCount, Geometry);
@@ -879,7 +880,6 @@ bool TForm1::OpenFile(const QString& path) {
 
         PlayStream = Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), false);
     } catch (const std::exception& e) {
-        if (decodeStream != 0) Engine.StreamFree(decodeStream);
         cursor.Off();
         // An allocation failure carries no text of its own for the user.
         const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
