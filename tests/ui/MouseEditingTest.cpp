@@ -29,21 +29,6 @@ protected:
     int X(int frame) { return G().WaveAreaLeft + frame; }
     int PlainRow() { return G().WaveAreaTop + 40; }  // inside the grab band's rows, away from the boxes
     int TickRow() { return G().WaveAreaTop + G().WaveMidY; }
-    int64_t FrameBytes() const { return int64_t{st.SamplesPerFrame} * 2 * st.Channels; }
-
-    void SetCuts(std::initializer_list<int32_t> cuts) {
-        st.PartCount = static_cast<int32_t>(cuts.size());
-        size_t i = 1;
-        for (int32_t c : cuts) {
-            st.CutFrames[i] = c;
-            st.PartUsed[i] = 1;
-            st.PartSaved[i] = 0;
-            ++i;
-        }
-        NormalizeCuts(st);
-        Form().RefreshPartList();
-        Form().DrawWaveform();
-    }
 
     std::vector<int32_t> Cuts() const {
         return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount};

@@ -19,18 +19,6 @@ namespace {
 // time; the 33 ms timer runs while the tests wait.
 class Playback : public UiTest {
 protected:
-    void SetCuts(std::initializer_list<int32_t> cuts) {
-        st.PartCount = static_cast<int32_t>(cuts.size());
-        size_t i = 1;
-        for (int32_t c : cuts) {
-            st.CutFrames[i] = c;
-            st.PartUsed[i++] = 1;
-        }
-        NormalizeCuts(st);
-        Form().RefreshPartList();
-    }
-
-    int64_t FrameBytes() const { return int64_t{st.SamplesPerFrame} * 2 * st.Channels; }
     // The frame the engine has reached, also after a stop.
     int64_t EngineFrame() {
         return static_cast<int64_t>(Form().Engine.ChannelGetPosition(Form().PlayStream)) / FrameBytes();

@@ -12,10 +12,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "core/PartTable.h"
 #include "core/State.h"
 #include "ui/Dialogs.h"
 #include "ui/ProgramWindows.h"
@@ -61,6 +64,25 @@ protected:
         f.SpdBtnPrepare.click();
         ASSERT_EQ(st.PartCount, n);
     }
+
+    // Replaces the part table by these cut lines, every part ticked and unsaved,
+    // and shows it in the list and the waveform.
+    void SetCuts(std::initializer_list<int32_t> cuts) {
+        st.PartCount = static_cast<int32_t>(cuts.size());
+        size_t i = 1;
+        for (int32_t c : cuts) {
+            st.CutFrames[i] = c;
+            st.PartUsed[i] = 1;
+            st.PartSaved[i] = 0;
+            ++i;
+        }
+        NormalizeCuts(st);
+        Form().RefreshPartList();
+        Form().DrawWaveform();
+    }
+
+    // Bytes of decoded PCM per frame of the open file.
+    int64_t FrameBytes() const { return int64_t{st.SamplesPerFrame} * 2 * st.Channels; }
 
     // Lets events and timers run until done() holds; false when timeoutMs passes first.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
