@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +41,7 @@
 #include "ui/Style.h"
 #include "ui/TFormAbout.h"
 #include "ui/TFormViewer.h"
+#include "ui/WaitCursor.h"
 
 namespace sarvello {
 
@@ -107,28 +107,6 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
     Place(e, name, left, top, width, 21);
     SetEditBackground(e);
 }
-
-// Restores the arrow cursor on every way out of the open sequence.
-class WaitCursor {
-public:
-    WaitCursor() = default;
-    ~WaitCursor() { Off(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void On() {
-        if (on_) return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        on_ = true;
-    }
-    void Off() {
-        if (!on_) return;
-        QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-
-private:
-    bool on_ = false;
-};
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "ui/TFormConfirm.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QStyle>
 
@@ -11,29 +10,9 @@
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
+#include "ui/WaitCursor.h"
 
 namespace sarvello {
-
-namespace {
-
-// The hourglass for as long as the part files are being written.
-class SplitCursor {
-public:
-    SplitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SplitCursor() { Release(); }
-    SplitCursor(const SplitCursor&) = delete;
-    SplitCursor& operator=(const SplitCursor&) = delete;
-    void Release() {
-        if (!on_) return;
-        QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-
-private:
-    bool on_ = true;
-};
-
-}  // namespace
 
 TFormConfirm::TFormConfirm(TForm1& main)
     : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -148,9 +127,10 @@ void TFormConfirm::WriteTickedParts() {
     main_.ShowStatus("Splitting");
     // The writer keeps the event loop waiting: paint the status now.
     main_.LabStatus.repaint();
-    SplitCursor cursor;
+    WaitCursor cursor;
+    cursor.On();
     const PartWriteReport report = WriteParts(st_);
-    cursor.Release();
+    cursor.Off();
     if (!report.Error.empty()) ShowMessage(&main_, QString::fromStdString(report.Error));
     if (!report.Warning.empty()) ShowMessage(&main_, QString::fromStdString(report.Warning));
     main_.ShowStatus("Ready");
