@@ -1,6 +1,6 @@
 #include "audio/AnalyseSource.h"
 
-#include "audio/EnginePcmSource.h"
+#include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
 #include "core/Probe.h"
 #include "core/SourceAnalysis.h"
@@ -25,18 +25,7 @@ void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
     AllocateFrameTables(st);
     WalkFrames(st, viewer);
 
-    // The decode stream reads FileData in place; it is freed before anything
-    // could change FileData again.
-    uint32_t handle = engine.StreamCreateMemory(st.FileData.data(), st.FileData.size(), true);
-    struct FreeOnExit {
-        AudioEngine& engine;
-        uint32_t handle;
-        ~FreeOnExit() {
-            if (handle != 0) engine.StreamFree(handle);
-        }
-    } guard{engine, handle};
-    EnginePcmSource source(engine, handle);
-    RunPeakPass(st, source, peaks, peakStatus);
+    RunParallelPeakPass(st, peaks, peakStatus);
 }
 
 }  // namespace sarvello
