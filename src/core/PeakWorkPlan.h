@@ -31,10 +31,11 @@ std::optional<Layer3Reach> ReadLayer3Reach(const std::vector<uint8_t>& data, int
 
 // Frames a warm-up reaches back beyond what the bit reservoir needs.
 inline constexpr uint32_t WarmUpMarginFrames = 2;
-// Warm-ups start on a multiple of this many frames: the decoder's synthesis
-// filter steps through a ring of 16 positions, one per 32 output samples, and
-// its rounding depends on the position. 16 frames of 1152 or 576 samples bring
-// the ring back to where a decode from the start has it.
+// Warm-ups start on a multiple of this many frames. Part of the decoder's
+// state alternates from granule to granule and its synthesis window steps
+// through a ring of 16 positions; a decoder that starts out of step with the
+// one decode rounds some samples differently (MPEG-2, 2.5 and mono streams
+// show it). 16 frames of one or two granules bring both back into step.
 inline constexpr uint32_t WarmUpAlignFrames = 16;
 
 // The frame a decoder must start at so that frame `firstFrame` and every

@@ -17,7 +17,9 @@
 #include "AudioFixtures.h"
 #include "audio/AudioEngine.h"
 #include "audio/EnginePcmSource.h"
+#include "audio/Mpg123Decoder.h"
 #include "audio/ProbeWithEngine.h"
+#include "core/PeakWorkPlan.h"
 #include "core/Probe.h"
 #include "core/SourceAnalysis.h"
 
@@ -320,4 +322,40 @@ TEST(ParallelPeakPass, ACallbackThatThrowsStopsTheWorkers) {
     st->LastShownPercent = 0.0;
     RunParallelPeakPass(*st, {}, {}, options);
     EXPECT_EQ(TableOf(*st), Reference(*walked));
+}
+
+TEST(ParallelPeakPass, ADecoderFromTheWarmUpFrameDeliversTheSamePcmAsOneDecode) {
+    // Stricter than the peaks: every sample of the frames that follow a
+    // warm-up equals the one decode's. A warm-up that starts on the wrong
+    // side of the decoder's alternating state differs in the last bit of
+    // some samples of MPEG-2 and 2.5 streams, though rarely in their peaks.
+    for (const char* name : AcceptedFixtures) {
+        SCOPED_TRACE(name);
+        const auto st = Walked(fixtures::Path(name));
+        std::vector<std::vector<uint8_t>> whole;
+        {
+            auto decoder = Mpg123Decoder::OpenMemory(st->FileData.data(), st->FileData.size());
+            ASSERT_TRUE(decoder);
+            DecodedFrame frame;
+            while (decoder->DecodeFrame(frame) == FrameStatus::Frame) whole.emplace_back(frame.Pcm, frame.Pcm + frame.Bytes);
+        }
+        ASSERT_EQ(whole.size(), st->FrameCount);
+        for (uint32_t first = 1; first < static_cast<uint32_t>(st->IndexedFrameCount); ++first) {
+            const uint32_t warmUp = WarmUpStartFrame(*st, first);
+            ASSERT_LE(warmUp, first);
+            const auto base = static_cast<size_t>(warmUp == 0 ? 0 : st->FrameOffsets[warmUp]);
+            auto decoder = Mpg123Decoder::OpenMemory(st->FileData.data() + base, st->FileData.size() - base);
+            ASSERT_TRUE(decoder);
+            DecodedFrame frame;
+            // The run's first frames carry the warm-up's effects furthest.
+            const uint32_t until = std::min<uint32_t>(first + 6, st->FrameCount);
+            for (uint32_t j = warmUp; j < until; ++j) {
+                ASSERT_EQ(decoder->DecodeFrame(frame), FrameStatus::Frame) << "frame " << j;
+                if (j < first) continue;
+                EXPECT_EQ(static_cast<int64_t>(base) + frame.Position, st->FrameOffsets[j]) << "frame " << j;
+                const std::vector<uint8_t> pcm(frame.Pcm, frame.Pcm + frame.Bytes);
+                ASSERT_EQ(pcm, whole[j]) << "frame " << j << " after a warm-up from " << warmUp << " for " << first;
+            }
+        }
+    }
 }
