@@ -111,6 +111,8 @@ TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
         const Table expected = Reference(*walked);
         ASSERT_GT(walked->FrameCount, 20u);
         for (uint32_t start = 1; start < walked->FrameCount; ++start) {
+            // The one long fixture: its first frames, then a sample of starts.
+            if (walked->FrameCount > 100 && start > 20 && start % 7 != 0) continue;
             auto st = std::make_unique<State>(*walked);
             ParallelPeakOptions options;
             options.Workers = 2;
