@@ -229,7 +229,7 @@ ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, co
     if (workers == 0) workers = std::max(std::thread::hardware_concurrency(), 1u);
     const std::vector<PeakRun> runs =
         options.RunStarts.empty()
-            ? PlanPeakRuns(st, workers * std::max(options.RunsPerWorker, 1u), options.MinRunFrames)
+            ? PlanPeakRuns(st, workers, options.MinRunFrames)
             : PeakRunsAt(st, options.RunStarts);
     report.Runs = runs.size();
     report.Workers = static_cast<unsigned>(std::min<size_t>(workers, runs.size()));

@@ -14,13 +14,12 @@ namespace sarvello {
 struct ParallelPeakOptions {
     // Worker threads; 0: one per hardware thread (at least 1).
     unsigned Workers = 0;
-    // Runs handed out per worker, so that a worker slowed down by other load
-    // leaves less undone work behind.
-    unsigned RunsPerWorker = 8;
     // Shortest run worth a decoder of its own (a short file gets one run).
+    // Runs get shorter towards the end (PlanPeakRuns), so that a worker slowed
+    // down by other load leaves little undone work behind.
     uint32_t MinRunFrames = 500;
     // When not empty: the runs start at frame 0 and at these frames, and
-    // Workers/RunsPerWorker/MinRunFrames do not apply (tests and benchmarks).
+    // MinRunFrames does not apply (tests and benchmarks).
     std::vector<uint32_t> RunStarts;
 };
 

@@ -96,13 +96,20 @@ std::vector<PeakRun> PeakRunsAt(const State& s, std::vector<uint32_t> starts) {
     return runs;
 }
 
-std::vector<PeakRun> PlanPeakRuns(const State& s, uint32_t count, uint32_t minFrames) {
+std::vector<PeakRun> PlanPeakRuns(const State& s, uint32_t workers, uint32_t minFrames) {
     const uint32_t frames = s.FrameCount;
-    const uint32_t byLength = frames / std::max<uint32_t>(minFrames, 1);
-    const uint32_t n = std::clamp<uint32_t>(std::min(count, byLength), 1, std::max<uint32_t>(count, 1));
+    const uint64_t shortest = std::max<uint32_t>(minFrames, 1);
     std::vector<uint32_t> starts;
-    for (uint32_t k = 1; k < n; ++k) {
-        starts.push_back(static_cast<uint32_t>(uint64_t{frames} * k / n));
+    if (workers > 1) {
+        const uint64_t share = 2 * uint64_t{workers};
+        uint64_t first = 0;
+        for (;;) {
+            const uint64_t remaining = frames - first;
+            const uint64_t length = std::max(shortest, remaining / share);
+            if (remaining < length + shortest) break;
+            first += length;
+            starts.push_back(static_cast<uint32_t>(first));
+        }
     }
     return PeakRunsAt(s, std::move(starts));
 }

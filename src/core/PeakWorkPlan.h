@@ -61,8 +61,10 @@ struct PeakRun {
 // No runs for FrameCount 0.
 std::vector<PeakRun> PeakRunsAt(const State& s, std::vector<uint32_t> starts);
 
-// `count` runs of equal length, or fewer so that each has at least
-// `minFrames` frames (at least one run when there are frames).
-std::vector<PeakRun> PlanPeakRuns(const State& s, uint32_t count, uint32_t minFrames);
+// Runs for `workers` decoders taking them in turn: long runs first, each
+// half the remaining frames' share of a worker, then shorter ones down to
+// `minFrames`, so that workers slowed down by other load leave little behind
+// at the end. One run for one worker, or when the file is short.
+std::vector<PeakRun> PlanPeakRuns(const State& s, uint32_t workers, uint32_t minFrames);
 
 }  // namespace sarvello

@@ -161,10 +161,11 @@ TEST(ParallelPeakPass, AGeneratedFileOfMinutesSplitsOverAllWorkers) {
         const Table got = TableOf(*st);
         EXPECT_EQ(got, expected) << workers << " workers, " << FirstDifference(got, expected);
         const unsigned wanted = workers != 0 ? workers : std::max(std::thread::hardware_concurrency(), 1u);
-        // Eight runs per worker, but none shorter than 500 frames.
-        const size_t runs = std::min<size_t>(size_t{wanted} * 8, walked->FrameCount / 500);
-        EXPECT_EQ(report.Runs, runs);
-        EXPECT_EQ(report.Workers, std::min<size_t>(wanted, runs));
+        EXPECT_EQ(report.Runs, PlanPeakRuns(*walked, wanted, 500).size());
+        EXPECT_EQ(report.Workers, std::min<size_t>(wanted, report.Runs));
+        if (wanted > 1) {
+            EXPECT_GT(report.Runs, size_t{wanted});
+        }
         EXPECT_FALSE(report.Sequential);
     }
 }

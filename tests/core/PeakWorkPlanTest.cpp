@@ -155,31 +155,32 @@ TEST(PeakWorkPlan, RunsCoverEveryFrameOnceFromTheGivenStarts) {
     EXPECT_TRUE(PlanPeakRuns(st, 4, 1).empty());
 }
 
-TEST(PeakWorkPlan, PlanSplitsEvenlyButKeepsRunsLongEnough) {
+TEST(PeakWorkPlan, PlanHandsOutLongRunsFirstAndShortOnesLast) {
     State st = IndexedStream(Mpeg1Joint, 417, 100);
     struct Case {
-        uint32_t count, minFrames;
-        std::vector<uint32_t> firsts;
+        uint32_t workers, minFrames;
+        std::vector<uint32_t> lengths;
     } cases[] = {
-        {4, 10, {0, 25, 50, 75}},
-        {3, 10, {0, 33, 66}},
-        {4, 30, {0, 33, 66}},  // 100 frames hold three runs of 30
-        {4, 60, {0}},
-        {4, 101, {0}},
-        {1, 1, {0}},
-        {0, 0, {0}},
+        // A quarter of what remains each time, down to 10 frames.
+        {2, 10, {25, 18, 14, 10, 10, 10, 13}},
+        {2, 1, {25, 18, 14, 10, 8, 6, 4, 3, 3, 2, 1, 1, 1, 1, 1, 1, 1}},
+        {4, 10, {12, 11, 10, 10, 10, 10, 10, 10, 17}},
+        {2, 40, {40, 60}},
+        {2, 51, {100}},
+        {1, 1, {100}},
+        {0, 0, {100}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " runs of at least " << c.minFrames);
-        std::vector<uint32_t> firsts;
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, runs of at least " << c.minFrames);
+        std::vector<uint32_t> lengths;
         uint32_t next = 0;
-        for (const PeakRun& r : PlanPeakRuns(st, c.count, c.minFrames)) {
+        for (const PeakRun& r : PlanPeakRuns(st, c.workers, c.minFrames)) {
             EXPECT_EQ(r.FirstFrame, next);
             EXPECT_LE(r.WarmUpFrame, r.FirstFrame);
-            firsts.push_back(r.FirstFrame);
+            lengths.push_back(r.EndFrame - r.FirstFrame);
             next = r.EndFrame;
         }
         EXPECT_EQ(next, 100u);
-        EXPECT_EQ(firsts, c.firsts);
+        EXPECT_EQ(lengths, c.lengths);
     }
 }
