@@ -53,6 +53,11 @@ struct RunSlot {
 
 void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const std::stop_token& stop) {
     const RunJob& job = slot.job;
+    // An index that does not fit the data cannot place a decoder.
+    if (job.base < 0 || static_cast<uint64_t>(job.base) > sf.size) {
+        slot.end = RunEnd::Failed;
+        return;
+    }
     const auto base = static_cast<size_t>(job.base);
     auto decoder = Mpg123Decoder::OpenMemory(sf.data + base, sf.size - base);
     if (!decoder) {

@@ -245,14 +245,22 @@ TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
     struct Case {
         const char* what;
         void (*change)(State&);
+        uint32_t runStart;
+        bool sequential;
     } cases[] = {
         // Frames of another size than the pass measures: the one decode's
         // frames straddle the decoder's, and so must the table's.
-        {"channel count other than the decoder's", [](State& s) { s.Channels = 1; }},
-        {"samples per frame other than the decoder's", [](State& s) { s.SamplesPerFrame = 576; }},
+        {"channel count other than the decoder's", [](State& s) { s.Channels = 1; }, 150, true},
+        {"samples per frame other than the decoder's", [](State& s) { s.SamplesPerFrame = 576; }, 150, true},
         // Nothing decodable: every frame measures as silence.
-        {"data that is not MP3", [](State& s) { std::fill(s.FileData.begin(), s.FileData.end(), uint8_t{0x55}); }},
-        {"no data", [](State& s) { s.FileData.clear(); }},
+        {"data that is not MP3", [](State& s) { std::fill(s.FileData.begin(), s.FileData.end(), uint8_t{0x55}); },
+         150, true},
+        {"no data", [](State& s) { s.FileData.clear(); }, 150, true},
+        // The index reaches past the data: the one decode ends early. A run
+        // that starts beyond the end cannot be placed; one before it can, and
+        // the last run measures silence where the data has ended.
+        {"data cut in half, run beyond", [](State& s) { s.FileData.resize(s.FileData.size() / 2); }, 250, true},
+        {"data cut in half, run before", [](State& s) { s.FileData.resize(s.FileData.size() / 2); }, 150, false},
     };
     const auto walked = Walked(fixtures::Path("sample.mp3"));
     for (const auto& c : cases) {
@@ -262,10 +270,10 @@ TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
         const Table expected = Reference(*st);
         ParallelPeakOptions options;
         options.Workers = 2;
-        options.RunStarts = {150};
+        options.RunStarts = {c.runStart};
         const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
         EXPECT_EQ(TableOf(*st), expected);
-        EXPECT_TRUE(report.Sequential);
+        EXPECT_EQ(report.Sequential, c.sequential);
         EXPECT_EQ(st->ProgressPercent, 0.0);
     }
 }
