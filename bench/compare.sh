@@ -43,8 +43,10 @@ if [ -x "$sarvello" ] && "$sarvello" split --help >"$work/split-help" 2>&1; then
 fi
 
 # Commands, one per row; "-" marks a row that cannot run, with the reason.
-# Output folders are emptied before every run.
-out="$work/out"
+# Every run starts in a fresh, empty folder with an empty output folder in it,
+# so that no tool finds files (mp3splt's log, earlier parts) of a run before.
+run_dir="$work/run"
+out="$run_dir/out"
 segment=$((minutes * 60 / 10))
 declare -a names cmds
 add() { names+=("$1"); cmds+=("$2"); }
@@ -84,9 +86,9 @@ for ((round = 0; round < runs; round++)); do
     cmd=${cmds[i]}
     if [[ "$cmd" == -* ]]; then why[i]=${cmd#- }; continue; fi
     [ -n "${why[i]}" ] && continue
-    rm -rf "$out" && mkdir -p "$out"
+    rm -rf "$run_dir" && mkdir -p "$out"
     start=$(date +%s%N)
-    if ! /usr/bin/time -f "%M" -o "$work/mem" bash -c "$cmd" >/dev/null 2>"$work/err"; then
+    if ! (cd "$run_dir" && /usr/bin/time -f "%M" -o "$work/mem" bash -c "$cmd" >/dev/null 2>"$work/err"); then
       why[i]="failed: $(head -c 120 "$work/err" | tr '\n' ' ')"
       continue
     fi
