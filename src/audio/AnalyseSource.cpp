@@ -1,5 +1,6 @@
 #include "audio/AnalyseSource.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -40,24 +41,31 @@ void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
     // while this one loads it into a state of its own. The load is taken over
     // only once the probe accepts the file, so that everything comes out as if
     // the probe had come first: a refused file changes nothing but the counts.
+    // A file the engine does not class as MP3 at all stops the load early.
     ProbeResult probe;
     std::exception_ptr probeError, loadError;
+    std::atomic<bool> notMp3{false};
+    struct LoadStopped {};
     auto loaded = std::make_unique<State>();
     loaded->SourcePath = st.SourcePath;
     {
         std::jthread prober([&] {
             try {
                 probe = ProbeWithEngine(engine, st.SourcePath);
+                notMp3 = !probe.IsMp3;
             } catch (...) {
                 probeError = std::current_exception();
             }
         });
         try {
             LoadSourceFile(*loaded, [&](double percent) {
+                if (notMp3) throw LoadStopped{};
                 st.TransferOffset = loaded->TransferOffset;
                 st.ProgressPercent = percent;
                 if (load) load(percent);
             });
+        } catch (const LoadStopped&) {
+            // The probe's refusal follows below.
         } catch (...) {
             loadError = std::current_exception();
         }
