@@ -103,7 +103,7 @@ done
 secs() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
-size=$(stat -c %s "$file")
+size=$(stat -L -c %s "$file")
 echo "File: $file"
 echo "      $(awk -v b="$size" 'BEGIN { printf "%.1f MiB", b / 1048576 }'), $minutes minutes; fastest of $runs runs; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '\n%-30s %10s %12s %14s\n' "" "wall s" "peak MiB" "ours / this"
