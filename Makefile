@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: run test deps build build-asan test-normal test-asan bench clean
+.PHONY: run test deps build build-asan test-normal test-asan bench compare clean
 
 deps:
 	./scripts/install-deps
@@ -35,6 +35,10 @@ test: test-normal test-asan
 
 bench: build
 	./$(BUILD)/bench/sarvello_bench
+
+# Wall time and memory against mpg123, ffmpeg and mp3splt on a generated hour of audio.
+compare: build
+	bash bench/compare.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,11 +1,32 @@
 #include "audio/AnalyseSource.h"
 
-#include "audio/EnginePcmSource.h"
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
 #include "core/Probe.h"
 #include "core/SourceAnalysis.h"
 
 namespace sarvello {
+
+namespace {
+
+// What LoadSourceFile sets, from the state it loaded into.
+void TakeLoadedFile(State& st, State& loaded) {
+    st.FileData = std::move(loaded.FileData);
+    st.FileSize = loaded.FileSize;
+    st.HasId3v2 = loaded.HasId3v2;
+    st.Id3v2Size = loaded.Id3v2Size;
+    st.HasId3v1 = loaded.HasId3v1;
+    st.SourceTag = loaded.SourceTag;
+    st.TransferOffset = loaded.TransferOffset;
+    st.ProgressPercent = 0.0;
+}
+
+}  // namespace
 
 void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
                    const ProgressFn& peaks, FrameViewerData* viewer,
@@ -16,27 +37,53 @@ void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
     st.WrittenPartCount = 0;
     st.LastShownPercent = 0.0;
 
-    if (!ProbeFile(st, ProbeWithEngine(engine, st.SourcePath))) throw SarvelloError(NotMp3Message);
+    // The probe reads the file through its own decoder on a second thread
+    // while this one loads it into a state of its own. The load is taken over
+    // only once the probe accepts the file, so that everything comes out as if
+    // the probe had come first: a refused file changes nothing but the counts.
+    // A file the engine does not class as MP3 at all stops the load early.
+    ProbeResult probe;
+    std::exception_ptr probeError, loadError;
+    std::atomic<bool> notMp3{false};
+    struct LoadStopped {};
+    auto loaded = std::make_unique<State>();
+    loaded->SourcePath = st.SourcePath;
+    {
+        std::jthread prober([&] {
+            try {
+                probe = ProbeWithEngine(engine, st.SourcePath);
+                notMp3 = !probe.IsMp3;
+            } catch (...) {
+                probeError = std::current_exception();
+            }
+        });
+        try {
+            LoadSourceFile(*loaded, [&](double percent) {
+                if (notMp3) throw LoadStopped{};
+                st.TransferOffset = loaded->TransferOffset;
+                st.ProgressPercent = percent;
+                if (load) load(percent);
+            });
+        } catch (const LoadStopped&) {
+            // The probe's refusal follows below.
+        } catch (...) {
+            loadError = std::current_exception();
+        }
+    }
+    st.ProgressPercent = 0.0;
+    if (probeError) std::rethrow_exception(probeError);
+    if (!ProbeFile(st, probe)) throw SarvelloError(NotMp3Message);
     st.FileLoaded = true;
+    if (loadError) std::rethrow_exception(loadError);
+    TakeLoadedFile(st, *loaded);
+    loaded.reset();
 
-    LoadSourceFile(st, load);
     FindFirstFrame(st);
     ComputeTotals(st);
     AllocateFrameTables(st);
     WalkFrames(st, viewer);
 
-    // The decode stream reads FileData in place; it is freed before anything
-    // could change FileData again.
-    uint32_t handle = engine.StreamCreateMemory(st.FileData.data(), st.FileData.size(), true);
-    struct FreeOnExit {
-        AudioEngine& engine;
-        uint32_t handle;
-        ~FreeOnExit() {
-            if (handle != 0) engine.StreamFree(handle);
-        }
-    } guard{engine, handle};
-    EnginePcmSource source(engine, handle);
-    RunPeakPass(st, source, peaks, peakStatus);
+    RunParallelPeakPass(st, peaks, peakStatus);
 }
 
 }  // namespace sarvello

@@ -12,12 +12,14 @@ namespace sarvello {
 class FrameViewerData;
 
 // Analyses state.SourcePath: resets the file state (FileLoaded, PartCount,
-// FrameCount, WrittenPartCount, LastShownPercent), probes the file, loads it,
-// finds the first frame, computes the totals, sizes the frame tables, walks
-// the frames and runs the peak pass over a decode-only memory stream on
-// FileData. Throws SarvelloError with the user's message: NotMp3Message when
-// the probe refuses the file, or the message of the failing stage.
-// FileLoaded is true from the successful probe on.
+// FrameCount, WrittenPartCount, LastShownPercent), probes the file and loads
+// it (side by side; the load is taken over only when the probe accepts the
+// file), finds the first frame, computes the totals, sizes the frame tables,
+// walks the frames and runs the peak pass on every core (RunParallelPeakPass),
+// whose table is the one a single decode of FileData gives. Throws
+// SarvelloError with the user's message: NotMp3Message when the probe refuses
+// the file, or the message of the failing stage. FileLoaded is true from the
+// successful probe on.
 void AnalyseSource(State& state, AudioEngine& engine, const ProgressFn& load = {},
                    const ProgressFn& peaks = {}, FrameViewerData* viewer = nullptr,
                    const StatusTextFn& peakStatus = {});

@@ -271,6 +271,27 @@ size_t Mpg123Decoder::Read(uint8_t* out, size_t bytes) {
     return total;
 }
 
+FrameStatus Mpg123Decoder::DecodeFrame(DecodedFrame& out) {
+    mpg123_handle* mh = handle_.get();
+    out = DecodedFrame{};
+    for (int formats = 0; formats < 4; ++formats) {
+        off_t num = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        const int r = mpg123_decode_frame(mh, &num, &audio, &bytes);
+        // A new format is announced before its first frame is decoded.
+        if (r == MPG123_NEW_FORMAT) continue;
+        if (r == MPG123_DONE) return FrameStatus::End;
+        if (r != MPG123_OK) return FrameStatus::Failure;
+        out.Pcm = audio;
+        out.Bytes = audio ? bytes : 0;
+        out.Position = static_cast<int64_t>(mpg123_framepos(mh));
+        position_ += out.Bytes;
+        return FrameStatus::Frame;
+    }
+    return FrameStatus::Failure;
+}
+
 bool Mpg123Decoder::SeekBytes(uint64_t pcmBytePos) {
     uint64_t align = BlockAlign();
     if (pcmBytePos > LengthBytes()) return false;

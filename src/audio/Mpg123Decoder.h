@@ -17,6 +17,16 @@ namespace sarvello {
 
 enum class DecoderOpenError { None, FileOpen, Format };
 
+// One frame decoded by DecodeFrame, held by the decoder until its next call.
+struct DecodedFrame {
+    const uint8_t* Pcm = nullptr;
+    size_t Bytes = 0;
+    // Byte offset of the frame's header in the data the decoder reads.
+    int64_t Position = -1;
+};
+
+enum class FrameStatus { Frame, End, Failure };
+
 class Mpg123Decoder {
 public:
     // nullptr when the file cannot be read or holds no MPEG audio at all;
@@ -56,6 +66,12 @@ public:
     bool SeekBytes(uint64_t pcmBytePos);
     // PCM bytes delivered since the start or the last seek target.
     uint64_t PositionBytes() const { return position_; }
+
+    // Decodes the next frame into the decoder's own buffer, without a copy:
+    // the same samples Read delivers, one whole frame at a time. End at the
+    // end of the stream, Failure when decoding cannot go on. Not to be mixed
+    // with Read or SeekBytes on the same decoder.
+    FrameStatus DecodeFrame(DecodedFrame& out);
 
 private:
     struct Source;

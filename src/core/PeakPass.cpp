@@ -1,9 +1,14 @@
 #include "core/PeakPass.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sarvello {
 
@@ -60,8 +65,70 @@ std::string PeakProgressText(double percent) {
     return text;
 }
 
-void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
-                 const StatusTextFn& status) {
+FramePeaks MeasurePcmFrame(const uint8_t* pcm, int32_t channels, int32_t samplesPerFrame) {
+    const size_t n = samplesPerFrame > 0 ? static_cast<size_t>(samplesPerFrame) : 0;
+    int16_t maxLeft = -32767, maxRight = -32768, minLeft = 32767, minRight = 32767;
+    size_t s = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight samples per step. Stereo lanes alternate left and right, so
+        // the even lanes end up with the left extremes and the odd lanes with
+        // the right ones; mono lanes are all left.
+        const size_t values = n * (channels == 2 ? 2 : 1);
+        __m128i hi = _mm_set1_epi16(-32768), lo = _mm_set1_epi16(32767);
+        size_t v = 0;
+        for (; v + 8 <= values; v += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcm + 2 * v));
+            hi = _mm_max_epi16(hi, x);
+            lo = _mm_min_epi16(lo, x);
+        }
+        alignas(16) int16_t his[8], los[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(his), hi);
+        _mm_store_si128(reinterpret_cast<__m128i*>(los), lo);
+        for (size_t lane = 0; lane < 8; ++lane) {
+            const bool left = channels != 2 || lane % 2 == 0;
+            if (left) {
+                maxLeft = std::max(maxLeft, his[lane]);
+                minLeft = std::min(minLeft, los[lane]);
+            } else {
+                maxRight = std::max(maxRight, his[lane]);
+                minRight = std::min(minRight, los[lane]);
+            }
+        }
+        s = v / (channels == 2 ? 2 : 1);
+    }
+#endif
+    const size_t stride = channels == 2 ? 4 : 2;
+    for (; s < n; ++s) {
+        const uint8_t* at = pcm + stride * s;
+        const auto l = static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+        maxLeft = std::max(maxLeft, l);
+        minLeft = std::min(minLeft, l);
+        if (channels == 2) {
+            const auto r = static_cast<int16_t>(static_cast<uint16_t>(at[2] | (at[3] << 8)));
+            maxRight = std::max(maxRight, r);
+            minRight = std::min(minRight, r);
+        }
+    }
+    if (channels != 2 && n > 0) {
+        // A mono frame's second channel is all zeros.
+        maxRight = 0;
+        minRight = 0;
+    }
+    return {maxLeft, minLeft, maxRight, minRight};
+}
+
+void ReportPeakProgress(State& st, double percent, const ProgressFn& progress,
+                        const StatusTextFn& status) {
+    st.ProgressPercent = percent;
+    if (st.ProgressPercent - st.LastShownPercent >= 1.0) {
+        st.LastShownPercent = st.ProgressPercent;
+        if (status) status(PeakProgressText(st.ProgressPercent));
+    }
+    if (progress) progress(st.ProgressPercent);
+}
+
+void PreparePeakTable(State& st) {
     const int32_t channels = st.Channels;
     const int32_t samplesPerFrame = st.SamplesPerFrame;
     const uint32_t frameCount = st.FrameCount;
@@ -77,6 +144,14 @@ void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
     size_t needed = 2 * static_cast<size_t>(frameCount) + 11;
     for (auto* table : {&st.PeakMaxLeft, &st.PeakMinLeft, &st.PeakMaxRight, &st.PeakMinRight})
         if (table->size() < needed) table->resize(needed, 0);
+}
+
+void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
+                 const StatusTextFn& status) {
+    PreparePeakTable(st);
+    const int32_t channels = st.Channels;
+    const int32_t samplesPerFrame = st.SamplesPerFrame;
+    const uint32_t frameCount = st.FrameCount;
 
     if (status) status("Calculating Peaks");
     auto scratch = std::make_unique<PeakScratch>();
@@ -92,13 +167,8 @@ void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
         st.PeakMinLeft[j] = scratch->FrameMinLeft;
         st.PeakMaxRight[j] = scratch->FrameMaxRight;
         st.PeakMinRight[j] = scratch->FrameMinRight;
-
-        st.ProgressPercent = static_cast<double>(j) / static_cast<double>(frameCount) * 100.0;
-        if (st.ProgressPercent - st.LastShownPercent >= 1.0) {
-            st.LastShownPercent = st.ProgressPercent;
-            if (status) status(PeakProgressText(st.ProgressPercent));
-        }
-        if (progress) progress(st.ProgressPercent);
+        ReportPeakProgress(st, static_cast<double>(j) / static_cast<double>(frameCount) * 100.0,
+                           progress, status);
     }
     st.ProgressPercent = 0.0;
 }

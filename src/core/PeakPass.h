@@ -40,6 +40,28 @@ void MeasureFramePeaks(PeakScratch& scratch, int32_t samplesPerFrame);
 // "Calculating Peaks - " with the percentage to one decimal and "%".
 std::string PeakProgressText(double percent);
 
+// The four results of one frame, in the order of the peak table's arrays.
+struct FramePeaks {
+    int16_t MaxLeft = 0, MinLeft = 0, MaxRight = 0, MinRight = 0;
+    bool operator==(const FramePeaks&) const = default;
+};
+
+// The peaks DeinterleaveFrame and MeasureFramePeaks give for one frame of
+// interleaved little-endian 16-bit PCM: `samplesPerFrame` x `channels` x 2
+// bytes at `pcm`, channels 1 or 2, read in place.
+FramePeaks MeasurePcmFrame(const uint8_t* pcm, int32_t channels, int32_t samplesPerFrame);
+
+// One progress step of the pass: ProgressPercent := percent; when it has
+// grown by at least one point since LastShownPercent, LastShownPercent
+// follows and `status` gets the percentage text; then `progress` gets it.
+void ReportPeakProgress(State& state, double percent, const ProgressFn& progress,
+                        const StatusTextFn& status);
+
+// Throws SarvelloError when Channels or SamplesPerFrame cannot describe a
+// frame of the pass (only checked when there are frames), and brings each
+// peak array to at least 2 x FrameCount + 11 entries.
+void PreparePeakTable(State& state);
+
 // Fills PeakMaxLeft/PeakMinLeft/PeakMaxRight/PeakMinRight for frames
 // 0..FrameCount-1 from `pcm`, one frame of SamplesPerFrame x Channels x 2
 // bytes per request. Bytes a request does not deliver count as silence.

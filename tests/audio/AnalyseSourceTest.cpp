@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,11 @@ TEST(AnalyseSource, RunsTheOpenStagesThroughThePeakTable) {
     EXPECT_EQ(st->FileSize, st->FileData.size());
     ASSERT_FALSE(load.empty());
     EXPECT_EQ(load.back(), 100.0);
-    EXPECT_EQ(peaks.size(), 384u);
+    // The pass reports as its workers go, not once per frame; it ends where
+    // the sequential pass ends, after frame 383 of 384.
+    ASSERT_FALSE(peaks.empty());
+    EXPECT_TRUE(std::is_sorted(peaks.begin(), peaks.end()));
+    EXPECT_DOUBLE_EQ(peaks.back(), 383.0 / 384.0 * 100.0);
     EXPECT_EQ(texts.front(), "Calculating Peaks");
     EXPECT_EQ(st->ProgressPercent, 0.0);
     EXPECT_EQ(st->PeakMaxLeft.size(), 2u * 384 + 11);

@@ -284,3 +284,32 @@ TEST(Mpg123Decoder, SeekBytesLandsOnTheExactSample) {
         EXPECT_FALSE(d->SeekBytes(UINT64_MAX));
     }
 }
+
+TEST(Mpg123Decoder, FrameByFrameDeliversWhatReadDelivers) {
+    // The same samples in the same order, in whole frames, each with the byte
+    // position of its header; then the end, and again the end.
+    for (const char* name : {"sample.mp3", "mpeg25_8k.mp3", "junk_mid.mp3", "truncated.mp3", "vbri.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = fixtures::Bytes(name);
+        auto reader = Mpg123Decoder::OpenMemory(bytes.data(), bytes.size());
+        auto framer = Mpg123Decoder::OpenMemory(bytes.data(), bytes.size());
+        ASSERT_TRUE(reader && framer);
+        std::vector<uint8_t> read(reader->LengthBytes() + 4096);
+        read.resize(reader->Read(read.data(), read.size()));
+
+        std::vector<uint8_t> framed;
+        std::vector<int64_t> positions;
+        sarvello::DecodedFrame frame;
+        while (framer->DecodeFrame(frame) == sarvello::FrameStatus::Frame) {
+            EXPECT_EQ(frame.Bytes % framer->BlockAlign(), 0u);
+            framed.insert(framed.end(), frame.Pcm, frame.Pcm + frame.Bytes);
+            positions.push_back(frame.Position);
+        }
+        EXPECT_EQ(framer->DecodeFrame(frame), sarvello::FrameStatus::End);
+        EXPECT_EQ(framed, read);
+        EXPECT_EQ(framer->PositionBytes(), read.size());
+        ASSERT_FALSE(positions.empty());
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+        EXPECT_EQ(bytes[static_cast<size_t>(positions.back())], 0xFF);
+    }
+}

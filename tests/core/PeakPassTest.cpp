@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 using namespace sarvello;
+
+namespace sarvello {
+void PrintTo(const FramePeaks& p, std::ostream* os) {
+    *os << "{" << p.MaxLeft << "," << p.MinLeft << "," << p.MaxRight << "," << p.MinRight << "}";
+}
+}  // namespace sarvello
 
 namespace {
 
@@ -206,4 +214,37 @@ TEST(PeakPass, DeinterleaveAndMeasureOnTheirOwn) {
     EXPECT_EQ(scratch->SamplesLeft[1], -1);
     EXPECT_EQ(scratch->SamplesLeft[3], 32767);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(scratch->SamplesRight[static_cast<size_t>(s)], 0);
+}
+
+TEST(PeakPass, MeasurePcmFrameAgreesWithDeinterleaveAndMeasure) {
+    // Random frames and frames at the limits, mono and stereo, with sample
+    // counts that do and do not fill whole vector steps.
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> any(-32768, 32767);
+    std::uniform_int_distribution<int> narrow(-40, 40);
+    for (int channels : {1, 2}) {
+        for (int32_t spf : {1152, 576, 7, 1, 0}) {
+            for (int pattern = 0; pattern < 6; ++pattern) {
+                SCOPED_TRACE(testing::Message() << channels << " ch, " << spf << " samples, pattern " << pattern);
+                std::vector<uint8_t> pcm(static_cast<size_t>(spf) * static_cast<size_t>(channels) * 2 + 1);
+                for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+                    int v = pattern == 0 ? any(rng) : pattern == 1 ? narrow(rng) : pattern == 2 ? -32768
+                          : pattern == 3 ? 32767 : pattern == 4 ? 0 : (i / 2 % 2 ? -32768 : 32767);
+                    auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
+                    pcm[i] = static_cast<uint8_t>(u & 0xFF);
+                    pcm[i + 1] = static_cast<uint8_t>(u >> 8);
+                }
+                auto scratch = std::make_unique<PeakScratch>();
+                std::memcpy(scratch->SampleBuffer.data(), pcm.data(), pcm.size() - 1);
+                DeinterleaveFrame(*scratch, channels, spf);
+                MeasureFramePeaks(*scratch, spf);
+                const FramePeaks expected{scratch->FrameMaxLeft, scratch->FrameMinLeft, scratch->FrameMaxRight,
+                                          scratch->FrameMinRight};
+                // An odd start address: the decoder's buffer need not be aligned.
+                std::vector<uint8_t> shifted(pcm.size() + 1);
+                std::memcpy(shifted.data() + 1, pcm.data(), pcm.size());
+                EXPECT_EQ(MeasurePcmFrame(shifted.data() + 1, channels, spf), expected);
+            }
+        }
+    }
 }

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Wall time and peak memory of our whole analysis and of our splits against
+# public tools, on one generated hour of 128 kbit/s stereo audio.
+#
+# Usage: bench/compare.sh [BUILD_DIR]        (default: build beside bench/)
+#   RUNS=n  timed runs per command (default 3); the fastest counts. The rounds
+#           run the commands of a row in turn, so that load from elsewhere on
+#           the machine falls on all of them alike.
+#
+# The file is made once by make-bench-mp3.sh and kept in BUILD_DIR/bench-data.
+# A tool or subcommand that is missing shows "n/a"; nothing is installed here.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" 2>/dev/null && pwd) || { echo "no build directory: ${1:-$here/../build}" >&2; exit 2; }
+runs=${RUNS:-3}
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "RUNS must be a whole number >= 1" >&2; exit 2; }
+minutes=60
+file="$build/bench-data/long-${minutes}min.mp3"
+sarvello="$build/sarvello"
+
+[ -x /usr/bin/time ] || { echo "GNU time is needed for the memory column: apt-get install time" >&2; exit 2; }
+if [ ! -f "$file" ]; then
+  echo "Making $file (once; about a minute) ..." >&2
+  bash "$here/make-bench-mp3.sh" "$minutes" "$file" || exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# The sarvello split subcommand, when this build has one, and its option for
+# the output folder.
+split_out_option=""
+if [ -x "$sarvello" ] && "$sarvello" split --help >"$work/split-help" 2>&1; then
+  for opt in --out --output --output-folder --folder --dir -o; do
+    if grep -Eq -- "(^|[ ,])$opt([ ,=]|$)" "$work/split-help"; then
+      split_out_option=$opt
+      break
+    fi
+  done
+fi
+
+# Commands, one per row; "-" marks a row that cannot run, with the reason.
+# Every run starts in a fresh, empty folder with an empty output folder in it,
+# so that no tool finds files (mp3splt's log, earlier parts) of a run before.
+run_dir="$work/run"
+out="$run_dir/out"
+segment=$((minutes * 60 / 10))
+declare -a names cmds
+add() { names+=("$1"); cmds+=("$2"); }
+
+if [ -x "$sarvello" ]; then add "sarvello info" "'$sarvello' info '$file'"
+else add "sarvello info" "- not built ($sarvello)"; fi
+if have mpg123; then add "mpg123 -t" "mpg123 -q -t '$file'"
+else add "mpg123 -t" "- apt-get install mpg123"; fi
+if have ffmpeg; then add "ffmpeg -f null" "ffmpeg -v error -nostdin -i '$file' -f null -"
+else add "ffmpeg -f null" "- apt-get install ffmpeg"; fi
+
+if [ -n "$split_out_option" ]; then
+  add "sarvello split --silence" "'$sarvello' split --silence $split_out_option '$out' '$file'"
+  add "sarvello split --parts 10" "'$sarvello' split --parts 10 $split_out_option '$out' '$file'"
+else
+  add "sarvello split --silence" "- this build has no split subcommand with an output folder"
+  add "sarvello split --parts 10" "- this build has no split subcommand with an output folder"
+fi
+if have mp3splt; then add "mp3splt -s" "mp3splt -q -s -d '$out' '$file'"
+else add "mp3splt -s" "- apt-get install mp3splt (or scripts/install-deps --bench)"; fi
+if have ffmpeg; then
+  add "ffmpeg -f segment -c copy" \
+    "ffmpeg -v error -nostdin -i '$file' -f segment -segment_time $segment -c copy '$out/part%02d.mp3'"
+else add "ffmpeg -f segment -c copy" "- apt-get install ffmpeg"; fi
+
+# Rows of the table: title, then the row numbers it compares (ours first).
+groups=("Whole analysis (probe, load, frame walk, peaks)|0 1 2"
+        "Split at silences|3 5"
+        "Split into 10 equal parts|4 6")
+
+declare -a best mem why
+n=${#names[@]}
+for ((i = 0; i < n; i++)); do best[i]=""; mem[i]=""; why[i]=""; done
+
+for ((round = 0; round < runs; round++)); do
+  for ((i = 0; i < n; i++)); do
+    cmd=${cmds[i]}
+    if [[ "$cmd" == -* ]]; then why[i]=${cmd#- }; continue; fi
+    [ -n "${why[i]}" ] && continue
+    rm -rf "$run_dir" && mkdir -p "$out"
+    start=$(date +%s%N)
+    if ! (cd "$run_dir" && /usr/bin/time -f "%M" -o "$work/mem" bash -c "$cmd" >/dev/null 2>"$work/err"); then
+      why[i]="failed: $(head -c 120 "$work/err" | tr '\n' ' ')"
+      continue
+    fi
+    end=$(date +%s%N)
+    ns=$((end - start))
+    kb=$(tail -n 1 "$work/mem")
+    if [ -z "${best[i]}" ] || [ "$ns" -lt "${best[i]}" ]; then best[i]=$ns; fi
+    if [ -z "${mem[i]}" ] || [ "$kb" -gt "${mem[i]}" ]; then mem[i]=$kb; fi
+  done
+done
+
+secs() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+size=$(stat -L -c %s "$file")
+echo "File: $file"
+echo "      $(awk -v b="$size" 'BEGIN { printf "%.1f MiB", b / 1048576 }'), $minutes minutes; fastest of $runs runs; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '\n%-30s %10s %12s %14s\n' "" "wall s" "peak MiB" "ours / this"
+for g in "${groups[@]}"; do
+  title=${g%%|*}
+  read -r -a rows <<<"${g#*|}"
+  echo "$title"
+  ours=${rows[0]}
+  for i in "${rows[@]}"; do
+    if [ -z "${best[i]}" ]; then
+      printf '  %-28s %10s %12s %14s   (%s)\n' "${names[i]}" "n/a" "n/a" "n/a" "${why[i]:-not run}"
+      continue
+    fi
+    ratio="n/a"
+    if [ -n "${best[ours]}" ]; then
+      ratio=$(awk -v a="${best[ours]}" -v b="${best[i]}" 'BEGIN { printf "%.2f", a / b }')
+    fi
+    printf '  %-28s %10s %12s %14s\n' "${names[i]}" "$(secs "${best[i]}")" "$(mib "${mem[i]}")" "$ratio"
+  done
+done
+
+echo
+echo "Goals"
+if [ -n "${best[0]}" ] && [ -n "${best[1]}" ]; then
+  ratio=$(awk -v a="${best[0]}" -v b="${best[1]}" 'BEGIN { printf "%.2f", a / b }')
+  verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 0.55 ? "met" : "missed") }')
+  echo "  whole analysis <= 0.55 x mpg123 -t:         $ratio  $verdict"
+else
+  echo "  whole analysis <= 0.55 x mpg123 -t:         n/a"
+fi
+if [ -n "${mem[0]}" ]; then
+  limit_kb=$((size / 1024 + 64 * 1024))
+  verdict=$([ "${mem[0]}" -lt "$limit_kb" ] && echo met || echo missed)
+  echo "  peak memory < file size + 64 MiB ($(mib "$limit_kb") MiB): $(mib "${mem[0]}") MiB  $verdict"
+else
+  echo "  peak memory < file size + 64 MiB:           n/a"
+fi

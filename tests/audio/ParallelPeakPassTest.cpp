@@ -1,0 +1,372 @@
+// The peak pass on several decoders against the one decode of the whole file
+// (a decode-only engine stream on FileData, read frame by frame).
+
+#include "audio/ParallelPeakPass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "audio/AudioEngine.h"
+#include "audio/EnginePcmSource.h"
+#include "audio/Mpg123Decoder.h"
+#include "audio/ProbeWithEngine.h"
+#include "core/PeakWorkPlan.h"
+#include "core/Probe.h"
+#include "core/SourceAnalysis.h"
+
+using namespace sarvello;
+
+namespace {
+
+// Every stage of the open sequence before the peak pass.
+std::unique_ptr<State> Walked(const std::string& path) {
+    auto st = std::make_unique<State>();
+    st->SourcePath = path;
+    AudioEngine engine;
+    engine.Init();
+    if (!ProbeFile(*st, ProbeWithEngine(engine, path))) throw std::runtime_error("not MP3: " + path);
+    LoadSourceFile(*st);
+    FindFirstFrame(*st);
+    ComputeTotals(*st);
+    AllocateFrameTables(*st);
+    WalkFrames(*st);
+    return st;
+}
+
+struct Table {
+    std::vector<int16_t> maxLeft, minLeft, maxRight, minRight;
+    bool operator==(const Table&) const = default;
+};
+
+Table TableOf(const State& st) { return {st.PeakMaxLeft, st.PeakMinLeft, st.PeakMaxRight, st.PeakMinRight}; }
+
+// The table of the sequential pass over one decode of FileData.
+Table Reference(const State& walked) {
+    auto st = std::make_unique<State>(walked);
+    AudioEngine engine;
+    engine.Init();
+    const uint32_t handle = engine.StreamCreateMemory(st->FileData.data(), st->FileData.size(), true);
+    EnginePcmSource source(engine, handle);
+    RunPeakPass(*st, source);
+    if (handle != 0) engine.StreamFree(handle);
+    return TableOf(*st);
+}
+
+// The first frame where two tables differ, for a readable failure.
+std::string FirstDifference(const Table& a, const Table& b) {
+    for (size_t j = 0; j < a.maxLeft.size() && j < b.maxLeft.size(); ++j) {
+        if (a.maxLeft[j] != b.maxLeft[j] || a.minLeft[j] != b.minLeft[j] || a.maxRight[j] != b.maxRight[j] ||
+            a.minRight[j] != b.minRight[j]) {
+            return "frame " + std::to_string(j) + ": " + std::to_string(a.maxLeft[j]) + "/" +
+                   std::to_string(a.minLeft[j]) + "/" + std::to_string(a.maxRight[j]) + "/" +
+                   std::to_string(a.minRight[j]) + " instead of " + std::to_string(b.maxLeft[j]) + "/" +
+                   std::to_string(b.minLeft[j]) + "/" + std::to_string(b.maxRight[j]) + "/" +
+                   std::to_string(b.minRight[j]);
+        }
+    }
+    return a.maxLeft.size() == b.maxLeft.size() ? "none" : "sizes differ";
+}
+
+const char* const AcceptedFixtures[] = {
+    "sample.mp3",     "cbr_info.mp3",  "cbr_noinfo.mp3", "vbr.mp3",       "abr.mp3",
+    "crc.mp3",        "mono.mp3",      "dual.mp3",       "mpeg1_32k.mp3", "mpeg1_48k.mp3",
+    "mpeg2_22k.mp3",  "mpeg25_8k.mp3", "freeformat.mp3", "id3v2.mp3",     "id3v2_big.mp3",
+    "id3v1_0.mp3",    "id3v1_1.mp3",   "junk_head.mp3",  "junk_mid.mp3",  "truncated.mp3",
+    "vbri.mp3",
+};
+
+// A file of a few minutes made like the benchmark's (tones, noise, sweeps and
+// silences, 128 kbit/s stereo), kept in the build tree; empty when sox or
+// lame is missing.
+std::string GeneratedFile(int minutes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(SARVELLO_BINARY_DIR) / "bench-data";
+    const fs::path file = dir / ("generated-" + std::to_string(minutes) + "min.mp3");
+    if (fs::exists(file)) return file.string();
+    const fs::path script = fs::path(SARVELLO_TEST_DATA) / ".." / ".." / "bench" / "make-bench-mp3.sh";
+    const std::string command =
+        "bash '" + script.string() + "' " + std::to_string(minutes) + " '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0 || !fs::exists(file)) return {};
+    return file.string();
+}
+
+}  // namespace
+
+TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
+    // Two runs split at every frame, so that each frame in turn is the first
+    // one a second decoder delivers: right after junk, deep in the 8 kHz
+    // reservoir, after the free-format, CRC and VBR frames.
+    for (const char* name : AcceptedFixtures) {
+        SCOPED_TRACE(name);
+        const auto walked = Walked(fixtures::Path(name));
+        const Table expected = Reference(*walked);
+        ASSERT_GT(walked->FrameCount, 20u);
+        for (uint32_t start = 1; start < walked->FrameCount; ++start) {
+            // The one long fixture: its first frames, then a sample of starts.
+            if (walked->FrameCount > 100 && start > 20 && start % 7 != 0) continue;
+            auto st = std::make_unique<State>(*walked);
+            ParallelPeakOptions options;
+            options.Workers = 2;
+            options.RunStarts = {start};
+            const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+            const Table got = TableOf(*st);
+            ASSERT_EQ(got, expected) << "second run from frame " << start << ", " << FirstDifference(got, expected);
+            // Only a start beyond the index may not be a run of its own.
+            const bool split = start < static_cast<uint32_t>(walked->IndexedFrameCount);
+            EXPECT_EQ(report.Runs, split ? 2u : 1u) << start;
+            EXPECT_EQ(report.RedoneRuns, 0u) << start;
+            EXPECT_FALSE(report.Sequential) << start;
+        }
+    }
+}
+
+TEST(ParallelPeakPass, ManyShortRunsOnFewerWorkers) {
+    for (const char* name : {"sample.mp3", "mpeg25_8k.mp3", "junk_mid.mp3", "vbr.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto walked = Walked(fixtures::Path(name));
+        const Table expected = Reference(*walked);
+        for (uint32_t every : {1u, 3u, 17u}) {
+            auto st = std::make_unique<State>(*walked);
+            ParallelPeakOptions options;
+            options.Workers = 3;
+            for (uint32_t f = every; f < walked->FrameCount; f += every) options.RunStarts.push_back(f);
+            const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+            EXPECT_EQ(TableOf(*st), expected) << "a run every " << every << " frames";
+            EXPECT_EQ(report.Runs, options.RunStarts.size() + 1);
+            EXPECT_EQ(report.Workers, std::min<size_t>(3, report.Runs));
+            EXPECT_FALSE(report.Sequential);
+        }
+    }
+}
+
+TEST(ParallelPeakPass, AGeneratedFileOfMinutesSplitsOverAllWorkers) {
+    const std::string path = GeneratedFile(3);
+    if (path.empty()) GTEST_SKIP() << "sox or lame is missing";
+    const auto walked = Walked(path);
+    const Table expected = Reference(*walked);
+    for (unsigned workers : {0u, 2u, 5u}) {
+        auto st = std::make_unique<State>(*walked);
+        ParallelPeakOptions options;
+        options.Workers = workers;
+        const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+        const Table got = TableOf(*st);
+        EXPECT_EQ(got, expected) << workers << " workers, " << FirstDifference(got, expected);
+        const unsigned wanted = workers != 0 ? workers : std::max(std::thread::hardware_concurrency(), 1u);
+        EXPECT_EQ(report.Runs, PlanPeakRuns(*walked, wanted, 500).size());
+        EXPECT_EQ(report.Workers, std::min<size_t>(wanted, report.Runs));
+        if (wanted > 1) {
+            EXPECT_GT(report.Runs, size_t{wanted});
+        }
+        EXPECT_FALSE(report.Sequential);
+    }
+}
+
+TEST(ParallelPeakPass, ProgressAndTextsComeOnTheCallingThreadWithTheOnePointRule) {
+    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const Table expected = Reference(*walked);
+    auto st = std::make_unique<State>(*walked);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<double> percents;
+    std::vector<std::string> texts;
+    std::vector<double> shownWhen;
+    bool elsewhere = false, wrongPeak = false;
+    auto progress = [&](double p) {
+        elsewhere |= std::this_thread::get_id() != caller;
+        percents.push_back(p);
+        EXPECT_EQ(p, st->ProgressPercent);
+        // What the table shows meanwhile is either still empty or final.
+        for (size_t j = 0; j < st->FrameCount; ++j) {
+            const bool untouched = st->PeakMaxLeft[j] == 0 && st->PeakMinLeft[j] == 0 &&
+                                   st->PeakMaxRight[j] == 0 && st->PeakMinRight[j] == 0;
+            const bool final = st->PeakMaxLeft[j] == expected.maxLeft[j] &&
+                               st->PeakMinLeft[j] == expected.minLeft[j] &&
+                               st->PeakMaxRight[j] == expected.maxRight[j] &&
+                               st->PeakMinRight[j] == expected.minRight[j];
+            wrongPeak |= !untouched && !final;
+        }
+    };
+    auto status = [&](const std::string& t) {
+        elsewhere |= std::this_thread::get_id() != caller;
+        texts.push_back(t);
+        shownWhen.push_back(st->ProgressPercent);
+    };
+    ParallelPeakOptions options;
+    options.Workers = 2;
+    options.RunStarts = {100, 200, 300};
+    RunParallelPeakPass(*st, progress, status, options);
+
+    EXPECT_FALSE(elsewhere);
+    EXPECT_FALSE(wrongPeak);
+    EXPECT_EQ(TableOf(*st), expected);
+    ASSERT_FALSE(percents.empty());
+    for (size_t i = 1; i < percents.size(); ++i) EXPECT_GE(percents[i], percents[i - 1]);
+    // The last report is the sequential pass's last: frame 383 of 384.
+    EXPECT_DOUBLE_EQ(percents.back(), 383.0 / 384.0 * 100.0);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front(), "Calculating Peaks");
+    for (size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], PeakProgressText(shownWhen[i]));
+        if (i >= 2) {
+            EXPECT_GE(shownWhen[i] - shownWhen[i - 1], 1.0);
+        }
+    }
+    EXPECT_EQ(texts.back(), PeakProgressText(383.0 / 384.0 * 100.0));
+    EXPECT_EQ(st->LastShownPercent, shownWhen.back());
+    EXPECT_EQ(st->ProgressPercent, 0.0);
+}
+
+TEST(ParallelPeakPass, RunsWhoseStartCannotBeConfirmedAreDecodedOnFromAConfirmedOne) {
+    // A frame index that disagrees with the decoder from frame 150 on (each
+    // entry names the frame after it): the runs starting there cannot be
+    // numbered from the index and are decoded again from the run before.
+    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const Table expected = Reference(*walked);
+    auto st = std::make_unique<State>(*walked);
+    for (size_t i = 150; i + 1 < st->FrameOffsets.size(); ++i) st->FrameOffsets[i] = st->FrameOffsets[i + 1];
+    ParallelPeakOptions options;
+    options.Workers = 2;
+    options.RunStarts = {100, 200, 300};
+    const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+    EXPECT_EQ(TableOf(*st), expected);
+    EXPECT_EQ(report.RedoneRuns, 2u);
+    EXPECT_FALSE(report.Sequential);
+}
+
+TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
+    struct Case {
+        const char* what;
+        void (*change)(State&);
+        uint32_t runStart;
+        bool sequential;
+    } cases[] = {
+        // Frames of another size than the pass measures: the one decode's
+        // frames straddle the decoder's, and so must the table's.
+        {"channel count other than the decoder's", [](State& s) { s.Channels = 1; }, 150, true},
+        {"samples per frame other than the decoder's", [](State& s) { s.SamplesPerFrame = 576; }, 150, true},
+        // Nothing decodable: every frame measures as silence.
+        {"data that is not MP3", [](State& s) { std::fill(s.FileData.begin(), s.FileData.end(), uint8_t{0x55}); },
+         150, true},
+        {"no data", [](State& s) { s.FileData.clear(); }, 150, true},
+        // The index reaches past the data: the one decode ends early. A run
+        // that starts beyond the end cannot be placed; one before it can, and
+        // the last run measures silence where the data has ended.
+        {"data cut in half, run beyond", [](State& s) { s.FileData.resize(s.FileData.size() / 2); }, 250, true},
+        {"data cut in half, run before", [](State& s) { s.FileData.resize(s.FileData.size() / 2); }, 150, false},
+    };
+    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto st = std::make_unique<State>(*walked);
+        c.change(*st);
+        const Table expected = Reference(*st);
+        ParallelPeakOptions options;
+        options.Workers = 2;
+        options.RunStarts = {c.runStart};
+        const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+        EXPECT_EQ(TableOf(*st), expected);
+        EXPECT_EQ(report.Sequential, c.sequential);
+        EXPECT_EQ(st->ProgressPercent, 0.0);
+    }
+}
+
+TEST(ParallelPeakPass, FrameCountsBeyondOrShortOfTheStream) {
+    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    for (uint32_t frames : {walked->FrameCount + 5, walked->FrameCount - 40, 1u}) {
+        SCOPED_TRACE(frames);
+        auto base = std::make_unique<State>(*walked);
+        base->FrameCount = frames;
+        AllocateFrameTables(*base);
+        base->FrameOffsets = walked->FrameOffsets;
+        const Table expected = Reference(*base);
+        auto st = std::make_unique<State>(*base);
+        ParallelPeakOptions options;
+        options.Workers = 2;
+        options.RunStarts = {frames / 2};
+        const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+        EXPECT_EQ(TableOf(*st), expected);
+        EXPECT_FALSE(report.Sequential);
+    }
+}
+
+TEST(ParallelPeakPass, NoFramesNoWork) {
+    auto st = std::make_unique<State>();
+    st->Channels = 2;
+    st->SamplesPerFrame = 1152;
+    std::vector<std::string> texts;
+    int calls = 0;
+    const ParallelPeakReport report =
+        RunParallelPeakPass(*st, [&](double) { ++calls; }, [&](const std::string& t) { texts.push_back(t); });
+    EXPECT_EQ(texts, std::vector<std::string>{"Calculating Peaks"});
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(report.Runs, 0u);
+    EXPECT_EQ(st->PeakMaxLeft.size(), 11u);
+
+    st->FrameCount = 3;
+    st->Channels = 3;
+    EXPECT_THROW(RunParallelPeakPass(*st), SarvelloError);
+}
+
+TEST(ParallelPeakPass, ACallbackThatThrowsStopsTheWorkers) {
+    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    auto st = std::make_unique<State>(*walked);
+    ParallelPeakOptions options;
+    options.Workers = 2;
+    options.RunStarts = {100, 200, 300};
+    int calls = 0;
+    EXPECT_THROW(RunParallelPeakPass(
+                     *st,
+                     [&](double) {
+                         if (++calls == 1) throw std::runtime_error("cancelled");
+                     },
+                     {}, options),
+                 std::runtime_error);
+    // The pass can run again on the same state afterwards.
+    st->LastShownPercent = 0.0;
+    RunParallelPeakPass(*st, {}, {}, options);
+    EXPECT_EQ(TableOf(*st), Reference(*walked));
+}
+
+TEST(ParallelPeakPass, ADecoderFromTheWarmUpFrameDeliversTheSamePcmAsOneDecode) {
+    // Stricter than the peaks: every sample of the frames that follow a
+    // warm-up equals the one decode's. A warm-up that starts on the wrong
+    // side of the decoder's alternating state differs in the last bit of
+    // some samples of MPEG-2 and 2.5 streams, though rarely in their peaks.
+    for (const char* name : AcceptedFixtures) {
+        SCOPED_TRACE(name);
+        const auto st = Walked(fixtures::Path(name));
+        std::vector<std::vector<uint8_t>> whole;
+        {
+            auto decoder = Mpg123Decoder::OpenMemory(st->FileData.data(), st->FileData.size());
+            ASSERT_TRUE(decoder);
+            DecodedFrame frame;
+            while (decoder->DecodeFrame(frame) == FrameStatus::Frame) whole.emplace_back(frame.Pcm, frame.Pcm + frame.Bytes);
+        }
+        ASSERT_EQ(whole.size(), st->FrameCount);
+        for (uint32_t first = 1; first < static_cast<uint32_t>(st->IndexedFrameCount); ++first) {
+            const uint32_t warmUp = WarmUpStartFrame(*st, first);
+            ASSERT_LE(warmUp, first);
+            const auto base = static_cast<size_t>(warmUp == 0 ? 0 : st->FrameOffsets[warmUp]);
+            auto decoder = Mpg123Decoder::OpenMemory(st->FileData.data() + base, st->FileData.size() - base);
+            ASSERT_TRUE(decoder);
+            DecodedFrame frame;
+            // The run's first frames carry the warm-up's effects furthest.
+            const uint32_t until = std::min<uint32_t>(first + 6, st->FrameCount);
+            for (uint32_t j = warmUp; j < until; ++j) {
+                ASSERT_EQ(decoder->DecodeFrame(frame), FrameStatus::Frame) << "frame " << j;
+                if (j < first) continue;
+                EXPECT_EQ(static_cast<int64_t>(base) + frame.Position, st->FrameOffsets[j]) << "frame " << j;
+                const std::vector<uint8_t> pcm(frame.Pcm, frame.Pcm + frame.Bytes);
+                ASSERT_EQ(pcm, whole[j]) << "frame " << j << " after a warm-up from " << warmUp << " for " << first;
+            }
+        }
+    }
+}
