@@ -16,9 +16,8 @@
 #include <filesystem>
 #include <new>
 
-#include "audio/EnginePcmSource.h"
+#include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
-#include "audio/ScopedStream.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
@@ -824,13 +823,8 @@ bool TForm1::OpenFile(const QString& path) {
         cursor.Off();
         ShowStatus("Calculating Peaks");
         cursor.On();
-        {
-            const ScopedStream decode(Engine,
-                                      Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), true));
-            EnginePcmSource pcm(Engine, decode.Handle());
-            RunPeakPass(St, pcm, keepAlive,
-                        [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); });
-        }
+        RunParallelPeakPass(St, keepAlive,
+                            [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); });
         St.ProgressPercent = 0.0;
 
         St.ZoomLevel = InitialZoomLevel(St.FrameCount, Geometry);
