@@ -43,7 +43,7 @@ std::vector<std::pair<const char*, Value>> InfoFields(const State& st) {
         {"SamplesPerFrame", int64_t{st.SamplesPerFrame}},
         {"FrameDuration", st.FrameDuration},
         {"DurationSeconds", st.DurationSeconds},
-        {"DecodedLength", int64_t{st.DecodedLength}},
+        {"DecodedLength", static_cast<int64_t>(st.DecodedLength)},
         {"FrameCount", int64_t{st.FrameCount}},
         {"IndexedFrameCount", int64_t{st.IndexedFrameCount}},
         {"FrameLength", int64_t{st.Decoder.FrameLength}},

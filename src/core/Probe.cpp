@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/Error.h"
 
 namespace sarvello {
 
@@ -11,10 +10,9 @@ bool ProbeFile(State& st, const ProbeResult& probe) {
     // stream to it either (durations and frame sizes divide by them).
     if (!probe.IsMp3 || probe.SampleRate == 0 || probe.Channels < 1 || probe.Channels > 2)
         return false;
-    if (probe.LengthBytes > UINT32_MAX) throw SarvelloError(TooLongMessage);
     st.Channels = probe.Channels;
     st.SampleRate = probe.SampleRate;
-    st.DecodedLength = static_cast<uint32_t>(probe.LengthBytes);
+    st.DecodedLength = probe.LengthBytes;
     st.DurationSeconds = probe.Seconds;
     return true;
 }

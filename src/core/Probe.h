@@ -10,8 +10,6 @@
 namespace sarvello {
 
 inline constexpr const char* NotMp3Message = "It is not a MP3 file!";
-inline constexpr const char* TooLongMessage =
-    "The file is too long: its decoded audio reaches 4 GB.";
 
 struct ProbeResult {
     bool IsMp3 = false;        // the engine opened the file and classes it as MP3
@@ -23,8 +21,7 @@ struct ProbeResult {
 
 // Takes a probe into the state: Channels, SampleRate, DecodedLength and
 // DurationSeconds. False, with the state unchanged, when the file is not MP3
-// (the caller shows NotMp3Message). Throws SarvelloError(TooLongMessage),
-// state unchanged, when the decoded length does not fit 32 bits.
+// (the caller shows NotMp3Message).
 bool ProbeFile(State& state, const ProbeResult& probe);
 
 }  // namespace sarvello

@@ -290,12 +290,17 @@ void ComputeTotals(State& s) {
     if (s.Channels <= 0) {
         throw SarvelloError("The channel count of the stream is not known, so the frames cannot be counted.");
     }
+    const double bytesPerFrame = static_cast<double>(spf) * 2.0 * static_cast<double>(s.Channels);
+    const double frames = std::nearbyint(static_cast<double>(s.DecodedLength) / bytesPerFrame);
+    // Frame numbers are 32-bit throughout (cut lines, offsets, the peak table).
+    if (frames > static_cast<double>(INT32_MAX)) {
+        throw SarvelloError("The file is too long: it has more frames than the program can index.");
+    }
     s.SamplesPerFrame = spf;
     if (s.Decoder.HeaderSampleRate != 0) {
         s.FrameDuration = static_cast<double>(spf) / static_cast<double>(s.Decoder.HeaderSampleRate);
     }
-    const double bytesPerFrame = static_cast<double>(spf) * 2.0 * static_cast<double>(s.Channels);
-    s.FrameCount = static_cast<uint32_t>(std::nearbyint(static_cast<double>(s.DecodedLength) / bytesPerFrame));
+    s.FrameCount = static_cast<uint32_t>(frames);
 }
 
 std::string StreamInfoText(const State& s) {

@@ -48,7 +48,7 @@ struct State {
     int32_t FrameSearchStart = 0;
     int32_t FirstFrameOffset = 0;
     int32_t ScanOffset = 0;
-    uint32_t DecodedLength = 0;
+    uint64_t DecodedLength = 0;  // 64-bit: files of many hours decode past 4 GiB
     double DurationSeconds = 0.0;  // 0: no file has been probed
     uint32_t SampleRate = 0;
     int32_t Channels = 0;

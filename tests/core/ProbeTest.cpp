@@ -1,4 +1,5 @@
 #include "core/Probe.h"
+#include "core/SourceAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -55,17 +56,16 @@ TEST(Probe, RefusalsLeaveTheStateAlone) {
     EXPECT_STREQ(NotMp3Message, "It is not a MP3 file!");
 }
 
-TEST(Probe, DecodedLengthOf4GiBIsRefusedWithAMessage) {
+TEST(Probe, DecodedLengthsPast4GiBAreTakenWhole) {
+    // Ten hours of 44.1 kHz stereo decode to 6,350,400,000 bytes; the frame
+    // count must come from the whole length, not its low 32 bits.
     State st = Previous();
-    ProbeResult atLimit{true, 44100, 2, 0xFFFFFFFFull, 24347.0};
-    ProbeResult over{true, 44100, 2, 0x100000000ull, 24347.0};
-    try {
-        ProbeFile(st, over);
-        ADD_FAILURE() << "no refusal";
-    } catch (const SarvelloError& e) {
-        EXPECT_STREQ(e.what(), TooLongMessage);
-    }
-    ExpectUnchanged(st);
-    ASSERT_TRUE(ProbeFile(st, atLimit));
-    EXPECT_EQ(st.DecodedLength, 0xFFFFFFFFu);
+    ProbeResult tenHours{true, 44100, 2, 6350400000ull, 36000.0};
+    ASSERT_TRUE(ProbeFile(st, tenHours));
+    EXPECT_EQ(st.DecodedLength, 6350400000ull);
+    st.Decoder.MpegVersion = MpegVersionId::Mpeg1;
+    st.Decoder.MpegLayer = MpegLayerId::Layer3;
+    st.Decoder.HeaderSampleRate = 44100;
+    ComputeTotals(st);
+    EXPECT_EQ(st.FrameCount, 1378125u);
 }
