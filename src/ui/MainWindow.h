@@ -228,21 +228,6 @@ public:
     // The split confirmation dialog (attached by ProgramWindows).
     TFormConfirm* FormConfirm = nullptr;
 
-private:
-    void ConnectPartHandlers();
-    bool PartControlEvent(QObject* watched, QEvent* event);
-    void LimitTimeEdit(QLineEdit& edit);
-    void LimitTagNumber(QLineEdit& edit, int32_t max);
-    void MarkTagsEdited();
-    void ShowSplitDialog();
-    // The time edits take digits only, typed or pasted.
-    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
-    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
-    // True while the program itself fills the tag panel.
-    bool fillingTags_ = false;
-
-public:
-
     // Playback.
     void StartPlayback(int part, bool fromPartStart);
     void StopPlayback();
@@ -268,14 +253,6 @@ public:
     // A release acts 300 ms later, unless a double click comes first; this
     // timer runs while that action is pending.
     QTimer ReleaseTimer{this};
-private:
-    void ConnectPlaybackHandlers();
-    void FinishRelease();
-    struct PendingRelease {
-        Qt::MouseButton Button = Qt::NoButton;
-        int X = 0, Y = 0;
-    } pendingRelease_;
-public:
 
     // Commands.
     void menuOpenClick();
@@ -316,6 +293,27 @@ private:
     void FormDestroy();
     void AutoZoomInStep();
     void ResetAfterFailedOpen();
+
+    // Part list, split panel, tag panel and split dialog.
+    void ConnectPartHandlers();
+    bool PartControlEvent(QObject* watched, QEvent* event);
+    void LimitTimeEdit(QLineEdit& edit);
+    void LimitTagNumber(QLineEdit& edit, int32_t max);
+    void MarkTagsEdited();
+    void ShowSplitDialog();
+    // The time edits take digits only, typed or pasted.
+    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
+    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
+    // True while the program itself fills the tag panel.
+    bool fillingTags_ = false;
+
+    // Mouse editing and playback.
+    void ConnectPlaybackHandlers();
+    void FinishRelease();
+    struct PendingRelease {
+        Qt::MouseButton Button = Qt::NoButton;
+        int X = 0, Y = 0;
+    } pendingRelease_;
 
     QString settingsPath_;
     bool opening_ = false;
