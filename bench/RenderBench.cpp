@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cmath>
 
+#include "core/ViewGeometry.h"
 #include "core/Zoom.h"
 #include "render/LevelMeter.h"
 #include "render/WaveformRenderer.h"
@@ -24,21 +25,8 @@ void EnsureGui() {
 
 // A maximised 1920 x 1017 client area: the waveform 1920 wide, 660 high.
 ViewGeometry Geometry(uint32_t frames) {
-    ViewGeometry g;
-    g.WaveAreaLeft = 20;
-    g.WaveAreaRight = 1940;
-    g.MeterAreaLeft = 1942;
-    g.MeterAreaRight = 1978;
-    g.WaveAreaBottom = 660;
-    g.RulerBottom = 691;
-    g.MeterAreaBottom = 709;
-    g.WaveMidY = 330;
-    g.WaveQuarterY = 165;
-    g.WaveThreeQuarterY = 495;
-    g.OverviewPixelsPerFrame = (g.WaveAreaRight - g.WaveAreaLeft - 1) / static_cast<double>(frames);
-    g.WaveYScale = 660.0 / 131068;
-    g.MeterYScale = 707.0 / 32767;
-    return g;
+    // Client width 1980, scroll bar at 692, control panel at 710.
+    return ComputeViewGeometry(1980, 692, 710, 2, frames);
 }
 
 // Sixty minutes of stereo at 1152 samples per frame and 44100 Hz, cut into ten parts.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderTestUtil.h"
+#include "core/ViewGeometry.h"
 #include "render/Images.h"
 #include "render/WaveformRenderer.h"
 
@@ -21,21 +22,8 @@ constexpr int FontSize = 8;
 // The design window: a 724 x 220 bitmap, traces down to row 189, ruler below,
 // overview strip in rows 206..218.
 ViewGeometry Design(int channels, uint32_t frames) {
-    ViewGeometry g;
-    g.WaveAreaLeft = 20;
-    g.WaveAreaRight = 744;
-    g.MeterAreaLeft = 746;
-    g.MeterAreaRight = 782;
-    g.WaveAreaBottom = 189;
-    g.RulerBottom = 220;
-    g.MeterAreaBottom = 238;
-    g.WaveMidY = 94;
-    g.WaveQuarterY = 47;
-    g.WaveThreeQuarterY = 141;
-    g.OverviewPixelsPerFrame = frames == 0 ? 1.0 : 723.0 / frames;
-    g.WaveYScale = channels < 2 ? 189.0 / 65534 : 189.0 / 131068;
-    g.MeterYScale = 236.0 / 32767;
-    return g;
+    // The design window's client area, 784 x 543: scroll bar at 221, control panel at 239.
+    return ComputeViewGeometry(784, 221, 239, channels, frames);
 }
 
 int16_t PeakMax(size_t f, int channel) { return static_cast<int16_t>((f * (channel ? 31u : 7919u)) % 30000u); }
