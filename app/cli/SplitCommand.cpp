@@ -17,13 +17,11 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/OpenSource.h"
+#include "cli/SplitMode.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
 #include "core/PartWriter.h"
-#include "core/Settings.h"
-#include "core/SplitModes.h"
 #include "core/TimeText.h"
 
 namespace sarvello {
@@ -34,12 +32,7 @@ namespace fs = std::filesystem;
 
 struct SplitOptions {
     std::string path;
-    int32_t parts = 2;
-    std::string time;
-    bool silence = false;
-    int32_t threshold = 10;
-    int32_t pause = 1000;
-    std::string cuts;
+    SplitModeOptions mode;
     bool tags = false;
     bool noTags = false;
     std::string output;
@@ -48,62 +41,11 @@ struct SplitOptions {
     TagFields fields;
 
     // Set once the options are declared; count() tells whether one was given.
-    CLI::Option* partsOpt = nullptr;
-    CLI::Option* timeOpt = nullptr;
-    CLI::Option* silenceOpt = nullptr;
-    CLI::Option* thresholdOpt = nullptr;
-    CLI::Option* pauseOpt = nullptr;
     CLI::Option* tagsOpt = nullptr;
     CLI::Option* noTagsOpt = nullptr;
     CLI::Option* outputOpt = nullptr;
     std::vector<std::pair<CLI::Option*, std::string TagFields::*>> fieldOpts;
 };
-
-// The value of a text of decimal digits, saturating far above any limit used
-// here; nothing for an empty text or one with another character.
-std::optional<int64_t> DigitsValue(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = std::min<int64_t>(v * 10 + (c - '0'), INT64_C(1) << 40);
-    }
-    return v;
-}
-
-// "MM:SS" as the two time edits hold it: digits only, each value below 60;
-// either side may be empty, as an edit may be.
-std::optional<PrepareInput> ParseTime(const std::string& text) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    PrepareInput in;
-    in.Minutes = text.substr(0, colon);
-    in.Seconds = text.substr(colon + 1);
-    for (std::string* part : {&in.Minutes, &in.Seconds}) {
-        if (part->empty()) continue;
-        const auto v = DigitsValue(*part);
-        if (!v || *v >= 60) return std::nullopt;
-        *part = std::to_string(*v);
-    }
-    return in;
-}
-
-// "F1,F2,..." of frame numbers; an empty text is an empty list.
-std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
-    std::vector<int32_t> frames;
-    if (text.empty()) return frames;
-    size_t at = 0;
-    while (true) {
-        const size_t comma = text.find(',', at);
-        const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        const auto v = DigitsValue(item);
-        if (!v || *v > INT32_MAX) return std::nullopt;
-        frames.push_back(static_cast<int32_t>(*v));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-    }
-    return frames;
-}
 
 // A check for a numeric tag field: empty, or digits with a value up to max.
 CLI::Validator NumericFieldCheck(int64_t max, const std::string& what) {
@@ -115,15 +57,6 @@ CLI::Validator NumericFieldCheck(int64_t max, const std::string& what) {
             return {};
         },
         "DIGITS");
-}
-
-// The desktop program's settings file: beside the desktop program, which is
-// installed next to this one.
-std::string DesktopSettingsPath() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || self.empty()) return {};
-    return SettingsPathFor((self.parent_path() / "Quenlor").string());
 }
 
 // The user's music folder, created when missing; empty when there is none.
@@ -148,53 +81,6 @@ std::string MusicFolder() {
 std::string TrimFolder(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
-}
-
-// The user's message with its line breaks as a terminal shows them: a lone
-// carriage return would overwrite the first line.
-std::string TerminalText(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    return text;
-}
-
-// The state the open sequence leaves: the file analysed, the source tag copied
-// into every part's record, one part covering the file.
-std::unique_ptr<State> OpenForSplit(const std::string& path) {
-    auto st = OpenSource(path);
-    ReadSourceTag(*st);
-    st->SelectedPart = 0;
-    st->PartCount = 1;
-    st->PartUsed[1] = 1;
-    st->PartSaved[1] = 0;
-    NormalizeCuts(*st);
-    return st;
-}
-
-// The cut lines of the chosen mode, with the Prepare command's checks.
-void PrepareParts(State& st, const SplitOptions& o) {
-    PrepareInput in;
-    if (o.partsOpt->count() > 0) {
-        st.ModeByParts = true;
-        in.Parts = o.parts;
-    } else if (o.timeOpt->count() > 0) {
-        st.ModeByTime = true;
-        // Validated when parsed.
-        in = ParseTime(o.time).value_or(PrepareInput{});
-    } else if (o.silenceOpt->count() > 0) {
-        st.ModeBySilence = true;
-        if (o.thresholdOpt->count() > 0) st.SilenceThreshold = o.threshold;
-        if (o.pauseOpt->count() > 0) st.SilencePause = o.pause;
-    } else {
-        // Visual splitting: the frames are added one by one as double clicks add them.
-        for (int32_t f : ParseFrames(o.cuts).value_or(std::vector<int32_t>{})) {
-            if (!AddCutLine(st, f)) {
-                std::cerr << "Cut line at frame " << f << " not added: a cut line must lie more than 10 frames "
-                          << "before the end of the file (" << st.FrameCount << " frames).\n";
-            }
-        }
-    }
-    const PrepareResult result = PrepareCutLines(st, in);
-    if (result.Outcome == PrepareOutcome::Refused) throw SarvelloError(TerminalText(result.Message));
 }
 
 // Whether a tag field was given on the command line.
@@ -316,9 +202,7 @@ std::string WriteProblems(const State& st, const PartWriteReport& report, bool& 
 
 void RunSplit(const SplitOptions& o) {
     auto st = OpenForSplit(o.path);
-    LoadSettings(*st, DesktopSettingsPath());
-
-    PrepareParts(*st, o);
+    PrepareParts(*st, o.mode);
     if (st->PartCount <= 1) throw SarvelloError("No parts prepared to split.");
 
     if (o.dryRun) {
@@ -360,35 +244,7 @@ void AddSplitCommand(CLI::App& app) {
         "Prints one line per written file: path first-frame last-frame bytes.");
     cmd->add_option("FILE", o->path, "MP3 file")->required();
 
-    auto* mode = cmd->add_option_group("MODE", "How the cut lines are placed (exactly one)");
-    o->partsOpt = mode->add_option("--parts", o->parts, "N equal parts, 2 to 200")->check(CLI::Range(2, 200));
-    o->timeOpt = mode->add_option("--time", o->time, "Parts of MM:SS each (minutes and seconds 0 to 59)")
-                     ->check(CLI::Validator(
-                         [](std::string& text) -> std::string {
-                             if (ParseTime(text)) return {};
-                             return "expected MM:SS, each 0 to 59, got " + text;
-                         },
-                         "MM:SS"));
-    o->silenceOpt = mode->add_flag("--silence", o->silence, "A cut line in every long enough silence");
-    mode->add_option("--cuts", o->cuts, "Cut lines at these frames besides frame 0, as double clicks place them")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                if (ParseFrames(text)) return {};
-                return "expected frame numbers 0 to 2147483647 separated by commas, got " + text;
-            },
-            "F1,F2,..."));
-    mode->require_option(1);
-
-    o->thresholdOpt = cmd->add_option("--threshold", o->threshold,
-                                      "Silence level in percent of full scale, 1 to 100 (default: the desktop "
-                                      "program's setting)")
-                          ->check(CLI::Range(1, 100))
-                          ->needs(o->silenceOpt);
-    o->pauseOpt = cmd->add_option("--pause", o->pause,
-                                  "Shortest silence in milliseconds, 200 to 5000 (default: the desktop "
-                                  "program's setting)")
-                      ->check(CLI::Range(200, 5000))
-                      ->needs(o->silenceOpt);
+    AddSplitModeOptions(*cmd, o->mode);
 
     o->tagsOpt = cmd->add_flag("--tags", o->tags,
                                "Append each part's ID3v1 record (default: the desktop program's setting)");

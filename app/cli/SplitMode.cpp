@@ -1,0 +1,154 @@
+#include "cli/SplitMode.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+#include "cli/OpenSource.h"
+#include "core/Error.h"
+#include "core/Id3v1.h"
+#include "core/PartTable.h"
+#include "core/Settings.h"
+#include "core/SplitModes.h"
+
+namespace sarvello {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "MM:SS" as the two time edits hold it: digits only, each value below 60;
+// either side may be empty, as an edit may be.
+std::optional<PrepareInput> ParseTime(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    PrepareInput in;
+    in.Minutes = text.substr(0, colon);
+    in.Seconds = text.substr(colon + 1);
+    for (std::string* part : {&in.Minutes, &in.Seconds}) {
+        if (part->empty()) continue;
+        const auto v = DigitsValue(*part);
+        if (!v || *v >= 60) return std::nullopt;
+        *part = std::to_string(*v);
+    }
+    return in;
+}
+
+// "F1,F2,..." of frame numbers; an empty text is an empty list.
+std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
+    std::vector<int32_t> frames;
+    if (text.empty()) return frames;
+    size_t at = 0;
+    while (true) {
+        const size_t comma = text.find(',', at);
+        const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        const auto v = DigitsValue(item);
+        if (!v || *v > INT32_MAX) return std::nullopt;
+        frames.push_back(static_cast<int32_t>(*v));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return frames;
+}
+
+// The user's message with its line breaks as a terminal shows them: a lone
+// carriage return would overwrite the first line.
+std::string TerminalText(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+}
+
+}  // namespace
+
+std::optional<int64_t> DigitsValue(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = std::min<int64_t>(v * 10 + (c - '0'), INT64_C(1) << 40);
+    }
+    return v;
+}
+
+std::string DesktopSettingsPath() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) return {};
+    return SettingsPathFor((self.parent_path() / "Quenlor").string());
+}
+
+void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
+    auto* mode = cmd.add_option_group("MODE", "How the cut lines are placed (exactly one)");
+    o.partsOpt = mode->add_option("--parts", o.parts, "N equal parts, 2 to 200")->check(CLI::Range(2, 200));
+    o.timeOpt = mode->add_option("--time", o.time, "Parts of MM:SS each (minutes and seconds 0 to 59)")
+                    ->check(CLI::Validator(
+                        [](std::string& text) -> std::string {
+                            if (ParseTime(text)) return {};
+                            return "expected MM:SS, each 0 to 59, got " + text;
+                        },
+                        "MM:SS"));
+    o.silenceOpt = mode->add_flag("--silence", o.silence, "A cut line in every long enough silence");
+    mode->add_option("--cuts", o.cuts, "Cut lines at these frames besides frame 0, as double clicks place them")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (ParseFrames(text)) return {};
+                return "expected frame numbers 0 to 2147483647 separated by commas, got " + text;
+            },
+            "F1,F2,..."));
+    mode->require_option(1);
+
+    o.thresholdOpt = cmd.add_option("--threshold", o.threshold,
+                                    "Silence level in percent of full scale, 1 to 100 (default: the desktop "
+                                    "program's setting)")
+                         ->check(CLI::Range(1, 100))
+                         ->needs(o.silenceOpt);
+    o.pauseOpt = cmd.add_option("--pause", o.pause,
+                                "Shortest silence in milliseconds, 200 to 5000 (default: the desktop "
+                                "program's setting)")
+                     ->check(CLI::Range(200, 5000))
+                     ->needs(o.silenceOpt);
+}
+
+std::unique_ptr<State> OpenForSplit(const std::string& path) {
+    auto st = OpenSource(path);
+    ReadSourceTag(*st);
+    st->SelectedPart = 0;
+    st->PartCount = 1;
+    st->PartUsed[1] = 1;
+    st->PartSaved[1] = 0;
+    NormalizeCuts(*st);
+    LoadSettings(*st, DesktopSettingsPath());
+    return st;
+}
+
+void PrepareParts(State& st, const SplitModeOptions& o) {
+    PrepareInput in;
+    if (o.partsOpt->count() > 0) {
+        st.ModeByParts = true;
+        in.Parts = o.parts;
+    } else if (o.timeOpt->count() > 0) {
+        st.ModeByTime = true;
+        // Validated when parsed.
+        in = ParseTime(o.time).value_or(PrepareInput{});
+    } else if (o.silenceOpt->count() > 0) {
+        st.ModeBySilence = true;
+        if (o.thresholdOpt->count() > 0) st.SilenceThreshold = o.threshold;
+        if (o.pauseOpt->count() > 0) st.SilencePause = o.pause;
+    } else {
+        // Visual splitting: the frames are added one by one as double clicks add them.
+        for (int32_t f : ParseFrames(o.cuts).value_or(std::vector<int32_t>{})) {
+            if (!AddCutLine(st, f)) {
+                std::cerr << "Cut line at frame " << f << " not added: a cut line must lie more than 10 frames "
+                          << "before the end of the file (" << st.FrameCount << " frames).\n";
+            }
+        }
+    }
+    const PrepareResult result = PrepareCutLines(st, in);
+    if (result.Outcome == PrepareOutcome::Refused) throw SarvelloError(TerminalText(result.Message));
+}
+
+}  // namespace sarvello

@@ -1,0 +1,56 @@
+#pragma once
+// The mode options shared by the commands that place cut lines (split, cue):
+// how the cut lines are placed, and the opening of a file as the desktop
+// program opens it before its Prepare command runs.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/State.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace sarvello {
+
+struct SplitModeOptions {
+    int32_t parts = 2;
+    std::string time;
+    bool silence = false;
+    int32_t threshold = 10;
+    int32_t pause = 1000;
+    std::string cuts;
+
+    // Set once the options are declared; count() tells whether one was given.
+    CLI::Option* partsOpt = nullptr;
+    CLI::Option* timeOpt = nullptr;
+    CLI::Option* silenceOpt = nullptr;
+    CLI::Option* thresholdOpt = nullptr;
+    CLI::Option* pauseOpt = nullptr;
+};
+
+// Declares the MODE group (exactly one mode) and the silence options on cmd.
+void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o);
+
+// The state the open sequence leaves, with the desktop program's settings
+// read: the file analysed, the source tag copied into every part's record,
+// one part covering the file. Throws SarvelloError with the user's message.
+std::unique_ptr<State> OpenForSplit(const std::string& path);
+
+// The cut lines of the chosen mode, with the Prepare command's checks; throws
+// SarvelloError with its message when it refuses.
+void PrepareParts(State& st, const SplitModeOptions& o);
+
+// The value of a text of decimal digits, saturating far above any limit used
+// here; nothing for an empty text or one with another character.
+std::optional<int64_t> DigitsValue(const std::string& text);
+
+// The desktop program's settings file: beside the desktop program, which is
+// installed next to this one.
+std::string DesktopSettingsPath();
+
+}  // namespace sarvello
