@@ -1,8 +1,9 @@
 #include "core/IniFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <system_error>
 
 #include "core/Error.h"
@@ -61,15 +62,47 @@ std::string OneLine(std::string_view value) {
     return out;
 }
 
+std::error_code LastError() { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
+
+// The whole file into text, or why it could not be read.
+std::error_code ReadWhole(const std::string& path, std::string& text) {
+    struct Closer {
+        void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+    };
+    errno = 0;
+    const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return LastError();
+    text.clear();
+    char buffer[4096];
+    while (true) {
+        errno = 0;
+        const size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    // A folder opens but does not read.
+    if (std::ferror(file.get()) != 0) return LastError();
+    return {};
+}
+
+[[noreturn]] void FailWrite(const std::string& path, const std::error_code& ec) {
+    throw SarvelloError("Cannot write the settings file \"" + path + "\". " + ec.message());
+}
+
 }  // namespace
 
 IniFile IniFile::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {};
-    return Parse(text.str());
+    std::string text;
+    if (ReadWhole(path, text)) return {};
+    return Parse(text);
+}
+
+IniFile IniFile::LoadToRewrite(const std::string& path) {
+    std::string text;
+    const std::error_code ec = ReadWhole(path, text);
+    if (ec == std::errc::no_such_file_or_directory) return {};
+    if (ec) FailWrite(path, ec);
+    return Parse(text);
 }
 
 IniFile IniFile::Parse(std::string_view text) {
@@ -181,7 +214,7 @@ void IniFile::Save(const std::string& path) const {
     if (!ec) ec = file.Write(text.data(), text.size());
     if (!ec) ec = file.Close();
     if (!ec) ec = file.Commit();
-    if (ec) throw SarvelloError("Cannot write the settings file \"" + path + "\". " + ec.message());
+    if (ec) FailWrite(path, ec);
 }
 
 }  // namespace sarvello

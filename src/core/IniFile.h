@@ -20,6 +20,10 @@ public:
 
     // The file's contents; a missing or unreadable file gives an empty one.
     static IniFile Load(const std::string& path);
+    // The file's contents for a Save that keeps them: empty when there is no
+    // file. Throws SarvelloError, as a failed Save does, when the file exists
+    // but cannot be read, so that what it holds is never written over.
+    static IniFile LoadToRewrite(const std::string& path);
     static IniFile Parse(std::string_view text);
 
     // The value of the first such key in the first such section, or nothing.

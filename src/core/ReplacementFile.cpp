@@ -26,11 +26,14 @@ ReplacementFile::~ReplacementFile() {
 
 std::error_code ReplacementFile::Open() {
     static std::mt19937_64 rng{std::random_device{}()};
+    // A short name of its own rather than the final name with a suffix, so
+    // that a final name of the longest legal length still has a temporary.
+    const std::filesystem::path folder = std::filesystem::path(finalPath_).parent_path();
     for (int attempt = 0; attempt < 32; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
+        char name[32];
+        std::snprintf(name, sizeof name, ".sarvello-%012llx.tmp",
                       static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-        const std::string candidate = finalPath_ + suffix;
+        const std::string candidate = (folder / name).string();
         errno = 0;
         // "x": fail rather than open a file that already exists.
         if (std::FILE* f = std::fopen(candidate.c_str(), "wbx")) {

@@ -1,7 +1,9 @@
 #pragma once
-// A file written under a temporary name beside its final path and renamed over
-// it only when complete. Until then the final path keeps whatever it held, and
-// a file that is abandoned (or destroyed before Commit) is removed.
+// A file written under a short temporary name in its final folder and renamed
+// over its final path only when complete. Until then the final path keeps
+// whatever it held, and a file that is abandoned (or destroyed before Commit)
+// is removed. The temporary name does not grow with the final one, so any
+// legal final name can be written.
 
 #include <cstddef>
 #include <cstdio>

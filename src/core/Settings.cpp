@@ -28,7 +28,7 @@ void LoadSettings(State& s, const std::string& path) {
 }
 
 void SaveSettings(const State& s, const std::string& path) {
-    IniFile ini = IniFile::Load(path);
+    IniFile ini = IniFile::LoadToRewrite(path);
     ini.WriteInteger(Section, "Volume", s.Volume);
     ini.WriteInteger(Section, "Threshold", s.SilenceThreshold);
     ini.WriteInteger(Section, "Release", s.SilencePause);

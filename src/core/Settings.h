@@ -19,7 +19,8 @@ void LoadSettings(State& s, const std::string& path);
 
 // Writes the five keys into section "Settings", keeping every other key and
 // section of the file. The old file stays whole when the save fails, which
-// throws SarvelloError naming the file.
+// throws SarvelloError naming the file; a file that exists but cannot be read
+// fails the save, since its other keys could not be kept.
 void SaveSettings(const State& s, const std::string& path);
 
 }  // namespace sarvello

@@ -27,6 +27,18 @@ bool PlaceCut(State& s, int k, double frame) {
     return true;
 }
 
+// Round(t / d) of the exact quotient of the two stored values. The quotient
+// rounded to double can land on a half the exact one misses: 240 over the
+// stored 1152/44100 is 9187.5 in double but just below it exactly.
+double RoundExactQuotient(double t, double d) {
+    const double below = std::floor(t / d);
+    // fma rounds once, so the sign of t - (below + 1/2) d is exact.
+    const double beyondHalf = std::fma(-(below + 0.5), d, t);
+    if (beyondHalf > 0.0) return below + 1.0;
+    if (beyondHalf < 0.0) return below;
+    return std::nearbyint(t / d);  // an exact half (or no number): as Round has it
+}
+
 // The shared end of every split: cut line 1 at frame 0, count parts, all used
 // and not saved, bounds derived.
 void FinishTable(State& s, int count) {
@@ -97,7 +109,7 @@ void SplitIntoEqualTime(State& s, int32_t t) {
         throw SarvelloError(TooManyPartsMessage(static_cast<int64_t>(std::nearbyint(s.DurationSeconds / t))));
     }
     const int n = static_cast<int>(wanted);
-    const double step = std::nearbyint(t / s.FrameDuration);
+    const double step = RoundExactQuotient(t, s.FrameDuration);
     int count = 1;
     for (int k = 2; k <= n; ++k) {
         if (!PlaceCut(s, k, step * (k - 1))) break;
@@ -124,7 +136,9 @@ void SplitBySilence(State& s) {
             run = 0;
         } else if (armed) {
             ++run;
-            if (static_cast<double>(run) * s.FrameDuration >= static_cast<double>(pause)) {
+            // run x FrameDuration >= pause, exact: fma rounds the difference
+            // only once, where the product alone could round up onto pause.
+            if (std::fma(static_cast<double>(run), s.FrameDuration, -static_cast<double>(pause)) >= 0.0) {
                 ++count;
                 s.CutFrames[static_cast<size_t>(count)] = static_cast<int32_t>(i);
                 armed = false;

@@ -29,12 +29,14 @@ std::optional<TimeEditTexts> SetTimeFromParts(const State& s, int32_t n);
 // counts as 1; n outside 0..999 throws SarvelloError.
 void SplitIntoEqualParts(State& s, int32_t n);
 
-// Parts of t seconds (Round(t / FrameDuration) frames); t = 0 counts as 10.
+// Parts of t seconds (Round(t / FrameDuration) frames, the exact quotient
+// rounded, not its double); t = 0 counts as 10.
 // Throws SarvelloError for a negative t or for more than 999 parts.
 void SplitIntoEqualTime(State& s, int32_t t);
 
 // A cut line in every silence of at least SilencePause milliseconds below
-// SilenceThreshold percent, after a loud frame; at most 501 parts.
+// SilenceThreshold percent, after a loud frame; at most 501 parts. A silence
+// is long enough once run x FrameDuration >= pause holds exactly.
 // One pass over the peak table, no allocation.
 void SplitBySilence(State& s);
 

@@ -228,6 +228,24 @@ TEST(WriteParts, ReplacesAnExistingFile) {
     EXPECT_EQ(out.List(), std::vector<std::string>{"Live Set-01.mp3"});
 }
 
+// A part name of the longest legal length (255 bytes: 82 CJK characters and
+// "ab-01.mp3") is written: the temporary name does not grow with it.
+TEST(WriteParts, LongestLegalNameIsWritten) {
+    ScratchFolder out;
+    std::string stem;
+    for (int i = 0; i < 82; ++i) stem += "\xE9\x9F\xB3";  // U+97F3, three bytes
+    stem += "ab";
+    State s = SyntheticSource({100, 100, 100}, false, out.Path());
+    s.SourcePath = "/music/" + stem + ".mp3";
+    CutAt(s, {0, 2});
+    const std::string name = stem + "-01.mp3";
+    ASSERT_EQ(name.size(), 255u);
+    const PartWriteReport report = WriteParts(s);
+    ASSERT_EQ(report.Error, "");
+    EXPECT_EQ(ReadBytes(out.File(name)), Slice(s, PrefixSize, PrefixSize + 200));
+    EXPECT_EQ(out.List(), (std::vector<std::string>{name, stem + "-02.mp3"}));
+}
+
 // A write that fails half way (the file size limit stands in for a full disk)
 // leaves no partial file: the old file of that name survives, earlier parts
 // stay written and saved, and later parts are not written.

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "ScratchFolder.h"
 #include "core/Error.h"
@@ -167,6 +168,65 @@ TEST(SaveSettings, FailedWriteKeepsTheOldFile) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadText(path), old);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"Quenlor.ini"});
+}
+
+// A settings file that exists but cannot be read is not replaced by a file of
+// the five keys alone: the save fails as a failed write does.
+TEST(SaveSettings, UnreadableFileIsKept) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    const std::string old = "[Window]\nLeft=10\n[Settings]\nVolume=9\n";
+    WriteText(path, old);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::none);
+    // The folder lets anyone create and rename, so only the unreadable file
+    // stands in the way. Permissions do not bind root: the save then runs as
+    // an unprivileged user.
+    fs::permissions(dir.Path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(3);
+            try {
+                SaveSettings(State{}, path);
+            } catch (const SarvelloError& e) {
+                const bool named = std::string(e.what()) ==
+                                   "Cannot write the settings file \"" + path + "\". Permission denied";
+                std::exit(named ? 0 : 2);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Quenlor.ini"});
+
+    // A link that leads nowhere readable (a loop) is kept as well.
+    const std::string loop = dir.File("Loop.ini");
+    fs::create_symlink("Loop.ini", loop);
+    try {
+        SaveSettings(State{}, loop);
+        FAIL() << "saved over a link loop";
+    } catch (const SarvelloError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write the settings file \"" + loop + "\". " +
+                                             std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+    }
+    EXPECT_TRUE(fs::is_symlink(loop));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"Loop.ini", "Quenlor.ini"}));
+}
+
+TEST(SaveSettings, LongestLegalNameIsWritten) {
+    ScratchFolder dir;
+    std::string name;
+    for (int i = 0; i < 82; ++i) name += "\xE8\xA8\xAD";  // U+8A2D, three bytes
+    name += "Quenl.ini";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = dir.File(name);
+    WriteText(path, "[Window]\nLeft=10\n");
+    State s;
+    s.Volume = 64;
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path).rfind("[Window]\nLeft=10\n[Settings]\nVolume=64\n", 0), 0u);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{name});
 }
 
 TEST(SaveSettings, WritesThroughALink) {

@@ -146,6 +146,34 @@ TEST(SplitIntoEqualTime, DropsCutLinesPastTheLastFrame) {
     ExpectWellFormed(s);
 }
 
+TEST(SplitIntoEqualTime, StepRoundsTheExactQuotient) {
+    // 240 / (1152/44100) is 9187.5 in double, but the exact quotient by the
+    // stored frame duration lies just below: 9187, so a 60-minute file keeps
+    // its 16th part. The other halves of double fall the same way; 48 kHz
+    // divides exactly.
+    struct Case {
+        double frameDuration;
+        double duration;
+        int32_t t;
+        int32_t step;
+        int parts;
+    };
+    const Case cases[] = {
+        {Mp3FrameDuration, 3600.0, 240, 9187, 16},
+        {Mp3FrameDuration, 600.0, 48, 1837, 13},    // 1837.5 in double
+        {576.0 / 12000.0, 100.0, 9, 187, 12},       // 187.5 in double
+        {1152.0 / 48000.0, 3600.0, 240, 10000, 15},  // the 16th would start at the end
+    };
+    for (const Case& c : cases) {
+        State s = FileOf(static_cast<uint32_t>(std::ceil(c.duration / c.frameDuration)), c.frameDuration);
+        s.DurationSeconds = c.duration;
+        SplitIntoEqualTime(s, c.t);
+        EXPECT_EQ(s.CutFrames[2], c.step) << c.t << " s at " << c.frameDuration;
+        EXPECT_EQ(s.PartCount, c.parts) << c.t << " s at " << c.frameDuration;
+        ExpectWellFormed(s);
+    }
+}
+
 TEST(SplitIntoEqualTime, ZeroMeansTenSeconds) {
     State s = FileOf(3829, 0.02612);
     SplitIntoEqualTime(s, 0);
@@ -177,6 +205,25 @@ TEST(SplitBySilence, CutFallsOnTheQuietFrameThatCompletesThePause) {
     State s = PeakFile(levels);
     SplitBySilence(s);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 188 + 38}));
+    ExpectWellFormed(s);
+}
+
+TEST(SplitBySilence, PauseOnTheEdgeIsComparedExactly) {
+    // 1152/32000 s per frame: 125 x 0.036 rounds to 4.5 in double, but the
+    // exact product of the stored duration falls short of a 4500 ms pause,
+    // so the silence needs 126 quiet frames.
+    std::vector<int16_t> levels;
+    Append(levels, 100, 10000);
+    Append(levels, 125, 0);  // short by a hair: no cut
+    Append(levels, 50, 10000);
+    Append(levels, 126, 0);  // long enough: cut on its 126th frame
+    Append(levels, 50, 10000);
+    State s = PeakFile(levels);
+    s.FrameDuration = 1152.0 / 32000.0;
+    s.DurationSeconds = static_cast<double>(levels.size()) * s.FrameDuration;
+    s.SilencePause = 4500;
+    SplitBySilence(s);
+    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 275 + 125}));
     ExpectWellFormed(s);
 }
 
