@@ -1,12 +1,37 @@
 #include "cli/OpenSource.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "audio/AnalyseSource.h"
 #include "audio/AudioEngine.h"
 #include "cli/TerminalProgress.h"
+#include "core/Error.h"
 
 namespace sarvello {
 
+namespace {
+
+// A FILE that is missing or cannot be read is named as such: the probe alone
+// would call it not MP3.
+void CheckReadable(const std::string& path) {
+    auto fail = [&](const std::error_code& ec) {
+        throw SarvelloError("Cannot open file \"" + path + "\". " + ec.message());
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) fail(std::make_error_code(std::errc::is_a_directory));
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) fail(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+    std::fclose(file);
+}
+
+}  // namespace
+
 std::unique_ptr<State> OpenSource(const std::string& path) {
+    CheckReadable(path);
     auto st = std::make_unique<State>();
     st->SourcePath = path;
     AudioEngine engine;

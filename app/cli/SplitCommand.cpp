@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "cli/SplitMode.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
+#include "core/MusicFolder.h"
 #include "core/PartTable.h"
 #include "core/PartWriter.h"
 #include "core/TimeText.h"
@@ -59,16 +62,19 @@ CLI::Validator NumericFieldCheck(int64_t max, const std::string& what) {
         "DIGITS");
 }
 
-// The user's music folder, created when missing; empty when there is none.
+// The music folder the desktop program uses (its user-dirs file, else
+// ~/Music), created when missing; empty when there is no home folder.
 std::string MusicFolder() {
-    fs::path folder;
-    if (const char* xdg = std::getenv("XDG_MUSIC_DIR"); xdg != nullptr && *xdg != '\0') {
-        folder = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        folder = fs::path(home) / "Music";
-    } else {
-        return {};
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path configFolder =
+        (config != nullptr && *config != '\0') ? fs::path(config) : fs::path(home) / ".config";
+    std::optional<std::string> userDirs;
+    if (std::ifstream in(configFolder / "user-dirs.dirs", std::ios::binary); in) {
+        userDirs.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    const fs::path folder = MusicFolderFrom(userDirs, home);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {

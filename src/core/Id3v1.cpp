@@ -56,6 +56,14 @@ void StoreField(Id3v1Record& r, size_t offset, size_t length, std::string_view u
 
 bool IsRecordIndex(int n) { return n >= 0 && n < MaxPartSlots; }
 
+// A year without its blanks: other software pads it with spaces, and blanks
+// kept in front would push the digits out of the four bytes.
+std::string_view YearDigits(std::string_view year) {
+    while (!year.empty() && year.front() == ' ') year.remove_prefix(1);
+    while (!year.empty() && year.back() == ' ') year.remove_suffix(1);
+    return year;
+}
+
 }  // namespace
 
 uint8_t GenreIndex(std::string_view name) {
@@ -87,10 +95,11 @@ void ReadSourceTag(State& s) {
 
 TagFields TagFieldsFromRecord(const Id3v1Record& record) {
     TagFields f;
+    if (!HasTagIdentifier(record)) return f;
     f.Title = FieldText(record, id3v1::TitleOffset, id3v1::TitleLength);
     f.Artist = FieldText(record, id3v1::ArtistOffset, id3v1::ArtistLength);
     f.Album = FieldText(record, id3v1::AlbumOffset, id3v1::AlbumLength);
-    f.Year = FieldText(record, id3v1::YearOffset, id3v1::YearLength);
+    f.Year = YearDigits(FieldText(record, id3v1::YearOffset, id3v1::YearLength));
     f.Comment = FieldText(record, id3v1::CommentOffset, id3v1::CommentLength);
     f.Track = std::to_string(record[id3v1::TrackOffset]);
     const uint8_t genre = record[id3v1::GenreOffset];
@@ -105,7 +114,9 @@ PartTagView PartTagsView(const State& s, int n) {
     view.Fields = TagFieldsFromRecord(record);
     if (s.PartCount <= 1 && n == 1) {
         view.PartName = "Original File";
-        view.Fields.Comment = FieldText(s.SourceTag, id3v1::CommentOffset, id3v1::CommentLength);
+        // Without a tag, the source's last 128 bytes are audio, not a comment.
+        view.Fields.Comment =
+            s.HasId3v1 ? FieldText(s.SourceTag, id3v1::CommentOffset, id3v1::CommentLength) : std::string();
     } else {
         view.PartName = "Part(" + std::to_string(n) + ")";
     }
@@ -125,7 +136,7 @@ bool ApplyTags(State& s, int n, const TagFields& fields) {
     StoreField(r, id3v1::ArtistOffset, id3v1::ArtistLength, fields.Artist);
     StoreField(r, id3v1::AlbumOffset, id3v1::AlbumLength, fields.Album);
     std::fill_n(r.begin() + id3v1::YearOffset, id3v1::YearLength, uint8_t{' '});
-    StoreField(r, id3v1::YearOffset, id3v1::YearLength, fields.Year);
+    StoreField(r, id3v1::YearOffset, id3v1::YearLength, YearDigits(fields.Year));
     StoreField(r, id3v1::CommentOffset, id3v1::CommentLength, fields.Comment);
     r[id3v1::GenreOffset] = GenreIndex(fields.Genre);
 

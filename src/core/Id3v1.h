@@ -52,7 +52,9 @@ bool HasTagIdentifier(const Id3v1Record& record);
 void ReadSourceTag(State& s);
 
 // The panel's texts of one record: text fields up to their first zero byte,
-// the track byte in decimal, the genre name (empty when the byte has no name).
+// the year without blanks, the track byte in decimal, the genre name (empty
+// when the byte has no name). A record that does not begin with "TAG" holds no
+// tag: every text is empty.
 TagFields TagFieldsFromRecord(const Id3v1Record& record);
 
 // What the tag panel shows for part n (1..1000).
@@ -63,15 +65,16 @@ struct PartTagView {
 };
 
 // The panel's contents for part n. While the file is one part, part 1 is shown
-// as "Original File" with the source tag's comment. The caller clears
-// TagsEdited after filling the panel, since filling raises change events.
-// n outside 1..1000 gives an empty view.
+// as "Original File" with the source tag's comment (empty without a tag).
+// The caller clears TagsEdited after filling the panel, since filling raises
+// change events. n outside 1..1000 gives an empty view.
 PartTagView PartTagsView(const State& s, int n);
 
 // Stores the panel's texts into record n (0..1000) when TagsEdited, then
-// clears TagsEdited. Fields are cut to their widths; the year is padded with
-// spaces; the genre byte is the exact name's index or 255; an empty or zero
-// track keeps the record's track byte. Returns whether the record was stored.
+// clears TagsEdited. Fields are cut to their widths; the year loses its
+// blanks and is padded with spaces; the genre byte is the exact name's index
+// or 255; an empty or zero track keeps the record's track byte. Returns
+// whether the record was stored.
 bool ApplyTags(State& s, int n, const TagFields& fields);
 
 // Latin-1 bytes to UTF-8 and back ("?" for a character outside Latin-1 or a

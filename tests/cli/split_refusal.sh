@@ -31,9 +31,11 @@ expect() {
 }
 
 o=(--output "$tmp/out")
-for f in layer2.mp3 text.mp3 empty.mp3 random.mp3 missing-file.mp3; do
+for f in layer2.mp3 text.mp3 empty.mp3 random.mp3; do
     expect 1 "It is not a MP3 file!" "$data/$f" --parts 2 "${o[@]}"
 done
+expect 1 "Cannot open file \"$data/missing-file.mp3\". No such file or directory" \
+    "$data/missing-file.mp3" --parts 2 "${o[@]}"
 # The equal-time checks, in the desktop program's order; empty edits read as 00.
 expect 1 "Input time value!" "$data/cbr_info.mp3" --time 00:00 "${o[@]}"
 expect 1 "Input time value!" "$data/cbr_info.mp3" --time : "${o[@]}"

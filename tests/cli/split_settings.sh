@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # sarvello split takes its defaults from the desktop program's settings file
 # (Quenlor.ini beside the program): silence threshold and pause, whether tags
-# are saved, the output folder; without one, the music folder.
+# are saved, the output folder (without one, the music folder: music_folder.sh).
 # Usage: split_settings.sh BUILD_DIR DATA_DIR
 set -u
 data="$2"
@@ -46,17 +46,5 @@ check "tags saved by the settings" yes "$(tagged "$tmp/chosen/id3v1_1-02.mp3")"
 check "--no-tags over the settings" no "$(tagged "$tmp/chosen/id3v1_1-02.mp3")"
 "$tmp/without/sarvello" split "$data/id3v1_1.mp3" --parts 2 --output "$tmp/chosen" >/dev/null
 check "no tags without a settings file" no "$(tagged "$tmp/chosen/id3v1_1-02.mp3")"
-
-# Without a settings file: the music folder, created when missing.
-out=$(XDG_MUSIC_DIR="$tmp/xdg/music" "$tmp/without/sarvello" split "$data/cbr_info.mp3" --parts 2 | cut -d' ' -f1)
-check "the XDG music folder" "$tmp/xdg/music/cbr_info-01.mp3 $tmp/xdg/music/cbr_info-02.mp3" "$(echo $out)"
-mkdir "$tmp/home"
-out=$(env -u XDG_MUSIC_DIR HOME="$tmp/home" "$tmp/without/sarvello" split "$data/cbr_info.mp3" --parts 2 |
-      cut -d' ' -f1)
-check "the music folder in the home folder" "$tmp/home/Music/cbr_info-01.mp3 $tmp/home/Music/cbr_info-02.mp3" \
-    "$(echo $out)"
-# A dry run writes nothing and creates no folder.
-XDG_MUSIC_DIR="$tmp/dry" "$tmp/without/sarvello" split "$data/cbr_info.mp3" --parts 2 --dry-run >/dev/null
-check "no folder made by a dry run" "" "$(ls -d "$tmp/dry" 2>/dev/null)"
 
 exit $fail

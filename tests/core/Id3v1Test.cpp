@@ -102,6 +102,8 @@ TEST(ApplyTags, FieldRules) {
         {"year padded", {.Year = "99"}, 93, 4, "99  "},
         {"empty year is spaces", {.Year = ""}, 93, 4, "    "},
         {"year cut to four", {.Year = "01234"}, 93, 4, "0123"},
+        {"blanks of a year count as empty", {.Year = "    "}, 93, 4, "    "},
+        {"digits typed after blanks are kept", {.Year = "    2004"}, 93, 4, "2004"},
         {"title cut to 30", {.Title = title35}, 3, 30, title35.substr(0, 30)},
         {"short title zero padded", {.Title = "Hi"}, 3, 5, std::string("Hi\0\0\0", 5)},
         {"comment cut to 28, byte 125 zero", {.Comment = title35}, 97, 29, title35.substr(0, 28) + '\0'},
@@ -175,6 +177,29 @@ TEST(PartTagsView, OriginalFileAndParts) {
     EXPECT_EQ(third.Fields.Track, "4");
     EXPECT_EQ(third.Fields.Year, "1999");
     EXPECT_FALSE(third.KeepGenre);
+}
+
+// Without a tag the source's last 128 bytes are audio: the panel of the whole
+// file shows empty fields, not those bytes as a comment.
+TEST(PartTagsView, FileWithoutATagShowsEmptyFields) {
+    State s;
+    s.HasId3v1 = false;
+    s.SourceTag.fill('U');
+    ReadSourceTag(s);
+    s.PartCount = 1;
+    const PartTagView view = PartTagsView(s, 1);
+    EXPECT_EQ(view.PartName, "Original File");
+    EXPECT_EQ(view.Fields, TagFields{});
+    EXPECT_FALSE(view.KeepGenre);
+}
+
+TEST(TagFields, YearOfBlanksIsEmpty) {
+    Id3v1Record r = RecordOf("x", "", 0, 0, 0);
+    for (size_t i = 0; i < id3v1::YearLength; ++i) r[id3v1::YearOffset + i] = ' ';
+    EXPECT_EQ(TagFieldsFromRecord(r).Year, "");
+    r[id3v1::YearOffset] = '9';
+    r[id3v1::YearOffset + 1] = '9';
+    EXPECT_EQ(TagFieldsFromRecord(r).Year, "99");  // as this program pads it
 }
 
 TEST(PartTagsView, GenreSelection) {

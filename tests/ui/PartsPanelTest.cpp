@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -296,6 +298,38 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     f.BtnTagsSet.click();
     for (int i = 1; i <= st.PartCount; ++i) EXPECT_EQ(st.PartTags[static_cast<size_t>(i)], before[static_cast<size_t>(i)]);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&st.PartTags[0][3])), "Nowhere");
+}
+
+// A file without a tag ends in audio ("UUU..."): after Clear the panel of the
+// whole file shows empty fields, not those bytes. A year of blanks written by
+// another tagger shows empty, so the digits typed become the year.
+TEST_F(PartsPanel, TagPanelShowsNeitherAudioNorBlankYears) {
+    TForm1& f = Form();
+    ASSERT_NO_FATAL_FAILURE(Open("cbr_noinfo.mp3"));
+    ASSERT_FALSE(st.HasId3v1);
+    QTest::mouseClick(&f.SpdBtnClear, Qt::LeftButton);
+    EXPECT_EQ(f.LabPartName.text(), "Original File");
+    for (QLineEdit* e : {&f.EditTitle, &f.EditArtist, &f.EditAlbum, &f.EditYear, &f.EditTrack, &f.EditComment}) {
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString() << ": " << e->text().toStdString();
+    }
+
+    QFile source(DataFile("cbr_noinfo.mp3"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray tag(128, '\0');
+    tag.replace(0, 13, "TAGBlank year");
+    tag.replace(93, 4, "    ");
+    tag[127] = 17;
+    QFile tagged(dir.filePath("blank-year.mp3"));
+    ASSERT_TRUE(tagged.open(QIODevice::WriteOnly));
+    tagged.write(source.readAll() + tag);
+    tagged.close();
+    ASSERT_TRUE(f.OpenFile(tagged.fileName()));
+    EXPECT_EQ(f.EditTitle.text(), "Blank year");
+    EXPECT_TRUE(f.EditYear.text().isEmpty());
+    QTest::keyClicks(&f.EditYear, "2004");
+    QTest::mouseClick(&f.BtnTagsSet, Qt::LeftButton);
+    EXPECT_EQ(std::string(st.PartTags[0].begin() + 93, st.PartTags[0].begin() + 97), "2004");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(PartsPanel, GenreBoxListsTheTableSortedWithItsIndices) {
