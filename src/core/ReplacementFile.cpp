@@ -25,7 +25,8 @@ ReplacementFile::~ReplacementFile() {
 }
 
 std::error_code ReplacementFile::Open() {
-    static std::mt19937_64 rng{std::random_device{}()};
+    // One generator per thread: parts of several sources may be written side by side.
+    thread_local std::mt19937_64 rng{std::random_device{}()};
     // A short name of its own rather than the final name with a suffix, so
     // that a final name of the longest legal length still has a temporary.
     const std::filesystem::path folder = std::filesystem::path(finalPath_).parent_path();
