@@ -6,7 +6,10 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sys/types.h>
+
+#include "core/MpegHeader.h"
 
 namespace sarvello {
 
@@ -22,52 +25,15 @@ void InitLibraryOnce() {
     std::call_once(once, [] { mpg123_init(); });
 }
 
-// Size of a leading ID3v2 tag (header, body and optional footer), 0 if none.
-uint64_t Id3v2End(const uint8_t* head, size_t n) {
-    if (n < 10 || head[0] != 'I' || head[1] != 'D' || head[2] != '3') return 0;
-    for (size_t i = 6; i < 10; ++i)
-        if (head[i] & 0x80) return 0;  // not syncsafe: not a tag
-    uint64_t size = (uint64_t{head[6]} << 21) | (uint64_t{head[7]} << 14) |
-                    (uint64_t{head[8]} << 7) | uint64_t{head[9]};
-    uint64_t footer = (head[5] & 0x10) ? 10 : 0;
-    return 10 + size + footer;
-}
-
-struct Layer3Header {
-    int version = 0;  // libmpg123's numbering: 0 = 1.0, 1 = 2.0, 2 = 2.5
-    long rate = 0;
-    bool mono = false;
-    int bitrateIndex = 0;
-    int padding = 0;
-};
-
-// Our own reading of a Layer III header; false for anything else.
-bool ParseLayer3Header(const uint8_t* b, Layer3Header& h) {
-    if (b[0] != 0xFF || (b[1] & 0xE0) != 0xE0) return false;
-    int versionCode = (b[1] >> 3) & 3;
-    int layerCode = (b[1] >> 1) & 3;
-    int bitrateIndex = b[2] >> 4;
-    int rateIndex = (b[2] >> 2) & 3;
-    if (versionCode == 1 || layerCode != 1 || bitrateIndex == 15 || rateIndex == 3) return false;
-    static constexpr long Rates[3][3] = {
-        {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
-    h.version = versionCode == 3 ? 0 : versionCode == 2 ? 1 : 2;
-    h.rate = Rates[h.version][rateIndex];
-    h.mono = (b[3] >> 6) == 3;
-    h.bitrateIndex = bitrateIndex;
-    h.padding = (b[2] >> 1) & 1;
-    return true;
-}
-
-// Byte length of a Layer III frame from its header; 0 for free format.
-uint64_t Layer3FrameBytes(const Layer3Header& h) {
-    static constexpr int Mpeg1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static constexpr int Mpeg2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-    if (h.bitrateIndex == 0) return 0;
-    int kbps = h.version == 0 ? Mpeg1[h.bitrateIndex] : Mpeg2[h.bitrateIndex];
-    uint64_t coefficient = h.version == 0 ? 144000 : 72000;
-    return coefficient * static_cast<uint64_t>(kbps) / static_cast<uint64_t>(h.rate) +
-           static_cast<uint64_t>(h.padding);
+// libmpg123's numbering of the versions: 0 = 1.0, 1 = 2.0, 2 = 2.5.
+int Mpg123Version(MpegVersionId v) {
+    switch (v) {
+        case MpegVersionId::Mpeg1: return MPG123_1_0;
+        case MpegVersionId::Mpeg2: return MPG123_2_0;
+        case MpegVersionId::Mpeg25: return MPG123_2_5;
+        case MpegVersionId::None: break;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -206,9 +172,10 @@ bool Mpg123Decoder::Peek(uint64_t at, uint8_t* out, size_t n) const {
 bool Mpg123Decoder::Classify() {
     mpg123_handle* mh = handle_.get();
     std::array<uint8_t, 10> head{};
-    uint64_t tagEnd = Peek(0, head.data(), head.size()) ? Id3v2End(head.data(), head.size()) : 0;
+    const uint64_t tagEnd =
+        Peek(0, head.data(), head.size()) ? static_cast<uint64_t>(Id3v2TagSize(head).value_or(0)) : 0;
 
-    Layer3Header first;
+    std::optional<MpegHeader> first;
     uint64_t expectedPos = 0;
     for (int k = 0; k < RunLength; ++k) {
         if (k > 0) {
@@ -223,23 +190,23 @@ bool Mpg123Decoder::Classify() {
         off_t pos = mpg123_framepos(mh);
         if (pos < 0 || static_cast<uint64_t>(pos) < tagEnd) return false;
         std::array<uint8_t, 4> bytes{};
-        Layer3Header h;
-        if (!Peek(static_cast<uint64_t>(pos), bytes.data(), bytes.size()) ||
-            !ParseLayer3Header(bytes.data(), h))
-            return false;
-        if (h.version != info.version || h.rate != info.rate ||
-            h.mono != (info.mode == MPG123_M_MONO))
+        if (!Peek(static_cast<uint64_t>(pos), bytes.data(), bytes.size())) return false;
+        const auto h = ParseMpegHeader(bytes);
+        if (!h || h->Layer != MpegLayerId::Layer3) return false;
+        if (Mpg123Version(h->Version) != info.version || h->SampleRate != info.rate ||
+            (h->Mode == ChannelMode::Mono) != (info.mode == MPG123_M_MONO))
             return false;
         if (k == 0) {
             first = h;
-        } else if (h.version != first.version || h.rate != first.rate || h.mono != first.mono ||
+        } else if (h->Version != first->Version || h->SampleRate != first->SampleRate ||
+                   (h->Mode == ChannelMode::Mono) != (first->Mode == ChannelMode::Mono) ||
                    static_cast<uint64_t>(pos) != expectedPos) {
             return false;
         }
-        uint64_t bytesInFrame = Layer3FrameBytes(h);
-        if (bytesInFrame == 0) bytesInFrame = static_cast<uint64_t>(std::max(info.framesize, 0));
+        // Free format: the length libmpg123 measured.
+        int64_t bytesInFrame = h->FreeFormat() ? std::max(info.framesize, 0) : h->FrameLength;
         if (bytesInFrame < 4) return false;
-        expectedPos = static_cast<uint64_t>(pos) + bytesInFrame;
+        expectedPos = static_cast<uint64_t>(pos) + static_cast<uint64_t>(bytesInFrame);
     }
     return true;
 }

@@ -1,16 +1,21 @@
 #pragma once
-// MPEG audio frame headers (MPEG-1, 2 and 2.5, Layers I to III): plausibility,
+// The frame header decoder state: plausibility of a first-frame candidate,
 // decoding of the first frame, per-frame length and the Layer III global gains.
-// Results go to State::Decoder (and State::Channels); nothing here allocates.
+// The headers are read by MpegHeader; these functions write what they find to
+// State::Decoder (and State::Channels). Nothing here allocates.
 
 #include <cstdint>
 #include <vector>
 
+#include "core/MpegHeader.h"
 #include "core/State.h"
 
 namespace sarvello {
 
-// True when the four bytes at offset form an acceptable header. Reads only
+// True when the four bytes at offset form an acceptable first-frame header:
+// the sync, a known layer, bitrate index not 15, sample-rate index not 3, no
+// emphasis, and a mode extension only in joint stereo. Stricter than what a
+// decoder plays, so that a false sync rarely passes. Reads only
 // data[offset..offset+3]; an offset outside the data, or closer than four
 // bytes to its end, never passes.
 bool HeaderPlausible(const std::vector<uint8_t>& data, int64_t offset);
@@ -24,14 +29,15 @@ void LookupBitrate(FrameDecoderState& d, uint8_t b2);
 
 // Length of the frame whose header starts at offset (protection, bitrate and
 // padding re-read from FileData). Does nothing when the header bytes are not
-// in FileData.
+// in FileData; FrameLength is left as it was when version, layer, bitrate or
+// sample rate is not known.
 void ComputeFrameLength(State& s, int32_t offset);
 
 // Global gains from the Layer III side information of the frame at offset.
 // Bits past the end of FileData read as 0.
 void ReadGlobalGains(State& s, int32_t offset);
 
-int32_t SamplesPerFrameFor(MpegVersionId v, MpegLayerId l);  // 0 when unknown
+const char* ChannelModeText(ChannelMode mode);               // "stereo", ..., "mono"
 const char* MpegVersionText(MpegVersionId v);                // "1", "2", "2.5", ""
 const char* MpegLayerText(MpegLayerId l);                    // "1", "2", "3", ""
 

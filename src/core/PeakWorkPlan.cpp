@@ -1,17 +1,11 @@
 #include "core/PeakWorkPlan.h"
 
 #include <algorithm>
-#include <array>
+
+#include "core/MpegHeader.h"
 
 namespace sarvello {
 namespace {
-
-// kbit/s of Layer III by bitrate index (0: free format).
-constexpr std::array<int32_t, 15> Mpeg1Kbps = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr std::array<int32_t, 15> Mpeg2Kbps = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-constexpr std::array<int32_t, 3> Mpeg1Rates = {44100, 48000, 32000};
-constexpr std::array<int32_t, 3> Mpeg2Rates = {22050, 24000, 16000};
-constexpr std::array<int32_t, 3> Mpeg25Rates = {11025, 12000, 8000};
 
 // Frames back from a run's first frame whose decode must already be exact.
 constexpr uint32_t ReachBackFrames = 2;
@@ -20,41 +14,17 @@ constexpr uint32_t ReachBackFrames = 2;
 
 std::optional<Layer3Reach> ReadLayer3Reach(const std::vector<uint8_t>& data, int64_t offset,
                                            int32_t freeFormatLength) {
-    const auto size = static_cast<int64_t>(data.size());
-    if (offset < 0 || offset > size - 4) return std::nullopt;
-    const auto at = static_cast<size_t>(offset);
-    const uint8_t b1 = data[at + 1], b2 = data[at + 2], b3 = data[at + 3];
-    if (data[at] != 0xFF || (b1 & 0xE0) != 0xE0) return std::nullopt;
-    const int versionBits = (b1 >> 3) & 0x03;
-    const int bitrateIndex = b2 >> 4;
-    const int rateIndex = (b2 >> 2) & 0x03;
-    if (versionBits == 0x01 || ((b1 >> 1) & 0x03) != 0x01 || bitrateIndex == 15 || rateIndex == 3) {
-        return std::nullopt;
-    }
-    const bool mpeg1 = versionBits == 0x03;
-    const bool crc = (b1 & 0x01) == 0;
-    const bool mono = (b3 >> 6) == 0x03;
-    const int64_t padding = (b2 >> 1) & 0x01;
-    const auto ri = static_cast<size_t>(rateIndex);
-    const int64_t rate = mpeg1 ? Mpeg1Rates[ri] : versionBits == 0x02 ? Mpeg2Rates[ri] : Mpeg25Rates[ri];
-
-    int64_t length = 0;
-    if (bitrateIndex == 0) {
-        if (freeFormatLength <= 0) return std::nullopt;
-        length = int64_t{freeFormatLength} + padding;
-    } else {
-        const auto bi = static_cast<size_t>(bitrateIndex);
-        const int64_t kbps = mpeg1 ? Mpeg1Kbps[bi] : Mpeg2Kbps[bi];
-        length = (mpeg1 ? 144000 : 72000) * kbps / rate + padding;
-    }
-    const int64_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const int64_t fieldAt = offset + 4 + (crc ? 2 : 0);
-    if (fieldAt + sideInfo > size || length < 4 + (crc ? 2 : 0) + sideInfo) return std::nullopt;
-
-    const auto f = static_cast<size_t>(fieldAt);
+    const auto h = ParseMpegHeaderAt(data, offset);
+    if (!h || h->Layer != MpegLayerId::Layer3) return std::nullopt;
+    const int64_t length = h->LengthWith(freeFormatLength);
+    const int64_t sideInfoEnd = h->HeaderBytes() + h->SideInfoSize;
+    if (offset + sideInfoEnd > static_cast<int64_t>(data.size()) || length < sideInfoEnd) return std::nullopt;
+    const auto begin = ReadMainDataBegin(data, offset, *h);
+    if (!begin) return std::nullopt;
     Layer3Reach reach;
-    reach.MainDataBegin = mpeg1 ? (data[f] << 1) | (data[f + 1] >> 7) : data[f];
-    reach.MainDataBytes = static_cast<int32_t>(std::max<int64_t>(length - 4 - sideInfo - (crc ? 4 : 0), 0));
+    reach.MainDataBegin = *begin;
+    // The decoder takes the CRC off twice.
+    reach.MainDataBytes = static_cast<int32_t>(std::max<int64_t>(length - sideInfoEnd - (h->Crc ? 2 : 0), 0));
     return reach;
 }
 

@@ -21,11 +21,10 @@ struct Layer3Reach {
     int32_t MainDataBytes = 0;
 };
 
-// Reads the header and main_data_begin of the Layer III frame at `offset`
-// (9 bits for MPEG-1, 8 for MPEG-2 and 2.5, after the header and the optional
-// CRC). A free-format frame takes `freeFormatLength` plus its padding as its
-// length. Nothing when no Layer III header with a known length and its side
-// information lies wholly inside `data`.
+// Reads the header and main_data_begin (ReadMainDataBegin) of the Layer III
+// frame at `offset`. A free-format frame takes `freeFormatLength` plus its
+// padding as its length. Nothing when no Layer III header with a known length
+// and its side information lies wholly inside `data`.
 std::optional<Layer3Reach> ReadLayer3Reach(const std::vector<uint8_t>& data, int64_t offset,
                                            int32_t freeFormatLength);
 

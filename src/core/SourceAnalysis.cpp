@@ -9,10 +9,13 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "core/FrameHeader.h"
 #include "core/FrameViewerData.h"
 #include "core/Id3v1.h"
+#include "core/MpegHeader.h"
 #include "core/TimeText.h"
 
 namespace sarvello {
@@ -39,26 +42,26 @@ int64_t DataSize(const State& s) {
     throw SarvelloError("Cannot open file \"" + s.SourcePath + "\". " + reason);
 }
 
-// Version, layer and sample-rate bits: fixed for the whole stream. Taken from
-// the first frame when it is a plausible header; otherwise any header matches.
-struct StreamBits {
-    bool known = false;
-    uint8_t b1 = 0, b2 = 0;
+// What a header must have to continue the stream, as the decoder reads on:
+// the sync, the first frame's version, layer and sample rate, a bitrate index
+// that gives a length (0 only in a free-format stream, 15 never), and room in
+// that length for the header, CRC and side information. Emphasis, mode
+// extension and channel mode may change from frame to frame. Without a usable
+// first frame, any usable header continues the stream.
+struct StreamContinuation {
+    std::optional<MpegHeader> first;
+    int32_t freeFormatLength = 0;
 
-    static StreamBits Of(const std::vector<uint8_t>& d, int64_t first) {
-        StreamBits bits;
-        if (HeaderPlausible(d, first)) {
-            const auto at = static_cast<size_t>(first);
-            bits = {true, static_cast<uint8_t>(d[at + 1] & 0x1E), static_cast<uint8_t>(d[at + 2] & 0x0C)};
+    // The length of the frame of this stream that starts at q; 0 when none does.
+    int32_t FrameAt(const std::vector<uint8_t>& d, int64_t q) const {
+        const auto h = ParseMpegHeaderAt(d, q);
+        if (!h) return 0;
+        if (first && (h->Version != first->Version || h->Layer != first->Layer || h->SampleRate != first->SampleRate ||
+                      h->FreeFormat() != first->FreeFormat())) {
+            return 0;
         }
-        return bits;
-    }
-
-    // A frame of the stream starts at q: a plausible header with these bits.
-    bool FrameStartAt(const std::vector<uint8_t>& d, int64_t q) const {
-        if (!HeaderPlausible(d, q)) return false;
-        const auto at = static_cast<size_t>(q);
-        return !known || ((d[at + 1] & 0x1E) == b1 && (d[at + 2] & 0x0C) == b2);
+        const int32_t length = h->LengthWith(freeFormatLength);
+        return length >= h->HeaderBytes() + h->SideInfoSize ? length : 0;
     }
 };
 
@@ -69,8 +72,7 @@ int32_t MeasureFreeFormat(const std::vector<uint8_t>& d, int64_t p) {
     const int64_t size = static_cast<int64_t>(d.size());
     const auto at = static_cast<size_t>(p);
     const uint8_t b1 = d[at + 1], b2 = d[at + 2], b3 = d[at + 3];
-    const int64_t slot = ((b1 >> 1) & 0x03) == 0x03 ? 4 : 1;
-    const int64_t padding = ((b2 >> 1) & 0x01) * slot;
+    const int64_t padding = DecodeMpegHeader(b1, b2, b3).PaddingBytes();
     const int64_t end = std::min(p + MaxFreeFormatFrame, size - 4);
     for (int64_t q = p + 4; q <= end; ++q) {
         const auto k = static_cast<size_t>(q);
@@ -110,31 +112,27 @@ void DecodeFirstFrame(State& s, int64_t p) {
     ComputeFrameLength(s, static_cast<int32_t>(p));
 }
 
-// The walk's resync: the first offset from `from` (below `limit`) that starts a
-// frame of the stream whose computed successor starts one too, or where the
-// data or the ID3v1 tag begins. -1 when there is none. The decoder fields that
-// ComputeFrameLength sets are left as they were.
-int64_t Resync(State& s, const StreamBits& stream, int64_t from, int64_t limit) {
+// The walk's resync: the first offset from `from` on that starts a frame of the
+// stream lying wholly inside the data whose successor starts one too, or
+// where the data or the ID3v1 tag begins. An ID3v2 tag on the way (files
+// joined end to end) is skipped whole, as the decoder skips it, so that no
+// false sync inside it is taken. -1 when there is none.
+int64_t Resync(const State& s, const StreamContinuation& stream, int64_t from) {
     const int64_t size = DataSize(s);
-    FrameDecoderState& d = s.Decoder;
-    const bool crc = d.CrcPresent;
-    const int32_t bitrate = d.Bitrate, padding = d.Padding, length = d.FrameLength;
-    int64_t found = -1;
-    for (int64_t q = std::max<int64_t>(from, 0); q < limit; ++q) {
-        if (!stream.FrameStartAt(s.FileData, q)) continue;
-        ComputeFrameLength(s, static_cast<int32_t>(q));
-        const int64_t next = q + d.FrameLength;
-        if (d.FrameLength >= 4 &&
-            (stream.FrameStartAt(s.FileData, next) || next == size || (s.HasId3v1 && next == size - 128))) {
-            found = q;
-            break;
+    const std::span<const uint8_t> data(s.FileData.data(), static_cast<size_t>(size));
+    for (int64_t q = std::max<int64_t>(from, 0); q <= size - 4; ++q) {
+        if (const auto tag = Id3v2TagSize(data.subspan(static_cast<size_t>(q)))) {
+            q += *tag - 1;
+            continue;
+        }
+        const int32_t length = stream.FrameAt(s.FileData, q);
+        const int64_t next = q + length;
+        if (length > 0 && next <= size &&
+            (stream.FrameAt(s.FileData, next) > 0 || next == size || (s.HasId3v1 && next == size - 128))) {
+            return q;
         }
     }
-    d.CrcPresent = crc;
-    d.Bitrate = bitrate;
-    d.Padding = padding;
-    d.FrameLength = length;
-    return found;
+    return -1;
 }
 
 }  // namespace
@@ -193,14 +191,9 @@ void LoadSourceFile(State& s, const ProgressFn& progress) {
 void NoteSourceTags(State& s) {
     const auto& d = s.FileData;
     const size_t total = d.size();
-    s.HasId3v2 = total >= 3 && d[0] == 'I' && d[1] == 'D' && d[2] == '3';
-    if (s.HasId3v2) {
-        int32_t syncsafe = 0;
-        for (size_t i = 6; i < 10; ++i) {
-            syncsafe = (syncsafe << 7) | (i < total ? (d[i] & 0x7F) : 0);
-        }
-        s.Id3v2Size = 10 + syncsafe;
-    }
+    const auto id3v2 = Id3v2TagSize(d);
+    s.HasId3v2 = id3v2.has_value();
+    if (id3v2) s.Id3v2Size = static_cast<int32_t>(*id3v2);
     s.SourceTag.fill(0);
     s.HasId3v1 = false;
     if (total >= s.SourceTag.size()) {
@@ -221,11 +214,9 @@ int32_t ScanForHeader(const State& s, int32_t from) {
 bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset) {
     if (!HeaderPlausible(data, offset)) return false;
     const auto at = static_cast<size_t>(offset);
-    const uint8_t b1 = data[at + 1], b3 = data[at + 3];
-    if (((b1 >> 1) & 0x03) != 0x01) return false;  // only Layer III streams carry them
-    const bool mpeg1 = ((b1 >> 3) & 0x03) == 0x03;
-    const bool mono = (b3 >> 6) == 0x03;
-    const size_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const MpegHeader h = DecodeMpegHeader(data[at + 1], data[at + 2], data[at + 3]);
+    if (h.Layer != MpegLayerId::Layer3 || h.SideInfoSize == 0) return false;  // only Layer III streams carry them
+    const auto sideInfo = static_cast<size_t>(h.SideInfoSize);
     // The tag sits where the side information of a frame without CRC ends,
     // whether or not the frame has a CRC, and everything between the CRC
     // field and the tag is zero. Encoders write it so, and the decoder looks
@@ -283,7 +274,7 @@ void FindFirstFrame(State& s) {
 }
 
 void ComputeTotals(State& s) {
-    const int32_t spf = SamplesPerFrameFor(s.Decoder.MpegVersion, s.Decoder.MpegLayer);
+    const int32_t spf = MpegSamplesPerFrame(s.Decoder.MpegVersion, s.Decoder.MpegLayer);
     if (spf == 0) {
         throw SarvelloError("The MPEG version or layer of the first frame is not known, so the frames cannot be counted.");
     }
@@ -322,21 +313,24 @@ void AllocateFrameTables(State& s) {
 
 void WalkFrames(State& s, FrameViewerData* viewer) {
     if (s.FrameOffsets.size() < s.FrameCount) s.FrameOffsets.resize(s.FrameCount, 0);
-    const int64_t limit = DataSize(s) - WalkEndMargin;  // signed: tiny files index nothing
-    const StreamBits stream = StreamBits::Of(s.FileData, s.FirstFrameOffset);
+    const int64_t size = DataSize(s);
+    const StreamContinuation stream{ParseMpegHeaderAt(s.FileData, s.FirstFrameOffset), s.Decoder.FreeFormatLength};
     int64_t scan = s.FirstFrameOffset;
     int32_t counter = 0;
     for (uint32_t i = 0; i < s.FrameCount; ++i) {
-        if (scan < 0 || scan >= limit) break;
-        if (!stream.FrameStartAt(s.FileData, scan)) {
+        if (scan < 0 || scan > size - 4) break;
+        int32_t length = stream.FrameAt(s.FileData, scan);
+        if (length == 0) {
             // Junk where a frame should start: go on at the next real frame.
-            const int64_t next = Resync(s, stream, scan + 1, limit);
-            if (next < 0) {
-                scan = limit;
+            scan = Resync(s, stream, scan);
+            if (scan < 0) {
+                scan = size;
                 break;
             }
-            scan = next;
+            length = stream.FrameAt(s.FileData, scan);
         }
+        // A frame the data ends inside is not decoded: it is not indexed.
+        if (scan + length > size) break;
         s.ScanOffset = static_cast<int32_t>(scan);
         s.FrameOffsets[i] = s.ScanOffset;
         ComputeFrameLength(s, s.ScanOffset);
@@ -344,8 +338,7 @@ void WalkFrames(State& s, FrameViewerData* viewer) {
         if (viewer != nullptr && i < static_cast<uint32_t>(FrameViewerData::RowCount)) {
             viewer->RecordViewerRow(static_cast<int>(i), s);
         }
-        // A length below 1 cannot step on; the next check resyncs from here.
-        scan += std::max<int32_t>(s.Decoder.FrameLength, 1);
+        scan += length;
         ++counter;
     }
     s.IndexedFrameCount = counter;

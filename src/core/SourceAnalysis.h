@@ -16,8 +16,6 @@ class FrameViewerData;
 
 // The first-frame scan gives up at this offset (see ScanForHeader).
 inline constexpr int32_t HeaderScanLimit = 50000;
-// The walk indexes no frame that starts this close to the end of the data.
-inline constexpr int32_t WalkEndMargin = 50;
 
 // Reads SourcePath whole into FileData and sets FileSize, HasId3v2, Id3v2Size,
 // HasId3v1, SourceTag and TransferOffset. ProgressPercent runs up to 100 while
@@ -55,10 +53,13 @@ std::string StreamInfoText(const State& s);
 void AllocateFrameTables(State& s);
 
 // Fills FrameOffsets from FirstFrameOffset and sets IndexedFrameCount and
-// ScanOffset. Every entry it writes is the start of a plausible header: where
-// a computed offset holds none, the walk resyncs on the next header that has a
-// plausible successor. Frames starting within WalkEndMargin bytes of the end
-// are not indexed. With a viewer, rows 0 to 1000 are recorded.
+// ScanOffset. Every entry it writes is a frame that continues the stream as
+// the decoder reads on (the first frame's version, layer and sample rate, a
+// usable bitrate index and length; emphasis and mode extension as they come)
+// and lies wholly inside the data; the walk ends at the first frame that does
+// not. Where a computed offset holds no such frame, the walk resyncs on the
+// next one that has a successor, skipping ID3v2 tags whole. With a viewer,
+// rows 0 to 1000 are recorded.
 void WalkFrames(State& s, FrameViewerData* viewer = nullptr);
 
 }  // namespace sarvello

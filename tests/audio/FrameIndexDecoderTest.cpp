@@ -77,6 +77,9 @@ TEST(FrameIndexAgainstDecoder, EveryAcceptedFixture) {
         "mpeg2_22k.mp3",  "mpeg25_8k.mp3", "freeformat.mp3", "id3v2.mp3",     "id3v2_big.mp3",
         "id3v1_0.mp3",    "id3v1_1.mp3",   "junk_head.mp3",  "junk_mid.mp3",  "truncated.mp3",
         "vbri.mp3",
+        // Other encoders and taggers.
+        "speech_8k.mp3",  "ffmpeg_xing.mp3", "ffmpeg_noxing.mp3", "flags_mid.mp3", "ape_id3v1.mp3",
+        "id3v24_picture.mp3", "joined.mp3",
     };
     for (const char* name : fixtures) {
         SCOPED_TRACE(name);

@@ -117,30 +117,6 @@ TEST(FrameHeader, DecodeAndFrameLength) {
     }
 }
 
-TEST(FrameHeader, BitrateRows) {
-    struct Case {
-        uint8_t b1;  // selects version and layer
-        std::array<int32_t, 3> kbps;  // at index 1, 8 and 14
-    };
-    const Case cases[] = {
-        {0xFF, {32, 256, 448}},  // MPEG-1 Layer I
-        {0xFD, {32, 128, 384}},  // MPEG-1 Layer II
-        {0xFB, {32, 112, 320}},  // MPEG-1 Layer III
-        {0xF7, {32, 128, 256}},  // MPEG-2 Layer I
-        {0xF5, {8, 64, 160}},    // MPEG-2 Layer II
-        {0xF3, {8, 64, 160}},    // MPEG-2 Layer III
-        {0xE7, {32, 128, 256}},  // MPEG-2.5 Layer I uses the MPEG-2 row
-        {0xE3, {8, 64, 160}},    // MPEG-2.5 Layer III
-    };
-    for (const Case& c : cases) {
-        const std::array<uint8_t, 3> index = {0x10, 0x80, 0xE0};
-        for (size_t i = 0; i < 3; ++i) {
-            const State s = Decoded(c.b1, index[i], 0x00);
-            EXPECT_EQ(s.Decoder.Bitrate, c.kbps[i]) << "b1 " << int(c.b1) << " index " << int(index[i] >> 4);
-        }
-    }
-}
-
 TEST(FrameHeader, FieldsThatAHeaderDoesNotSetKeepTheirValues) {
     State s = Decoded(0xFB, 0x90, 0x64);  // MPEG-1 Layer III 128 kbit/s 44100 Hz
     // Version code 01 leaves the version (and so the sample-rate row) as it was.
@@ -236,24 +212,10 @@ TEST(FrameHeader, GainsPastTheEndOfTheDataReadAsZero) {
     EXPECT_EQ(s.Decoder.FrameGains, (std::array<uint8_t, 4>{0, 0, 0, 0}));
 }
 
-TEST(FrameHeader, SamplesPerFrameAndTexts) {
-    using V = MpegVersionId;
-    using L = MpegLayerId;
-    struct Case {
-        V v;
-        L l;
-        int32_t samples;
-    };
-    const Case cases[] = {
-        {V::Mpeg1, L::Layer1, 384},  {V::Mpeg1, L::Layer2, 1152}, {V::Mpeg1, L::Layer3, 1152},
-        {V::Mpeg2, L::Layer1, 384},  {V::Mpeg2, L::Layer2, 1152}, {V::Mpeg2, L::Layer3, 576},
-        {V::Mpeg25, L::Layer1, 384}, {V::Mpeg25, L::Layer2, 1152}, {V::Mpeg25, L::Layer3, 576},
-        {V::None, L::Layer3, 0},     {V::Mpeg1, L::None, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SamplesPerFrameFor(c.v, c.l), c.samples) << MpegVersionText(c.v) << "/" << MpegLayerText(c.l);
-    }
-    EXPECT_STREQ(MpegVersionText(V::Mpeg25), "2.5");
-    EXPECT_STREQ(MpegVersionText(V::None), "");
-    EXPECT_STREQ(MpegLayerText(L::None), "");
+TEST(FrameHeader, Texts) {
+    EXPECT_STREQ(MpegVersionText(MpegVersionId::Mpeg1), "1");
+    EXPECT_STREQ(MpegVersionText(MpegVersionId::Mpeg25), "2.5");
+    EXPECT_STREQ(MpegVersionText(MpegVersionId::None), "");
+    EXPECT_STREQ(MpegLayerText(MpegLayerId::Layer3), "3");
+    EXPECT_STREQ(MpegLayerText(MpegLayerId::None), "");
 }

@@ -70,26 +70,29 @@ TEST(LoadSourceFile, Id3v2SizeFromTheSyncsafeField) {
     TempDir dir;
     struct Case {
         std::array<uint8_t, 4> size;
+        uint8_t flags;
+        bool tag;
         int32_t expected;
     };
     const Case cases[] = {
-        {{0x00, 0x00, 0x02, 0x01}, 267},
-        {{0x00, 0x01, 0x00, 0x00}, 16394},
-        {{0x00, 0x03, 0x00, 0x00}, 49162},
-        {{0x00, 0x07, 0x00, 0x00}, 114698},
-        {{0xFF, 0xFF, 0xFF, 0xFF}, 10 + (1 << 28) - 1},  // each byte counts as 7 bits
+        {{0x00, 0x00, 0x02, 0x01}, 0x00, true, 267},
+        {{0x00, 0x01, 0x00, 0x00}, 0x00, true, 16394},
+        {{0x00, 0x03, 0x00, 0x00}, 0x00, true, 49162},
+        {{0x00, 0x07, 0x00, 0x00}, 0x00, true, 114698},
+        {{0x00, 0x00, 0x02, 0x01}, 0x10, true, 277},  // a footer follows the tag
+        // A size byte with its top bit set: no tag, as the decoder reads it.
+        {{0x00, 0x00, 0x02, 0x81}, 0x00, false, 0},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, c.size[0], c.size[1], c.size[2], c.size[3]};
+        std::vector<uint8_t> bytes = {'I', 'D', '3', 4, 0, c.flags, c.size[0], c.size[1], c.size[2], c.size[3]};
         bytes.resize(300, 0x20);
         const State s = Loaded(dir.Write("tag.mp3", bytes));
-        EXPECT_TRUE(s.HasId3v2);
+        EXPECT_EQ(s.HasId3v2, c.tag) << c.expected;
         EXPECT_EQ(s.Id3v2Size, c.expected);
     }
-    // "ID3" with the size field cut off: the missing bytes count as 0.
+    // "ID3" with the size field cut off is no tag either.
     const State cut = Loaded(dir.Write("cut.mp3", {'I', 'D', '3', 3, 0, 0, 0, 0x01}));
-    EXPECT_TRUE(cut.HasId3v2);
-    EXPECT_EQ(cut.Id3v2Size, 10 + (1 << 14));
+    EXPECT_FALSE(cut.HasId3v2);
 }
 
 TEST(LoadSourceFile, BytesSizeAndId3v1) {
@@ -443,28 +446,80 @@ TEST(WalkFrames, IndexesEveryFrameWithItsOwnLength) {
     EXPECT_EQ(s.Decoder.DisplayBitrate, 128);
 }
 
-TEST(WalkFrames, StopsFiftyBytesBeforeTheEnd) {
+TEST(WalkFrames, IndexesEveryFrameThatLiesInsideTheData) {
+    // MPEG-2 Layer III, 22050 Hz, 8 kbit/s mono: 26-byte frames, so the last
+    // frame starts within the last 50 bytes.
     struct Case {
         const char* what;
         StreamBytes bytes;
         uint32_t frameCount;
         std::vector<int32_t> offsets;
         int32_t indexed;
+        int32_t lastLength;
     };
     std::vector<Case> cases;
-    cases.push_back({"last frame within the last 50 bytes", StreamBytes().Mpeg1Frames(3).Frame({0xFF, 0xFB, 0x90, 0x64}, 49), 4,
-                     {0, 417, 834, 0}, 3});
-    cases.push_back({"last frame exactly 50 bytes before the end", StreamBytes().Mpeg1Frames(3).Frame({0xFF, 0xFB, 0x90, 0x64}, 50), 4,
-                     {0, 417, 834, 0}, 3});
-    cases.push_back({"51 bytes: indexed", StreamBytes().Mpeg1Frames(3).Frame({0xFF, 0xFB, 0x90, 0x64}, 51), 4,
-                     {0, 417, 834, 1251}, 4});
-    cases.push_back({"fewer frames than FrameCount", StreamBytes().Mpeg1Frames(3), 5, {0, 417, 834, 0, 0}, 3});
-    cases.push_back({"more frames than FrameCount", StreamBytes().Mpeg1Frames(5), 2, {0, 417}, 2});
+    {
+        StreamBytes b;
+        for (int i = 0; i < 6; ++i) b.Frame({0xFF, 0xF3, 0x10, 0xC4}, 26);
+        cases.push_back({"26-byte frames to the end", b, 6, {0, 26, 52, 78, 104, 130}, 6, 26});
+    }
+    {
+        StreamBytes b;
+        for (int i = 0; i < 4; ++i) b.Frame({0xFF, 0xF3, 0x10, 0xC4}, 26);
+        b.Raw("TAG").Fill(125, 0x20);
+        cases.push_back({"26-byte frames, then ID3v1", b, 4, {0, 26, 52, 78}, 4, 26});
+    }
+    cases.push_back({"last frame ends at the end", StreamBytes().Mpeg1Frames(4), 4, {0, 417, 834, 1251}, 4, 417});
+    cases.push_back({"last frame one byte short", StreamBytes().Mpeg1Frames(3).Frame({0xFF, 0xFB, 0x90, 0x64}, 416), 4,
+                     {0, 417, 834, 0}, 3, 417});
+    cases.push_back({"last frame's header only", StreamBytes().Mpeg1Frames(3).Frame({0xFF, 0xFB, 0x90, 0x64}, 49), 4,
+                     {0, 417, 834, 0}, 3, 417});
+    cases.push_back({"three bytes of a header", StreamBytes().Mpeg1Frames(3).Raw("\xFF\xFB\x90"), 4, {0, 417, 834, 0}, 3, 417});
+    cases.push_back({"fewer frames than FrameCount", StreamBytes().Mpeg1Frames(3), 5, {0, 417, 834, 0, 0}, 3, 417});
+    cases.push_back({"more frames than FrameCount", StreamBytes().Mpeg1Frames(5), 2, {0, 417}, 2, 417});
     for (Case& c : cases) {
-        const State s = Walked(c.bytes.bytes, c.frameCount);
+        const bool id3v1 = c.bytes.bytes.size() >= 128 && c.bytes.bytes.end()[-128] == 'T';
+        const State s = Walked(c.bytes.bytes, c.frameCount, id3v1);
         EXPECT_EQ(s.FrameOffsets, c.offsets) << c.what;
         EXPECT_EQ(s.IndexedFrameCount, c.indexed) << c.what;
-        EXPECT_EQ(s.Decoder.FrameLength, 417) << c.what;
+        EXPECT_EQ(s.Decoder.FrameLength, c.lastLength) << c.what;
+    }
+}
+
+TEST(WalkFrames, HeadersThatTheDecoderPlaysContinueTheStream) {
+    // Emphasis, and a mode extension outside joint stereo, fail the first-frame
+    // check but not the decoder: such frames in the middle are indexed.
+    // Headers of another version, layer or sample rate, or with bitrate index
+    // 15, are not frames of the stream.
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> middle;
+        bool indexed;
+    };
+    const Case cases[] = {
+        {"emphasis 50/15 us", {0xFF, 0xFB, 0x90, 0x05}, true},
+        {"emphasis CCITT J.17", {0xFF, 0xFB, 0x90, 0x07}, true},
+        {"reserved emphasis", {0xFF, 0xFB, 0x90, 0x06}, true},
+        {"mode extension in stereo", {0xFF, 0xFB, 0x90, 0x24}, true},
+        {"mode extension in mono", {0xFF, 0xFB, 0x90, 0xF4}, true},
+        {"another channel mode", {0xFF, 0xFB, 0x90, 0x64}, true},
+        {"with CRC, copyright and original", {0xFF, 0xFA, 0x90, 0x0C}, true},
+        {"MPEG-2", {0xFF, 0xF3, 0x90, 0x04}, false},
+        {"Layer II", {0xFF, 0xFD, 0x90, 0x04}, false},
+        {"48 kHz", {0xFF, 0xFB, 0x94, 0x04}, false},
+        {"bitrate index 15", {0xFF, 0xFB, 0xF0, 0x04}, false},
+        {"free format", {0xFF, 0xFB, 0x00, 0x04}, false},
+    };
+    for (const Case& c : cases) {
+        // A stereo stream (mode 00) of 417-byte frames; frame 2 is the one tested.
+        StreamBytes b;
+        for (int i = 0; i < 2; ++i) b.Frame({0xFF, 0xFB, 0x90, 0x04}, 417);
+        b.Frame({c.middle[0], c.middle[1], c.middle[2], c.middle[3]}, 417);
+        for (int i = 0; i < 3; ++i) b.Frame({0xFF, 0xFB, 0x90, 0x04}, 417);
+        const State s = Walked(b.bytes, 6);
+        const std::vector<int32_t> all = {0, 417, 834, 1251, 1668, 2085};
+        const std::vector<int32_t> without = {0, 417, 1251, 1668, 2085, 0};
+        EXPECT_EQ(s.FrameOffsets, c.indexed ? all : without) << c.what;
     }
 }
 
@@ -514,6 +569,15 @@ TEST(WalkFrames, ResyncsAfterJunkInsideTheStream) {
         cases.push_back({"last frame after junk, then ID3v1", b, true, 3, {0, 417, 924}});
     }
     cases.push_back({"junk to the end", StreamBytes().Mpeg1Frames(2).Raw(std::string(900, 'j')), false, 4, {0, 417, 0, 0}});
+    {
+        // Two files joined end to end: the second one's ID3v2 tag (840 bytes
+        // after its header) holds what looks like two frames. The tag is
+        // skipped whole, as the decoder skips it.
+        StreamBytes b;
+        b.Mpeg1Frames(2).Raw("ID3").Fill(1, 4).Fill(2, 0).Fill(2, 0).Fill(1, 0x06).Fill(1, 0x48);
+        b.Mpeg1Frames(2).Fill(6, 0).Mpeg1Frames(2);
+        cases.push_back({"an ID3v2 tag between joined files", b, false, 4, {0, 417, 1684, 2101}});
+    }
     for (Case& c : cases) {
         const State s = Walked(c.bytes.bytes, c.frameCount, c.id3v1);
         EXPECT_EQ(s.FrameOffsets, c.offsets) << c.what;
