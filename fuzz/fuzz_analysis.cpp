@@ -1,7 +1,7 @@
 // Arbitrary bytes as a loaded source file: header decoding, the first-frame
 // search, the totals, the frame walk and the viewer data must neither crash
-// nor read outside the data, and every frame the walk indexes must start
-// with a plausible header.
+// nor read outside the data, and every frame the walk indexes must be a
+// usable header whose frame lies wholly inside the data.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "core/Error.h"
 #include "core/FrameHeader.h"
 #include "core/FrameViewerData.h"
+#include "core/MpegHeader.h"
 #include "core/SourceAnalysis.h"
 
 using namespace sarvello;
@@ -60,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.IndexedFrameCount < 0 || static_cast<uint32_t>(s.IndexedFrameCount) > s.FrameCount) std::abort();
     for (int32_t i = 0; i < s.IndexedFrameCount; ++i) {
         const int32_t off = s.FrameOffsets[static_cast<size_t>(i)];
-        if (!HeaderPlausible(s.FileData, off) || off >= static_cast<int64_t>(size) - WalkEndMargin) std::abort();
+        const auto header = ParseMpegHeaderAt(s.FileData, off);
+        if (!header) std::abort();
+        const int32_t length = header->LengthWith(s.Decoder.FreeFormatLength);
+        if (length < 4 || off + int64_t{length} > static_cast<int64_t>(size)) std::abort();
         if (i > 0 && off <= s.FrameOffsets[static_cast<size_t>(i) - 1]) std::abort();
     }
     (void)viewer.Rows(s);

@@ -1,14 +1,19 @@
-// The frame index against the decoder: every frame the walk records must be a
-// frame that libmpg123 decodes, at the byte position libmpg123 reports.
+// The frame index and the peak table against the decoder: every frame the walk
+// records must be a frame that libmpg123 decodes, at the byte position
+// libmpg123 reports, and every entry of the peak table must hold the extremes
+// of that frame's samples as libmpg123 decodes them, one frame at a time.
 
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "audio/ParallelPeakPass.h"
 #include "core/SourceAnalysis.h"
 
 using namespace sarvello;
@@ -23,8 +28,32 @@ struct HandleDeleter {
 };
 using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 
+// Largest and smallest sample of each channel of one frame. The maxima start
+// at -32767 (first channel) and -32768 (second), the minima at 32767; a mono
+// frame's second channel is silence.
+struct Extremes {
+    int16_t maxLeft = -32767, minLeft = 32767, maxRight = -32768, minRight = 32767;
+    bool operator==(const Extremes&) const = default;
+};
+
+Extremes ExtremesOf(const unsigned char* pcm, size_t bytes, int channels) {
+    Extremes e;
+    const size_t step = static_cast<size_t>(channels) * 2;
+    for (size_t at = 0; at + step <= bytes; at += step) {
+        int16_t left = 0, right = 0;
+        std::memcpy(&left, pcm + at, 2);
+        if (channels == 2) std::memcpy(&right, pcm + at + 2, 2);
+        e.maxLeft = std::max(e.maxLeft, left);
+        e.minLeft = std::min(e.minLeft, left);
+        e.maxRight = std::max(e.maxRight, right);
+        e.minRight = std::min(e.minRight, right);
+    }
+    return e;
+}
+
 struct DecodedFrames {
     std::vector<int64_t> positions;  // byte offset of each decoded frame's header
+    std::vector<Extremes> extremes;  // of each decoded frame
     uint64_t pcmBytes = 0;           // 16-bit PCM of the whole file
 };
 
@@ -51,6 +80,7 @@ DecodedFrames DecodeFrames(const std::string& path) {
         ADD_FAILURE() << "mpg123_open " << path << ": " << mpg123_strerror(h.get());
         return out;
     }
+    int channels = 0;
     for (;;) {
         const int r = mpg123_framebyframe_next(h.get());
         if (r == MPG123_DONE) break;
@@ -59,11 +89,18 @@ DecodedFrames DecodeFrames(const std::string& path) {
             break;
         }
         out.positions.push_back(static_cast<int64_t>(mpg123_framepos(h.get())));
+        if (channels == 0) {
+            // Known once the first frame is read (asking earlier reads it).
+            long rate = 0;
+            int encoding = 0;
+            mpg123_getformat(h.get(), &rate, &channels, &encoding);
+        }
         unsigned char* audio = nullptr;
         size_t bytes = 0;
         off_t num = 0;
         mpg123_framebyframe_decode(h.get(), &num, &audio, &bytes);
         out.pcmBytes += bytes;
+        out.extremes.push_back(ExtremesOf(audio, audio != nullptr ? bytes : 0, channels));
     }
     return out;
 }
@@ -71,6 +108,8 @@ DecodedFrames DecodeFrames(const std::string& path) {
 }  // namespace
 
 TEST(FrameIndexAgainstDecoder, EveryAcceptedFixture) {
+    // A one-frame shift of the index or of the peak table shows up here: both
+    // are compared with what libmpg123 reports frame by frame.
     const char* fixtures[] = {
         "sample.mp3",     "cbr_info.mp3",  "cbr_noinfo.mp3", "vbr.mp3",       "abr.mp3",
         "crc.mp3",        "mono.mp3",      "dual.mp3",       "mpeg1_32k.mp3", "mpeg1_48k.mp3",
@@ -108,5 +147,23 @@ TEST(FrameIndexAgainstDecoder, EveryAcceptedFixture) {
             }
         }
         EXPECT_EQ(mismatches, 0u);
+
+        // The peak table as the program fills it, with runs decoded side by
+        // side from the thirds of the file on (each from its own warm-up).
+        ParallelPeakOptions runs;
+        runs.Workers = 2;
+        runs.RunStarts = {s.FrameCount / 3, s.FrameCount / 3 * 2};
+        RunParallelPeakPass(s, {}, {}, runs);
+        size_t peakMismatches = 0;
+        for (size_t j = 0; j < decoded.extremes.size() && j < s.FrameCount; ++j) {
+            const Extremes table{s.PeakMaxLeft[j], s.PeakMinLeft[j], s.PeakMaxRight[j], s.PeakMinRight[j]};
+            const Extremes& want = decoded.extremes[j];
+            if (!(table == want) && ++peakMismatches <= 3) {
+                ADD_FAILURE() << "peaks of frame " << j << ": table " << table.maxLeft << "/" << table.minLeft << " "
+                              << table.maxRight << "/" << table.minRight << ", decoder " << want.maxLeft << "/"
+                              << want.minLeft << " " << want.maxRight << "/" << want.minRight;
+            }
+        }
+        EXPECT_EQ(peakMismatches, 0u);
     }
 }

@@ -41,15 +41,26 @@ def frame_length(h):
     return 72000 * BITRATES_V2[h[2] >> 4] // rate + pad
 
 
+def id3v2_size(d, at=0):
+    """Size of an ID3v2 tag at `at` (header, body, footer), 0 when none."""
+    h = d[at:at + 10]
+    if len(h) < 10 or h[:3] != b"ID3" or any(b & 0x80 for b in h[6:10]):
+        return 0
+    return 10 + ((h[6] << 21) | (h[7] << 14) | (h[8] << 7) | h[9]) + (10 if h[5] & 0x10 else 0)
+
+
 def audio_range(d):
     """Bytes of the source that carry audio frames, found without the program:
     after a leading ID3v2 tag and after an Info/Xing frame (which describes the
-    stream and holds no audio), up to a trailing ID3v1 tag."""
-    start = 0
-    if d[:3] == b"ID3":
-        size = (d[6] << 21) | (d[7] << 14) | (d[8] << 7) | d[9]
-        start = 10 + size + (10 if d[5] & 0x10 else 0)
+    stream and holds no audio), up to a trailing ID3v1 tag and an APEv2 tag
+    before it."""
+    start = id3v2_size(d)
     end = len(d) - (128 if d[-128:-125] == b"TAG" else 0)
+    if d[end - 32:end - 24] == b"APETAGEX":
+        # The footer's size counts the items and the footer; a header may precede them.
+        size = struct.unpack("<I", d[end - 20:end - 16])[0]
+        flags = struct.unpack("<I", d[end - 12:end - 8])[0]
+        end -= size + (32 if flags & 0x80000000 else 0)
     h = d[start:start + 4]
     if not is_frame_header(h):
         fail("source: no frame header at byte %d" % start)
@@ -66,10 +77,17 @@ def audio_range(d):
 
 
 def walked_frames(part):
-    """Frames found by stepping from header to header; None when the steps do
-    not end exactly at the end of the part."""
+    """Frames found by stepping from header to header, past the ID3v1 and
+    ID3v2 tags of files joined end to end (the decoder skips them too); None
+    when the steps do not end exactly at the end of the part."""
     at, n = 0, 0
     while at < len(part):
+        if part[at:at + 3] == b"TAG":
+            at += 128
+            continue
+        if id3v2_size(part, at):
+            at += id3v2_size(part, at)
+            continue
         if not is_frame_header(part[at:at + 4]):
             return None
         length = frame_length(part[at:at + 4])

@@ -59,6 +59,17 @@ for f in cbr_info.mp3 cbr_noinfo.mp3 vbr.mp3 mono.mp3 mpeg2_22k.mp3 mpeg25_8k.mp
     # Unsorted, repeated and too-late frames go through the rules of added cut lines.
     run "$f" cuts 20,5,12,12,70 --no-tags
 done
+# Files of other encoders and taggers: 8 kbit/s speech (26-byte frames),
+# ffmpeg's libmp3lame with and without a Xing frame, headers with emphasis and
+# mode-extension bits in the middle, an APEv2 tag before the ID3v1 tag, an
+# ID3v2.4 tag with a large picture, and two tagged files joined with cat.
+for f in speech_8k.mp3 ffmpeg_xing.mp3 ffmpeg_noxing.mp3 flags_mid.mp3 ape_id3v1.mp3 id3v24_picture.mp3 \
+         joined.mp3; do
+    run "$f" parts 3 --no-tags
+done
+run speech_8k.mp3 time 00:02 --no-tags
+run flags_mid.mp3 cuts 19,20,21,22 --no-tags
+run joined.mp3 parts 2 --tags
 run sample.mp3 parts 7 --no-tags
 run sample.mp3 silence 10/400 --no-tags
 run silences.mp3 silence 10/1000 --no-tags
