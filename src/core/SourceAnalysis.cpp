@@ -112,11 +112,11 @@ void DecodeFirstFrame(State& s, int64_t p) {
     ComputeFrameLength(s, static_cast<int32_t>(p));
 }
 
-// The walk's resync: the first offset from `from` on that starts a frame of the
-// stream lying wholly inside the data whose successor starts one too, or
-// where the data or the ID3v1 tag begins. An ID3v2 tag on the way (files
-// joined end to end) is skipped whole, as the decoder skips it, so that no
-// false sync inside it is taken. -1 when there is none.
+// The walk's resync: the first offset from `from` on where a frame of the
+// stream starts that lies wholly inside the data and is followed by another
+// one, by the end of the data or by the ID3v1 tag. An ID3v2 tag on the way
+// (files joined end to end) is skipped whole, as the decoder skips it, so
+// that no false sync inside it is taken. -1 when there is none.
 int64_t Resync(const State& s, const StreamContinuation& stream, int64_t from) {
     const int64_t size = DataSize(s);
     const std::span<const uint8_t> data(s.FileData.data(), static_cast<size_t>(size));
