@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "audio/AnalyseSource.h"
 #include "audio/AudioEngine.h"
 #include "cli/TerminalProgress.h"
 #include "core/Error.h"
@@ -30,16 +29,19 @@ void CheckReadable(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<State> OpenSource(const std::string& path) {
+std::unique_ptr<State> OpenSource(const std::string& path, const AnalyseOptions& options, bool showProgress) {
     CheckReadable(path);
     auto st = std::make_unique<State>();
     st->SourcePath = path;
     AudioEngine engine;
     engine.Init();
     TerminalProgress progress;
-    AnalyseSource(
-        *st, engine, [&](double p) { progress.Update("Opening file", p); },
-        [&](double p) { progress.Update("Calculating Peaks", p); });
+    ProgressFn load, peaks;
+    if (showProgress) {
+        load = [&](double p) { progress.Update("Opening file", p); };
+        peaks = [&](double p) { progress.Update("Calculating Peaks", p); };
+    }
+    AnalyseSource(*st, engine, load, peaks, nullptr, {}, options);
     return st;
 }
 

@@ -3,15 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "audio/AnalyseSource.h"
 #include "core/State.h"
 
 namespace sarvello {
 
 // A fresh state with `path` analysed as the desktop program opens a file:
-// probed, loaded, frames indexed, peaks measured. Shows progress on a
-// terminal. Throws SarvelloError with the user's message on refusal:
-// 'Cannot open file "PATH". reason' for a file that is missing or cannot be
-// read, "It is not a MP3 file!" for one that is read and is not MP3.
-std::unique_ptr<State> OpenSource(const std::string& path);
+// probed, loaded, frames indexed, peaks measured unless `options` leaves the
+// peak pass out. Shows progress on a terminal when `showProgress` is set (one
+// file at a time only: the display is one line). Throws SarvelloError with the
+// user's message on refusal: 'Cannot open file "PATH". reason' for a file
+// that is missing or cannot be read, "It is not a MP3 file!" for one that is
+// read and is not MP3.
+std::unique_ptr<State> OpenSource(const std::string& path, const AnalyseOptions& options = {},
+                                  bool showProgress = true);
 
 }  // namespace sarvello

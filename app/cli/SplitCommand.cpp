@@ -1,5 +1,5 @@
 // split: prepare the cut lines in one of the desktop program's modes and write
-// the parts with its writer, naming and tag rules.
+// the parts with its writer, naming and tag rules; several files side by side.
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -12,14 +12,20 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/FileBatch.h"
 #include "cli/SplitMode.h"
+#include "cli/TerminalProgress.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
 #include "core/MusicFolder.h"
@@ -34,7 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SplitOptions {
-    std::string path;
+    std::vector<std::string> paths;
+    unsigned jobs = 0;
     SplitModeOptions mode;
     bool tags = false;
     bool noTags = false;
@@ -65,6 +72,9 @@ CLI::Validator NumericFieldCheck(int64_t max, const std::string& what) {
 // The music folder the desktop program uses (its user-dirs file, else
 // ~/Music), created when missing; empty when there is no home folder.
 std::string MusicFolder() {
+    // Files split side by side all come here for it.
+    static std::mutex creating;
+    const std::lock_guard lock(creating);
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') return {};
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -145,32 +155,38 @@ std::string BeginText(const State& st, int p) { return TimeToText(true, PartBegi
 
 std::string EndText(const State& st, int p) { return TimeToText(true, PartEndSeconds(st, p)); }
 
-void PrintResult(const State& st, const std::vector<WrittenPart>& written, bool json, bool dryRun) {
+nlohmann::ordered_json ResultJson(const State& st, const std::vector<WrittenPart>& written) {
+    nlohmann::ordered_json doc;
+    doc["Parts"] = nlohmann::ordered_json::array();
+    for (int p = 1; p <= st.PartCount; ++p) {
+        const auto slot = static_cast<size_t>(p);
+        doc["Parts"].push_back({{"Part", p},
+                                {"FirstFrame", st.PartFirstFrame[slot]},
+                                {"LastFrame", st.PartLastFrame[slot]},
+                                {"Begin", BeginText(st, p)},
+                                {"End", EndText(st, p)}});
+    }
+    doc["Written"] = nlohmann::ordered_json::array();
+    for (const auto& w : written) {
+        doc["Written"].push_back({{"Path", w.Path},
+                                  {"Part", w.Part},
+                                  {"FirstFrame", w.FirstFrame},
+                                  {"LastFrame", w.LastFrame},
+                                  {"Bytes", w.Bytes}});
+    }
+    return doc;
+}
+
+// The text listing: one line per written file, or per part of a dry run,
+// each after `prefix` (the source's path and a blank when several sources
+// are split).
+std::string ResultLines(const State& st, const std::vector<WrittenPart>& written, bool dryRun,
+                        const std::string& prefix) {
     std::string out;
-    if (json) {
-        nlohmann::ordered_json doc;
-        doc["Parts"] = nlohmann::ordered_json::array();
+    if (dryRun) {
         for (int p = 1; p <= st.PartCount; ++p) {
             const auto slot = static_cast<size_t>(p);
-            doc["Parts"].push_back({{"Part", p},
-                                    {"FirstFrame", st.PartFirstFrame[slot]},
-                                    {"LastFrame", st.PartLastFrame[slot]},
-                                    {"Begin", BeginText(st, p)},
-                                    {"End", EndText(st, p)}});
-        }
-        doc["Written"] = nlohmann::ordered_json::array();
-        for (const auto& w : written) {
-            doc["Written"].push_back({{"Path", w.Path},
-                                      {"Part", w.Part},
-                                      {"FirstFrame", w.FirstFrame},
-                                      {"LastFrame", w.LastFrame},
-                                      {"Bytes", w.Bytes}});
-        }
-        out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
-    } else if (dryRun) {
-        for (int p = 1; p <= st.PartCount; ++p) {
-            const auto slot = static_cast<size_t>(p);
-            out += std::to_string(p) + ' ' + std::to_string(st.PartFirstFrame[slot]) + ' ' +
+            out += prefix + std::to_string(p) + ' ' + std::to_string(st.PartFirstFrame[slot]) + ' ' +
                    std::to_string(st.PartLastFrame[slot]) + ' ' + BeginText(st, p) + ' ' + EndText(st, p) + '\n';
         }
     } else {
@@ -179,7 +195,15 @@ void PrintResult(const State& st, const std::vector<WrittenPart>& written, bool 
                    std::to_string(w.Bytes) + '\n';
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    return out;
+}
+
+std::string JsonText(const nlohmann::ordered_json& doc) {
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+
+void PrintOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -206,14 +230,27 @@ std::string WriteProblems(const State& st, const PartWriteReport& report, bool& 
     return text;
 }
 
-void RunSplit(const SplitOptions& o) {
-    auto st = OpenForSplit(o.path);
-    PrepareParts(*st, o.mode);
+// What splitting one file gave: its listing, and the message when a part
+// could not be written (the parts written before it stay and are listed).
+struct SplitOutcome {
+    std::string Lines;
+    nlohmann::ordered_json Json;
+    std::string Error;
+};
+
+// Opens, prepares and writes one file. A refusal before anything is written
+// throws SarvelloError; warnings go to `warn`.
+SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostream& warn,
+                       const AnalyseOptions& analyse, bool showProgress, const std::string& linePrefix) {
+    auto st = OpenForSplit(path, analyse, showProgress);
+    PrepareParts(*st, o.mode, warn);
     if (st->PartCount <= 1) throw SarvelloError("No parts prepared to split.");
 
+    SplitOutcome outcome;
     if (o.dryRun) {
-        PrintResult(*st, {}, o.json, true);
-        return;
+        outcome.Lines = ResultLines(*st, {}, true, linePrefix);
+        outcome.Json = ResultJson(*st, {});
+        return outcome;
     }
 
     // Tags: the settings' choice unless the command line makes one; a tag
@@ -233,11 +270,114 @@ void RunSplit(const SplitOptions& o) {
     if (st->OutputFolder.empty()) throw SarvelloError("Please select a folder");
 
     const PartWriteReport report = WriteParts(*st);
-    PrintResult(*st, DescribeWritten(*st, report), o.json, false);
+    const auto written = DescribeWritten(*st, report);
+    outcome.Lines = ResultLines(*st, written, false, linePrefix);
+    outcome.Json = ResultJson(*st, written);
     bool failed = false;
     const std::string problems = WriteProblems(*st, report, failed);
-    if (failed) throw SarvelloError(problems);
-    if (!problems.empty()) std::cerr << problems << '\n';
+    if (failed) {
+        outcome.Error = problems;
+    } else if (!problems.empty()) {
+        warn << problems << '\n';
+    }
+    return outcome;
+}
+
+// Each line of `text` after the source's path, so that messages of several
+// sources can be told apart.
+std::string SourceLines(const std::string& path, const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) out += path + ": " + line + '\n';
+    return out;
+}
+
+// Part files are named after their source's file name (PartFileName), so the
+// parts of sources with different names never meet in one folder; two sources
+// of the same name (from different folders, or one given twice) would
+// overwrite each other's parts and are refused before anything is written.
+void CheckDistinctPartNames(const std::vector<std::string>& paths) {
+    auto st = std::make_unique<State>();
+    std::map<std::string, std::string> firstSource;
+    for (const auto& path : paths) {
+        st->SourcePath = path;
+        const std::string name = fs::path(PartFileName(*st, 1)).filename().string();
+        const auto [it, fresh] = firstSource.emplace(name, path);
+        if (!fresh) {
+            throw SarvelloError("\"" + it->second + "\" and \"" + path + "\" would both write the part files " + name +
+                                " onwards into one folder; split them one at a time with different --output "
+                                "folders.");
+        }
+    }
+}
+
+// Several files: each split as if it were alone, side by side. Listings are
+// printed in the order the files were given; every message line starts with
+// its source's path; one failing file does not stop the others.
+void RunSplitBatch(const SplitOptions& o) {
+    if (!o.dryRun) CheckDistinctPartNames(o.paths);
+    const size_t count = o.paths.size();
+    std::vector<SplitOutcome> outcomes(count);
+    std::vector<std::string> warnings(count);
+    AnalyseOptions analyse;
+    analyse.PeakPass = ModeNeedsPeaks(o.mode);
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    TerminalProgress progress;
+
+    const auto job = [&](size_t i, unsigned cores) {
+        AnalyseOptions mine = analyse;
+        mine.PeakWorkers = cores;
+        std::ostringstream warn;
+        try {
+            outcomes[i] = SplitFile(o, o.paths[i], warn, mine, false, o.paths[i] + ' ');
+        } catch (...) {
+            warnings[i] = warn.str();
+            throw;
+        }
+        warnings[i] = warn.str();
+        if (!outcomes[i].Error.empty()) throw SarvelloError(outcomes[i].Error);
+    };
+    const auto done = [&](size_t i, const std::string& error) {
+        progress.Clear();
+        SplitOutcome outcome = std::move(outcomes[i]);
+        if (o.json) {
+            nlohmann::ordered_json entry;
+            entry["Source"] = o.paths[i];
+            if (outcome.Json.is_object()) entry.update(outcome.Json);
+            if (!error.empty()) entry["Error"] = TerminalText(error);
+            files.push_back(std::move(entry));
+        } else {
+            PrintOut(outcome.Lines);
+        }
+        std::cerr << SourceLines(o.paths[i], warnings[i]);
+        if (!error.empty()) std::cerr << SourceLines(o.paths[i], TerminalText(error));
+        std::cerr.flush();
+    };
+    const size_t failed = RunFileBatch(count, o.jobs, job, done, [&](double percent) {
+        progress.Update("Splitting files", percent);
+    });
+    progress.Clear();
+
+    if (o.json) {
+        nlohmann::ordered_json doc;
+        doc["Files"] = std::move(files);
+        PrintOut(JsonText(doc));
+    }
+    if (failed > 0) {
+        throw SarvelloError(std::to_string(failed) + " of " + std::to_string(count) + " files were not split.");
+    }
+}
+
+void RunSplit(const SplitOptions& o) {
+    if (o.paths.size() > 1) {
+        RunSplitBatch(o);
+        return;
+    }
+    AnalyseOptions analyse;
+    analyse.PeakPass = ModeNeedsPeaks(o.mode);
+    const SplitOutcome outcome = SplitFile(o, o.paths.front(), std::cerr, analyse, true, {});
+    PrintOut(o.json ? JsonText(outcome.Json) : outcome.Lines);
+    if (!outcome.Error.empty()) throw SarvelloError(outcome.Error);
 }
 
 }  // namespace
@@ -247,8 +387,12 @@ void AddSplitCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "split",
         "Prepare the cut lines in one mode and write every part as a byte-exact run of the source's frames.\n"
-        "Prints one line per written file: path first-frame last-frame bytes.");
-    cmd->add_option("FILE", o->path, "MP3 file")->required();
+        "Prints one line per written file: path first-frame last-frame bytes.\n"
+        "Several FILEs are split side by side in the same mode, each as if alone; parts are named after\n"
+        "their source, messages start with the source's path, and the exit status is 1 if any file failed.");
+    cmd->add_option("FILE", o->paths, "MP3 files")->required();
+    cmd->add_option("--jobs", o->jobs, "Files split at once (default: one per hardware thread)")
+        ->check(CLI::Range(1, 1024));
 
     AddSplitModeOptions(*cmd, o->mode);
 

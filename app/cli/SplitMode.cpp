@@ -55,14 +55,12 @@ std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
     return frames;
 }
 
-// The user's message with its line breaks as a terminal shows them: a lone
-// carriage return would overwrite the first line.
+}  // namespace
+
 std::string TerminalText(std::string text) {
     std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
 }
-
-}  // namespace
 
 std::optional<int64_t> DigitsValue(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -113,8 +111,10 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
                      ->needs(o.silenceOpt);
 }
 
-std::unique_ptr<State> OpenForSplit(const std::string& path) {
-    auto st = OpenSource(path);
+bool ModeNeedsPeaks(const SplitModeOptions& o) { return o.silenceOpt->count() > 0; }
+
+std::unique_ptr<State> OpenForSplit(const std::string& path, const AnalyseOptions& analyse, bool showProgress) {
+    auto st = OpenSource(path, analyse, showProgress);
     ReadSourceTag(*st);
     st->SelectedPart = 0;
     st->PartCount = 1;
@@ -125,7 +125,7 @@ std::unique_ptr<State> OpenForSplit(const std::string& path) {
     return st;
 }
 
-void PrepareParts(State& st, const SplitModeOptions& o) {
+void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn) {
     PrepareInput in;
     if (o.partsOpt->count() > 0) {
         st.ModeByParts = true;
@@ -142,7 +142,7 @@ void PrepareParts(State& st, const SplitModeOptions& o) {
         // Visual splitting: the frames are added one by one as double clicks add them.
         for (int32_t f : ParseFrames(o.cuts).value_or(std::vector<int32_t>{})) {
             if (!AddCutLine(st, f)) {
-                std::cerr << "Cut line at frame " << f << " not added: a cut line must lie more than 10 frames "
+                warn << "Cut line at frame " << f << " not added: a cut line must lie more than 10 frames "
                           << "before the end of the file (" << st.FrameCount << " frames).\n";
             }
         }

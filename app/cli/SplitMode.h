@@ -4,10 +4,12 @@
 // program opens it before its Prepare command runs.
 
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "audio/AnalyseSource.h"
 #include "core/State.h"
 
 namespace CLI {
@@ -36,14 +38,27 @@ struct SplitModeOptions {
 // Declares the MODE group (exactly one mode) and the silence options on cmd.
 void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o);
 
+// Whether the chosen mode reads the peak table. Only the silence split does;
+// every other mode places its cut lines from the frame count and times alone,
+// so its file is opened without the peak pass (a decode of the whole file).
+bool ModeNeedsPeaks(const SplitModeOptions& o);
+
 // The state the open sequence leaves, with the desktop program's settings
-// read: the file analysed, the source tag copied into every part's record,
-// one part covering the file. Throws SarvelloError with the user's message.
-std::unique_ptr<State> OpenForSplit(const std::string& path);
+// read: the file analysed (the stages as `analyse` chooses), the source tag
+// copied into every part's record, one part covering the file. Progress shows
+// on a terminal when `showProgress` is set. Throws SarvelloError with the
+// user's message.
+std::unique_ptr<State> OpenForSplit(const std::string& path, const AnalyseOptions& analyse = {},
+                                    bool showProgress = true);
 
 // The cut lines of the chosen mode, with the Prepare command's checks; throws
-// SarvelloError with its message when it refuses.
-void PrepareParts(State& st, const SplitModeOptions& o);
+// SarvelloError with its message when it refuses. Notes on cut lines that
+// were not added go to `warn`.
+void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn = std::cerr);
+
+// The user's message with its line breaks as a terminal shows them: a lone
+// carriage return would overwrite the first line.
+std::string TerminalText(std::string text);
 
 // The value of a text of decimal digits, saturating far above any limit used
 // here; nothing for an empty text or one with another character.

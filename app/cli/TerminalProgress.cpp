@@ -15,8 +15,13 @@ constexpr auto RedrawEvery = std::chrono::milliseconds(100);
 TerminalProgress::TerminalProgress()
     : enabled_(isatty(STDERR_FILENO) != 0), start_(Clock::now()), lastDraw_(start_) {}
 
-TerminalProgress::~TerminalProgress() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+TerminalProgress::~TerminalProgress() { Clear(); }
+
+void TerminalProgress::Clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
 }
 
 void TerminalProgress::Update(const std::string& label, double percent) {

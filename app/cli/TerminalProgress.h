@@ -17,6 +17,9 @@ public:
 
     // Shows `label` and the percentage (0 to 100).
     void Update(const std::string& label, double percent);
+    // Removes the line, so that other output can follow; the next Update
+    // draws it again.
+    void Clear();
 
 private:
     using Clock = std::chrono::steady_clock;

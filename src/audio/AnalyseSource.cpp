@@ -30,7 +30,7 @@ void TakeLoadedFile(State& st, State& loaded) {
 
 void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
                    const ProgressFn& peaks, FrameViewerData* viewer,
-                   const StatusTextFn& peakStatus) {
+                   const StatusTextFn& peakStatus, const AnalyseOptions& options) {
     st.FileLoaded = false;
     st.PartCount = 0;
     st.FrameCount = 0;
@@ -83,7 +83,10 @@ void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
     AllocateFrameTables(st);
     WalkFrames(st, viewer);
 
-    RunParallelPeakPass(st, peaks, peakStatus);
+    if (!options.PeakPass) return;
+    ParallelPeakOptions peakOptions;
+    peakOptions.Workers = options.PeakWorkers;
+    RunParallelPeakPass(st, peaks, peakStatus, peakOptions);
 }
 
 }  // namespace sarvello

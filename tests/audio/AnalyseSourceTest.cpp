@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,36 @@ TEST(AnalyseSource, ARefusedProbeKeepsThePreviousFileButClearsTheCounts) {
         EXPECT_EQ(st->PeakMaxLeft, peaks);
         EXPECT_EQ(st->Channels, 1);
     }
+    EXPECT_EQ(engine.StreamCount(), 0u);
+}
+
+// A caller that only cuts and writes leaves the peak pass out: the frame
+// index is the one the whole sequence gives, and nothing is decoded for peaks.
+TEST(AnalyseSource, WithoutThePeakPassIndexesTheFramesAndDecodesNoPeaks) {
+    AudioEngine engine;
+    engine.Init();
+    auto whole = std::make_unique<State>();
+    whole->SourcePath = fixtures::Path("sample.mp3");
+    AnalyseSource(*whole, engine);
+
+    auto st = std::make_unique<State>();
+    st->SourcePath = whole->SourcePath;
+    int peakCalls = 0;
+    AnalyseOptions options;
+    options.PeakPass = false;
+    AnalyseSource(
+        *st, engine, {}, [&](double) { ++peakCalls; }, nullptr, [&](const std::string&) { ++peakCalls; },
+        options);
+
+    EXPECT_EQ(peakCalls, 0);
+    EXPECT_TRUE(st->FileLoaded);
+    EXPECT_EQ(st->FrameCount, whole->FrameCount);
+    EXPECT_EQ(st->IndexedFrameCount, whole->IndexedFrameCount);
+    EXPECT_EQ(st->FrameOffsets, whole->FrameOffsets);
+    EXPECT_EQ(st->FileData, whole->FileData);
+    // The arrays are sized as for the pass and hold only zeros.
+    EXPECT_EQ(st->PeakMaxLeft.size(), whole->PeakMaxLeft.size());
+    EXPECT_TRUE(std::all_of(st->PeakMaxLeft.begin(), st->PeakMaxLeft.end(), [](int16_t v) { return v == 0; }));
+    EXPECT_EQ(st->ProgressPercent, 0.0);
     EXPECT_EQ(engine.StreamCount(), 0u);
 }
