@@ -72,10 +72,27 @@ if have ffmpeg; then
     "ffmpeg -v error -nostdin -i '$file' -f segment -segment_time $segment -c copy '$out/part%02d.mp3'"
 else add "ffmpeg -f segment -c copy" "- apt-get install ffmpeg"; fi
 
+# A cue sheet with a track every $segment seconds, the cut lines of the
+# segment row, for a split at a track list.
+cue="$work/tracks.cue"
+{
+  echo "FILE \"$(basename "$file")\" MP3"
+  for ((t = 0; t < 10; t++)); do
+    s=$((t * segment))
+    printf '  TRACK %02d AUDIO\n    TITLE "Track %d"\n    INDEX 01 %02d:%02d:00\n' $((t + 1)) $((t + 1)) $((s / 60)) $((s % 60))
+  done
+} >"$cue"
+if [ -n "$split_out_option" ] && grep -Eq -- "(^|[ ,])--cue([ ,=]|$)" "$work/split-help"; then
+  add "sarvello split --cue" "'$sarvello' split --cue '$cue' $split_out_option '$out' '$file'"
+else
+  add "sarvello split --cue" "- this build's split has no --cue"
+fi
+
 # Rows of the table: title, then the row numbers it compares (ours first).
 groups=("Whole analysis (probe, load, frame walk, peaks)|0 1 2"
         "Split at silences|3 5"
-        "Split into 10 equal parts|4 6")
+        "Split into 10 equal parts|4 6"
+        "Split at the tracks of a cue sheet|7 6")
 
 declare -a best mem why
 n=${#names[@]}
@@ -134,10 +151,27 @@ if [ -n "${best[0]}" ] && [ -n "${best[1]}" ]; then
 else
   echo "  whole analysis <= 0.55 x mpg123 -t:         n/a"
 fi
-if [ -n "${mem[0]}" ]; then
-  limit_kb=$((size / 1024 + 64 * 1024))
-  verdict=$([ "${mem[0]}" -lt "$limit_kb" ] && echo met || echo missed)
-  echo "  peak memory < file size + 64 MiB ($(mib "$limit_kb") MiB): $(mib "${mem[0]}") MiB  $verdict"
-else
-  echo "  peak memory < file size + 64 MiB:           n/a"
-fi
+limit_kb=$((size / 1024 + 64 * 1024))
+for i in 0 4; do
+  label=$(printf '%-28s' "${names[i]}")
+  if [ -n "${mem[i]}" ]; then
+    verdict=$([ "${mem[i]}" -lt "$limit_kb" ] && echo met || echo missed)
+    echo "  $label peak memory < file size + 64 MiB ($(mib "$limit_kb") MiB): $(mib "${mem[i]}") MiB  $verdict"
+  else
+    echo "  $label peak memory < file size + 64 MiB:  n/a"
+  fi
+done
+# The modes that need no peaks skip the peak pass: a split is a probe, a load
+# and the writes, and should take at most half the time of ffmpeg's segment
+# muxer copying the same stream.
+ffmpeg_row=6
+for i in 4 7; do
+  label=$(printf '%-28s' "${names[i]}")
+  if [ -n "${best[i]}" ] && [ -n "${best[ffmpeg_row]}" ]; then
+    ratio=$(awk -v a="${best[i]}" -v b="${best[ffmpeg_row]}" 'BEGIN { printf "%.2f", a / b }')
+    verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 0.5 ? "met" : "missed") }')
+    echo "  $label <= 0.5 x ffmpeg -f segment -c copy: $ratio  $verdict"
+  else
+    echo "  $label <= 0.5 x ffmpeg -f segment -c copy: n/a  (${why[i]:-${why[ffmpeg_row]:-not run}})"
+  fi
+done

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "audio/LargePages.h"
 #include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
 #include "core/Probe.h"
@@ -63,7 +64,7 @@ void AnalyseSource(State& st, AudioEngine& engine, const ProgressFn& load,
                 st.TransferOffset = loaded->TransferOffset;
                 st.ProgressPercent = percent;
                 if (load) load(percent);
-            });
+            }, large_pages::Advise);
         } catch (const LoadStopped&) {
             // The probe's refusal follows below.
         } catch (...) {

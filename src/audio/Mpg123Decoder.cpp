@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/types.h>
@@ -19,6 +21,9 @@ namespace {
 // MP3. libmpg123 resyncs into almost any data; a short run of contiguous,
 // matching Layer III frames is what real files have and junk does not.
 constexpr int RunLength = 4;
+
+// stdio buffer of a decoder reading a file.
+constexpr size_t FileBufferBytes = size_t{256} << 10;
 
 void InitLibraryOnce() {
     static std::once_flag once;
@@ -44,6 +49,8 @@ struct Mpg123Decoder::Source {
     size_t size = 0;
     size_t pos = 0;
     std::FILE* file = nullptr;
+    // The file's stdio buffer (glibc takes a size only with a buffer given).
+    std::unique_ptr<char[]> fileBuffer;
 
     ~Source() {
         if (file) std::fclose(file);
@@ -96,6 +103,10 @@ std::unique_ptr<Mpg123Decoder> Mpg123Decoder::OpenFile(const std::string& path,
         if (error) *error = DecoderOpenError::FileOpen;
         return nullptr;
     }
+    // The length scan reads the whole file in small requests; a large buffer
+    // turns them into a few hundred system calls instead of one per 4 KiB.
+    d->source_->fileBuffer = std::make_unique<char[]>(FileBufferBytes);
+    std::setvbuf(d->source_->file, d->source_->fileBuffer.get(), _IOFBF, FileBufferBytes);
     if (!d->Start(error)) return nullptr;
     return d;
 }

@@ -12,7 +12,7 @@ namespace sarvello {
 
 namespace {
 
-constexpr size_t ChunkSize = 1000;
+constexpr size_t ChunkSize = size_t{1} << 20;
 
 // Drops the last `count` UTF-8 characters of text.
 std::string DropLastCharacters(const std::string& text, size_t count) {

@@ -137,7 +137,7 @@ int64_t Resync(const State& s, const StreamContinuation& stream, int64_t from) {
 
 }  // namespace
 
-void LoadSourceFile(State& s, const ProgressFn& progress) {
+void LoadSourceFile(State& s, const ProgressFn& progress, const FreshBufferFn& fresh) {
     std::error_code ec;
     const std::filesystem::path path(s.SourcePath);
     errno = 0;
@@ -152,18 +152,25 @@ void LoadSourceFile(State& s, const ProgressFn& progress) {
     const auto total = static_cast<size_t>(size);
 
     std::vector<uint8_t> data;
+    std::vector<uint8_t> chunk;
     try {
-        data.resize(total);
+        data.reserve(total);
+        chunk.resize(std::min(LoadChunkBytes, total));
     } catch (const std::bad_alloc&) {
         FailOpen(s, "There is not enough memory to load it.");
     }
+    if (fresh && total > 0) fresh(data.data(), total);
 
-    // Straight into the buffer, in large steps, so that progress can be shown.
+    // In large steps, so that progress can be shown. Each step is appended to
+    // the reserved buffer from a small one that stays in the cache: sizing the
+    // buffer first would fill the whole file's size with zeros, a pass over
+    // memory that costs about as much as the read itself.
     size_t done = 0;
     try {
         while (done < total) {
             const size_t want = std::min(LoadChunkBytes, total - done);
-            const size_t got = std::fread(data.data() + done, 1, want, file.get());
+            const size_t got = std::fread(chunk.data(), 1, want, file.get());
+            data.insert(data.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
             done += got;
             if (got < want) {
                 const bool failed = std::ferror(file.get()) != 0;

@@ -4,6 +4,7 @@
 // offset of every frame.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,12 @@ inline constexpr int32_t HeaderScanLimit = 50000;
 // reading (reported through `progress`) and is 0 afterwards. Throws
 // SarvelloError, leaving the previous file's data in place, when the file
 // cannot be opened or read or is too large for 32-bit offsets.
-void LoadSourceFile(State& s, const ProgressFn& progress = {});
+//
+// `fresh`, when set, is called once with the buffer the file is read into,
+// before a byte of it is written: the platform layer can ask for large memory
+// pages there, which saves most of the cost of touching a large buffer.
+using FreshBufferFn = std::function<void(uint8_t* data, size_t size)>;
+void LoadSourceFile(State& s, const ProgressFn& progress = {}, const FreshBufferFn& fresh = {});
 
 // The tag facts of the bytes in FileData: HasId3v2, Id3v2Size, HasId3v1 and
 // SourceTag (zeros when the data is shorter than a tag record).
