@@ -391,8 +391,6 @@ void AddSplitCommand(CLI::App& app) {
         "Several FILEs are split side by side in the same mode, each as if alone; parts are named after\n"
         "their source, messages start with the source's path, and the exit status is 1 if any file failed.");
     cmd->add_option("FILE", o->paths, "MP3 files")->required();
-    cmd->add_option("--jobs", o->jobs, "Files split at once (default: one per hardware thread)")
-        ->check(CLI::Range(1, 1024));
 
     AddSplitModeOptions(*cmd, o->mode);
 
@@ -426,6 +424,8 @@ void AddSplitCommand(CLI::App& app) {
                                    "else the music folder)");
     cmd->add_flag("--dry-run", o->dryRun, "Print the part table (part first-frame last-frame begin end); write nothing");
     cmd->add_flag("--json", o->json, "One JSON object with the part table and the written files");
+    cmd->add_option("--jobs", o->jobs, "With several FILEs: how many are split at once (default: one per hardware thread)")
+        ->check(CLI::Range(1, 1024));
 
     cmd->callback([o] { RunSplit(*o); });
 }
