@@ -78,7 +78,8 @@ size_t RunFileBatch(size_t count, unsigned workers, const FileJob& job, const Fi
             std::string error;
             {
                 std::unique_lock lock(mutex);
-                while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return results[i].has_value(); })) {
+                const auto ready = [&] { return results[i].has_value(); };
+                while (!finished.wait_for(lock, std::chrono::milliseconds(100), ready)) {
                     if (progress) {
                         const double percent = 100.0 * static_cast<double>(doneCount) / static_cast<double>(count);
                         lock.unlock();

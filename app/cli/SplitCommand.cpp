@@ -240,9 +240,10 @@ struct SplitOutcome {
 
 // Opens, prepares and writes one file. A refusal before anything is written
 // throws SarvelloError; warnings go to `warn`.
-SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostream& warn,
-                       const AnalyseOptions& analyse, bool showProgress, const std::string& linePrefix) {
-    auto st = OpenForSplit(path, analyse, showProgress);
+// `peakWorkers` and `showProgress` as for OpenForSplit.
+SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostream& warn, unsigned peakWorkers,
+                       bool showProgress, const std::string& linePrefix) {
+    auto st = OpenForSplit(path, o.mode, peakWorkers, showProgress);
     PrepareParts(*st, o.mode, warn);
     if (st->PartCount <= 1) throw SarvelloError("No parts prepared to split.");
 
@@ -319,17 +320,13 @@ void RunSplitBatch(const SplitOptions& o) {
     const size_t count = o.paths.size();
     std::vector<SplitOutcome> outcomes(count);
     std::vector<std::string> warnings(count);
-    AnalyseOptions analyse;
-    analyse.PeakPass = ModeNeedsPeaks(o.mode);
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     TerminalProgress progress;
 
     const auto job = [&](size_t i, unsigned cores) {
-        AnalyseOptions mine = analyse;
-        mine.PeakWorkers = cores;
         std::ostringstream warn;
         try {
-            outcomes[i] = SplitFile(o, o.paths[i], warn, mine, false, o.paths[i] + ' ');
+            outcomes[i] = SplitFile(o, o.paths[i], warn, cores, false, o.paths[i] + ' ');
         } catch (...) {
             warnings[i] = warn.str();
             throw;
@@ -373,9 +370,7 @@ void RunSplit(const SplitOptions& o) {
         RunSplitBatch(o);
         return;
     }
-    AnalyseOptions analyse;
-    analyse.PeakPass = ModeNeedsPeaks(o.mode);
-    const SplitOutcome outcome = SplitFile(o, o.paths.front(), std::cerr, analyse, true, {});
+    const SplitOutcome outcome = SplitFile(o, o.paths.front(), std::cerr, 0, true, {});
     PrintOut(o.json ? JsonText(outcome.Json) : outcome.Lines);
     if (!outcome.Error.empty()) throw SarvelloError(outcome.Error);
 }
@@ -424,7 +419,8 @@ void AddSplitCommand(CLI::App& app) {
                                    "else the music folder)");
     cmd->add_flag("--dry-run", o->dryRun, "Print the part table (part first-frame last-frame begin end); write nothing");
     cmd->add_flag("--json", o->json, "One JSON object with the part table and the written files");
-    cmd->add_option("--jobs", o->jobs, "With several FILEs: how many are split at once (default: one per hardware thread)")
+    cmd->add_option("--jobs", o->jobs,
+                    "With several FILEs: how many are split at once (default: one per hardware thread)")
         ->check(CLI::Range(1, 1024));
 
     cmd->callback([o] { RunSplit(*o); });

@@ -113,7 +113,11 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
 
 bool ModeNeedsPeaks(const SplitModeOptions& o) { return o.silenceOpt->count() > 0; }
 
-std::unique_ptr<State> OpenForSplit(const std::string& path, const AnalyseOptions& analyse, bool showProgress) {
+std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOptions& mode, unsigned peakWorkers,
+                                    bool showProgress) {
+    AnalyseOptions analyse;
+    analyse.PeakPass = ModeNeedsPeaks(mode);
+    analyse.PeakWorkers = peakWorkers;
     auto st = OpenSource(path, analyse, showProgress);
     ReadSourceTag(*st);
     st->SelectedPart = 0;

@@ -39,17 +39,17 @@ struct SplitModeOptions {
 void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o);
 
 // Whether the chosen mode reads the peak table. Only the silence split does;
-// every other mode places its cut lines from the frame count and times alone,
-// so its file is opened without the peak pass (a decode of the whole file).
+// every other mode places its cut lines from the frame count and times alone.
 bool ModeNeedsPeaks(const SplitModeOptions& o);
 
 // The state the open sequence leaves, with the desktop program's settings
-// read: the file analysed (the stages as `analyse` chooses), the source tag
-// copied into every part's record, one part covering the file. Progress shows
-// on a terminal when `showProgress` is set. Throws SarvelloError with the
-// user's message.
-std::unique_ptr<State> OpenForSplit(const std::string& path, const AnalyseOptions& analyse = {},
-                                    bool showProgress = true);
+// read: the file analysed, the source tag copied into every part's record,
+// one part covering the file. The peak pass (a decode of the whole file) runs
+// only when `mode` needs peaks, on `peakWorkers` decoders (0: every core).
+// Progress shows on a terminal when `showProgress` is set. Throws
+// SarvelloError with the user's message.
+std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOptions& mode,
+                                    unsigned peakWorkers = 0, bool showProgress = true);
 
 // The cut lines of the chosen mode, with the Prepare command's checks; throws
 // SarvelloError with its message when it refuses. Notes on cut lines that
