@@ -28,10 +28,9 @@ struct AnalyseOptions {
 // file), finds the first frame, computes the totals, sizes the frame tables,
 // walks the frames and, unless `options` leaves it out, runs the peak pass on
 // every core (RunParallelPeakPass), whose table is the one a single decode of
-// FileData gives. Throws
-// SarvelloError with the user's message: NotMp3Message when the probe refuses
-// the file, or the message of the failing stage. FileLoaded is true from the
-// successful probe on.
+// FileData gives. Throws SarvelloError with the user's message: NotMp3Message
+// when the probe refuses the file, or the message of the failing stage.
+// FileLoaded is true from the successful probe on.
 void AnalyseSource(State& state, AudioEngine& engine, const ProgressFn& load = {},
                    const ProgressFn& peaks = {}, FrameViewerData* viewer = nullptr,
                    const StatusTextFn& peakStatus = {}, const AnalyseOptions& options = {});

@@ -159,6 +159,7 @@ void LoadSourceFile(State& s, const ProgressFn& progress, const FreshBufferFn& f
     } catch (const std::bad_alloc&) {
         FailOpen(s, "There is not enough memory to load it.");
     }
+    // The reserved storage, still empty: nothing has touched its pages yet.
     if (fresh && total > 0) fresh(data.data(), total);
 
     // In large steps, so that progress can be shown. Each step is appended to
