@@ -71,6 +71,15 @@ bool RemoveCut(State& s, int c) {
     return true;
 }
 
+void SetSinglePart(State& s) {
+    s.PartCount = 1;
+    s.CutFrames[1] = 0;
+    s.PartUsed[1] = 1;
+    s.PartSaved[1] = 0;
+    s.SelectedPart = 0;
+    NormalizeCuts(s);
+}
+
 bool ClearCuts(State& s) {
     if (s.DurationSeconds == 0.0) return false;
     s.PartCount = 1;

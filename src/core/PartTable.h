@@ -37,6 +37,11 @@ bool RemoveCut(State& s, int c);
 // returns false. The caller stops playback first and redraws afterwards.
 bool ClearCuts(State& s);
 
+// The table of a file just opened: one part from frame 0 over the whole
+// file, ticked and not yet written, no part selected. Cut line 1 goes back to
+// frame 0 wherever a drag or a deletion in the former file left it.
+void SetSinglePart(State& s);
+
 // Adds a cut line at frame f as the double click does: only when
 // f + 10 < FrameCount; the new slot is used and not saved; the table is sorted
 // again. Returns false when f lies too near the end (nothing added). Throws

@@ -127,6 +127,22 @@ TEST(PartTable, ClearCutsKeepsTheFirstCutLine) {
     EXPECT_EQ(negative.CutFrames[1], 0);
 }
 
+TEST(PartTable, ANewFileGetsOnePartFromFrameZero) {
+    // Cut line 1 where a drag or a deletion of the former file left it, on a
+    // table larger and longer than the new file's.
+    State s = TableOf(5000, {3000, 3500, 4000}, {0, 1, 1}, {1, 1, 1});
+    NormalizeCuts(s);
+    s.SelectedPart = 2;
+    s.FrameCount = 1000;
+    SetSinglePart(s);
+    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0}));
+    EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, 999}}));
+    EXPECT_EQ(s.PartFirstFrame[2], 999);
+    EXPECT_EQ(s.PartUsed[1], 1);
+    EXPECT_EQ(s.PartSaved[1], 0);
+    EXPECT_EQ(s.SelectedPart, 0);
+}
+
 TEST(PartTable, ClearCutsWithoutFileDoesNothing) {
     State s = TableOf(1000, {0, 500});
     s.DurationSeconds = 0;

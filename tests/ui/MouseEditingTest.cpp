@@ -180,6 +180,20 @@ TEST_F(MouseEditing, DeleteBoxRemovesTheLineAndStopsPlayback) {
     }
 }
 
+TEST_F(MouseEditing, TheNextFileStartsItsOnePartAtFrameZero) {
+    // Cut line 1 deleted with its delete box: the file now starts at cut line 2.
+    SetCuts({0, 100, 200});
+    Press(X(0) + 2, G().WaveAreaTop + 5);
+    Release(X(0) + 2, G().WaveAreaTop + 5);
+    ASSERT_TRUE(WaitForRelease());
+    ASSERT_EQ(Cuts(), (std::vector<int32_t>{100, 200}));
+
+    ASSERT_NO_FATAL_FAILURE(Open("mono.mp3"));
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(st.PartFirstFrame[1], 0);
+    EXPECT_EQ(st.PartLastFrame[1], static_cast<int32_t>(st.FrameCount) - 1);
+}
+
 TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
     // The first cut line counts even with a single part, where nothing is drawn.
     Press(X(1), TickRow());
