@@ -4,17 +4,39 @@
 
 namespace sarvello {
 
+namespace {
+
+// One per thread, as a caller reads the outcome of its own last call.
+thread_local AudioError lastError = AudioError::Ok;
+
+}  // namespace
+
 AudioEngine::~AudioEngine() { Free(); }
 
+void AudioEngine::SetError(AudioError e) { lastError = e; }
+
+int AudioEngine::ErrorGetCode() const { return static_cast<int>(lastError); }
+
+size_t AudioEngine::StreamCount() const {
+    std::lock_guard lock(tableMutex_);
+    return streams_.size();
+}
+
 bool AudioEngine::Init() {
+    std::lock_guard lock(tableMutex_);
     initialised_ = true;
     SetError(AudioError::Ok);
     return true;
 }
 
 void AudioEngine::Free() {
-    streams_.clear();
-    initialised_ = false;
+    std::map<uint32_t, Stream> gone;
+    {
+        std::lock_guard lock(tableMutex_);
+        gone.swap(streams_);
+        initialised_ = false;
+    }
+    // The streams' players join their threads: not under the lock.
 }
 
 uint32_t AudioEngine::Add(std::unique_ptr<Mpg123Decoder> decoder, DecoderOpenError openError,
@@ -24,15 +46,20 @@ uint32_t AudioEngine::Add(std::unique_ptr<Mpg123Decoder> decoder, DecoderOpenErr
                                                          : AudioError::FileFormat);
         return 0;
     }
-    // Skip 0 and any handle still alive once the counter wraps.
-    while (nextHandle_ == 0 || streams_.count(nextHandle_) != 0) ++nextHandle_;
-    uint32_t handle = nextHandle_++;
-    streams_[handle] = Stream{std::move(decoder), decodeOnly};
+    uint32_t handle = 0;
+    {
+        std::lock_guard lock(tableMutex_);
+        // Skip 0 and any handle still alive once the counter wraps.
+        while (nextHandle_ == 0 || streams_.count(nextHandle_) != 0) ++nextHandle_;
+        handle = nextHandle_++;
+        streams_[handle] = Stream{std::move(decoder), decodeOnly};
+    }
     SetError(AudioError::Ok);
     return handle;
 }
 
 AudioEngine::Stream* AudioEngine::Find(uint32_t handle) {
+    std::lock_guard lock(tableMutex_);
     auto it = handle == 0 ? streams_.end() : streams_.find(handle);
     if (it == streams_.end()) {
         SetError(AudioError::BadHandle);
@@ -54,8 +81,18 @@ uint32_t AudioEngine::StreamCreateMemory(const uint8_t* data, size_t size, bool 
 }
 
 bool AudioEngine::StreamFree(uint32_t handle) {
-    if (!Find(handle)) return false;
-    streams_.erase(handle);
+    Stream gone;
+    {
+        std::lock_guard lock(tableMutex_);
+        auto it = handle == 0 ? streams_.end() : streams_.find(handle);
+        if (it == streams_.end()) {
+            SetError(AudioError::BadHandle);
+            return false;
+        }
+        gone = std::move(it->second);
+        streams_.erase(it);
+    }
+    // The player joins its threads here, outside the lock.
     SetError(AudioError::Ok);
     return true;
 }

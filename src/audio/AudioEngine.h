@@ -3,11 +3,21 @@
 // by 32-bit handles (0 = none). Positions and lengths are bytes of signed
 // 16-bit interleaved PCM at the stream's own rate and channel count.
 // Every operation records its outcome for ErrorGetCode.
+//
+// Threads: the table of streams is locked, so several threads may use one
+// engine at once, each with streams of its own (the open sequence probes on a
+// second thread while the window's timers poll the play stream). A stream is
+// used by one thread at a time, the one that created it or one it was handed
+// to; no call waits for work on another thread's stream. ErrorGetCode gives the
+// outcome of the calling thread's last call, whatever other threads do
+// meanwhile. Init and Free are for the owning thread while no other thread
+// uses the engine.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "audio/Mpg123Decoder.h"
@@ -98,8 +108,9 @@ public:
     bool ChannelStop(uint32_t handle);
     // ---- end of playback ----------------------------------------------
 
-    int ErrorGetCode() const { return static_cast<int>(lastError_); }
-    size_t StreamCount() const { return streams_.size(); }
+    // The outcome of this thread's last call (an AudioError).
+    int ErrorGetCode() const;
+    size_t StreamCount() const;
 
 private:
     struct Stream {
@@ -117,12 +128,14 @@ private:
     uint32_t Add(std::unique_ptr<Mpg123Decoder> decoder, DecoderOpenError openError,
                  bool decodeOnly);
     Stream* Find(uint32_t handle);
-    void SetError(AudioError e) { lastError_ = e; }
+    static void SetError(AudioError e);
 
+    // Guards the table, not the streams in it: a Stream found under the lock
+    // stays where it is until its own thread frees it.
+    mutable std::mutex tableMutex_;
     std::map<uint32_t, Stream> streams_;
     uint32_t nextHandle_ = 1;  // handles are never reused, so a freed one stays invalid
     bool initialised_ = false;
-    AudioError lastError_ = AudioError::Ok;
 };
 
 }  // namespace sarvello

@@ -9,6 +9,7 @@
 #include "AudioFixtures.h"
 #include "ScopedEnv.h"
 #include "audio/AudioEngine.h"
+#include "audio/ProbeWithEngine.h"
 
 namespace sarvello {
 namespace {
@@ -45,6 +46,41 @@ struct PlayFixture {
     AudioEngine engine;
     uint32_t handle = 0;
 };
+
+TEST(AudioEnginePlayback, AProbeThreadRunsBesideThePollingOfAPlayingStream) {
+    // What the open sequence does while the window's tick polls the play
+    // stream: a second thread creates and frees streams in the same engine.
+    PlayFixture f("sample.mp3");
+    ASSERT_NE(f.handle, 0u);
+    ASSERT_TRUE(f.engine.ChannelPlay(f.handle)) << f.engine.ErrorGetCode();
+    int probes = 0;
+    std::jthread prober([&] {
+        for (; probes < 20; ++probes) {
+            if (!ProbeWithEngine(f.engine, fixtures::Path("cbr_noinfo.mp3")).IsMp3) break;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(f.engine.ChannelIsActive(f.handle), 1);
+        EXPECT_NE(f.engine.ChannelGetPosition(f.handle), AudioEngine::LengthError);
+        EXPECT_EQ(f.engine.ErrorGetCode(), 0);
+    }
+    prober.join();
+    EXPECT_EQ(probes, 20);
+    EXPECT_EQ(f.engine.StreamCount(), 1u);
+    f.engine.ChannelStop(f.handle);
+}
+
+TEST(AudioEnginePlayback, EachThreadReadsTheOutcomeOfItsOwnLastCall) {
+    PlayFixture f("sample.mp3");
+    EXPECT_FALSE(f.engine.StreamFree(0));
+    int other = -1;
+    std::thread([&] {
+        EXPECT_NE(f.engine.ChannelGetLength(f.handle), AudioEngine::LengthError);
+        other = f.engine.ErrorGetCode();
+    }).join();
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(f.engine.ErrorGetCode(), static_cast<int>(AudioError::BadHandle));
+}
 
 TEST(AudioEnginePlayback, StartsAtTheFramePositionGiven) {
     PlayFixture f("cbr_noinfo.mp3");
