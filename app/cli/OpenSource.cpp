@@ -29,19 +29,19 @@ void CheckReadable(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<State> OpenSource(const std::string& path, const AnalyseOptions& options, bool showProgress) {
+std::unique_ptr<State> OpenSource(const std::string& path, const OpenOptions& options, bool showProgress) {
     CheckReadable(path);
     auto st = std::make_unique<State>();
     st->SourcePath = path;
     AudioEngine engine;
     engine.Init();
     TerminalProgress progress;
-    ProgressFn load, peaks;
+    OpenHooks hooks;
     if (showProgress) {
-        load = [&](double p) { progress.Update("Opening file", p); };
-        peaks = [&](double p) { progress.Update("Calculating Peaks", p); };
+        hooks.LoadProgress = [&](double p) { progress.Update("Opening file", p); };
+        hooks.PeakProgress = [&](double p) { progress.Update("Calculating Peaks", p); };
     }
-    AnalyseSource(*st, engine, load, peaks, nullptr, {}, options);
+    RunOpenPipeline(*st, engine, hooks, options);
     return st;
 }
 

@@ -10,7 +10,6 @@
 
 #include "cli/OpenSource.h"
 #include "core/Error.h"
-#include "core/Id3v1.h"
 #include "core/PartTable.h"
 #include "core/Settings.h"
 #include "core/SplitModes.h"
@@ -115,16 +114,10 @@ bool ModeNeedsPeaks(const SplitModeOptions& o) { return o.silenceOpt->count() > 
 
 std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOptions& mode, unsigned peakWorkers,
                                     bool showProgress) {
-    AnalyseOptions analyse;
-    analyse.PeakPass = ModeNeedsPeaks(mode);
-    analyse.PeakWorkers = peakWorkers;
-    auto st = OpenSource(path, analyse, showProgress);
-    ReadSourceTag(*st);
-    st->SelectedPart = 0;
-    st->PartCount = 1;
-    st->PartUsed[1] = 1;
-    st->PartSaved[1] = 0;
-    NormalizeCuts(*st);
+    OpenOptions open;
+    open.PeakPass = ModeNeedsPeaks(mode);
+    open.PeakWorkers = peakWorkers;
+    auto st = OpenSource(path, open, showProgress);
     LoadSettings(*st, DesktopSettingsPath());
     return st;
 }

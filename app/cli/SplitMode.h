@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "audio/AnalyseSource.h"
+#include "audio/OpenPipeline.h"
 #include "core/State.h"
 
 namespace CLI {

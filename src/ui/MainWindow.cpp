@@ -16,14 +16,8 @@
 #include <filesystem>
 #include <new>
 
-#include "audio/ParallelPeakPass.h"
-#include "audio/ProbeWithEngine.h"
+#include "audio/OpenPipeline.h"
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/PartWriter.h"
-#include "core/PeakPass.h"
-#include "core/Probe.h"
 #include "core/Settings.h"
 #include "core/SourceAnalysis.h"
 #include "core/SplitModes.h"
@@ -492,8 +486,7 @@ void TForm1::FormCloseQuery() {
 void TForm1::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    if (PlayStream != 0) Engine.StreamFree(PlayStream);
-    PlayStream = 0;
+    PlayStream.Reset();
     Engine.Free();
 }
 
@@ -733,8 +726,7 @@ void TForm1::menuOpenClick() {
 void TForm1::ResetAfterFailedOpen() {
     // Nothing of the failed file may pass for an open one: its stream and
     // duration go too, so that play and clear see no file.
-    if (PlayStream != 0) Engine.StreamFree(PlayStream);
-    PlayStream = 0;
+    PlayStream.Reset();
     St.FileLoaded = false;
     St.PartCount = 0;
     St.FrameCount = 0;
@@ -763,77 +755,55 @@ bool TForm1::OpenFile(const QString& path) {
     WaitCursor cursor;
 
     StopPlayback();
-
-    St.FileLoaded = false;
-    St.PartCount = 0;
-    St.FrameCount = 0;
     ShowStatus("Opening file");
-    St.WrittenPartCount = 0;
-    St.LastShownPercent = 0.0;
-
     cursor.On();
     St.SourcePath = path.toStdString();
     setWindowTitle(path);
 
-    // The probe refuses what the engine does not class as MP3.
-    bool accepted = false;
-    try {
-        accepted = ProbeFile(St, ProbeWithEngine(Engine, St.SourcePath));
-    } catch (const SarvelloError& e) {
-        ShowMessage(this, QString::fromStdString(e.what()));
-        ShowStatus("Open a file");
-        return false;
-    }
-    if (!accepted) {
-        ShowMessage(this, NotMp3Message);
-        ShowStatus("Open a file");
-        return false;
-    }
-
-    St.FileLoaded = true;
-    ClearTagPanel();
-    DrawWaveform();
-    St.SelectedPart = 0;
-    RefreshPartList();
-    ShowTimeLabels(St.DurationSeconds);
-
     // Keeps the window alive while the long stages run.
     const ProgressFn keepAlive = [](double) { QCoreApplication::processEvents(); };
+    OpenHooks hooks;
+    hooks.LoadProgress = keepAlive;
+    hooks.PeakProgress = keepAlive;
+    hooks.PeakStatus = [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
+    hooks.Viewer = St.ViewerMode ? &ViewerData : nullptr;
+    hooks.AfterStage = [&](OpenStage stage) {
+        switch (stage) {
+            case OpenStage::Probe:
+                // The play stream reads FileData in place: it must be gone
+                // before the load replaces the bytes under it.
+                PlayStream.Reset();
+                ClearTagPanel();
+                DrawWaveform();
+                RefreshPartList();
+                ShowTimeLabels(St.DurationSeconds);
+                break;
+            case OpenStage::Totals:
+                StBarPanel0.setText(QString::fromStdString(StreamInfoText(St)));
+                break;
+            case OpenStage::Tag:
+                ClearTagPanel();
+                if (St.HasId3v1) ShowPartTags(1);
+                break;
+            case OpenStage::Walk:
+                cursor.Off();
+                ShowStatus("Calculating Peaks");
+                cursor.On();
+                break;
+            case OpenStage::Peaks:
+                St.ZoomLevel = InitialZoomLevel(St.FrameCount, Geometry);
+                break;
+            case OpenStage::OnePart:
+                RefreshPartList();
+                break;
+            case OpenStage::Load:
+            case OpenStage::FirstFrame:
+                break;
+        }
+    };
+
     try {
-        // The play stream reads FileData in place: it must be gone before the
-        // load replaces the bytes under it.
-        if (PlayStream != 0) Engine.StreamFree(PlayStream);
-        PlayStream = 0;
-
-        LoadSourceFile(St, keepAlive);
-        FindFirstFrame(St);
-        ComputeTotals(St);
-        StBarPanel0.setText(QString::fromStdString(StreamInfoText(St)));
-
-        ClearTagPanel();
-        // Without an ID3v1 tag the part records are emptied, so that no part
-        // of this file inherits the tag of an earlier one.
-        ReadSourceTag(St);
-        if (St.HasId3v1) ShowPartTags(1);
-
-        AllocateFrameTables(St);
-        if (St.ViewerMode) ViewerData.PrepareViewer();
-        WalkFrames(St, St.ViewerMode ? &ViewerData : nullptr);
-
-        cursor.Off();
-        ShowStatus("Calculating Peaks");
-        cursor.On();
-        RunParallelPeakPass(St, keepAlive,
-                            [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); });
-        St.ProgressPercent = 0.0;
-
-        St.ZoomLevel = InitialZoomLevel(St.FrameCount, Geometry);
-
-        St.PartCount = 1;
-        St.PartUsed[1] = 1;
-        St.PartSaved[1] = 0;
-        NormalizeCuts(St);
-        RefreshPartList();
+        RunOpenPipeline(St, Engine, hooks);
 
         SpinEditParts.setValue(2);
         if (const auto texts = SetTimeFromParts(St, 2)) {
@@ -850,13 +820,17 @@ bool TForm1::OpenFile(const QString& path) {
         cursor.Off();
         UpdateSplitControls();
 
-        PlayStream = Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), false);
+        PlayStream = ScopedStream(Engine, Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), false));
     } catch (const std::exception& e) {
         cursor.Off();
         // An allocation failure carries no text of its own for the user.
         const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        ResetAfterFailedOpen();
-        ShowMessage(this, outOfMemory ? QString("Out of memory.") : QString::fromStdString(e.what()));
+        const QString message = outOfMemory ? QString("Out of memory.") : QString::fromStdString(e.what());
+        // A refused file leaves the previous one's bytes in place; anything
+        // later leaves no half-opened file behind.
+        if (St.FileLoaded) ResetAfterFailedOpen();
+        ShowMessage(this, message);
+        if (!St.FileLoaded) ShowStatus("Open a file");
         return false;
     }
 

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "audio/AudioEngine.h"
+#include "audio/ScopedStream.h"
 #include "core/FrameViewerData.h"
 #include "core/State.h"
 #include "core/ViewGeometry.h"
@@ -76,9 +77,10 @@ public:
     QAction pmenuSplit{"Split...", this};
     QAction pmenuExplorer{"Explorer", this};
 
-    // Audio engine and the stream that plays the open file.
+    // Audio engine and the stream that plays the open file (reading FileData
+    // in place, so it goes before the bytes under it do).
     AudioEngine Engine;
-    uint32_t PlayStream = 0;
+    ScopedStream PlayStream;
 
     // Off-screen images and the views that show them.
     Canvas WaveBitmap;

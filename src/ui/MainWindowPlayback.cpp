@@ -83,12 +83,12 @@ void TForm1::StartPlayback(int part, bool fromPartStart) {
     if (St.DurationSeconds == 0.0) return;
 
     St.Playing = true;
-    if (St.StartBytePos >= 0) Engine.ChannelSetPosition(PlayStream, static_cast<uint64_t>(St.StartBytePos));
-    Engine.ChannelSetAttribute(PlayStream, Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
+    if (St.StartBytePos >= 0) Engine.ChannelSetPosition(PlayStream.Handle(), static_cast<uint64_t>(St.StartBytePos));
+    Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
     const double rate = static_cast<double>(St.SampleRate);
     St.PlayFrequency = RateBar.value() * (MaxPlayFrequency - rate) / std::max(RateBar.maximum(), 1) + rate;
-    Engine.ChannelSetAttribute(PlayStream, Attribute::Frequency, static_cast<float>(St.PlayFrequency));
-    if (!Engine.ChannelPlay(PlayStream)) {
+    Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency, static_cast<float>(St.PlayFrequency));
+    if (!Engine.ChannelPlay(PlayStream.Handle())) {
         ShowAudioError("Error playing music!");
         St.Playing = false;
     }
@@ -96,7 +96,7 @@ void TForm1::StartPlayback(int part, bool fromPartStart) {
 
 void TForm1::StopPlayback() {
     if (St.DurationSeconds == 0.0) return;
-    Engine.ChannelStop(PlayStream);
+    Engine.ChannelStop(PlayStream.Handle());
     St.Playing = false;
     St.PlayFrame = 0;
     DrawLevelMeter();
@@ -110,16 +110,16 @@ void TForm1::ShowAudioError(const QString& text) {
 
 void TForm1::VolumeBarChange() {
     St.Volume = VolumeBar.value();
-    if (Engine.ChannelIsActive(PlayStream) == 1) {
-        Engine.ChannelSetAttribute(PlayStream, Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
+    if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
+        Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
     }
 }
 
 void TForm1::RateBarChange() {
     St.RateStep = (MaxPlayFrequency - static_cast<double>(St.SampleRate)) / std::max(RateBar.maximum(), 1);
     St.PlayFrequency = RateBar.value() * St.RateStep + static_cast<double>(St.SampleRate);
-    if (Engine.ChannelIsActive(PlayStream) == 1) {
-        Engine.ChannelSetAttribute(PlayStream, Attribute::Frequency, static_cast<float>(St.PlayFrequency));
+    if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
+        Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency, static_cast<float>(St.PlayFrequency));
     }
 }
 
@@ -151,8 +151,8 @@ void TForm1::ListView1DblClick() {
 
 void TForm1::PlaybackTick() {
     const ViewGeometry& g = Geometry;
-    if (Engine.ChannelIsActive(PlayStream) == 1) {
-        const uint64_t pos = Engine.ChannelGetPosition(PlayStream);
+    if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
+        const uint64_t pos = Engine.ChannelGetPosition(PlayStream.Handle());
         if (pos != AudioEngine::LengthError) {
             St.PlayBytePos = static_cast<int64_t>(std::min<uint64_t>(pos, std::numeric_limits<int64_t>::max()));
         }
@@ -162,7 +162,7 @@ void TForm1::PlaybackTick() {
             const int64_t frame = RoundTiesEven(static_cast<double>(St.PlayBytePos) / static_cast<double>(frameBytes));
             St.PlayFrame = static_cast<uint32_t>(std::clamp<int64_t>(frame, 0, St.FrameCount));
         }
-        ShowTimeLabels(Engine.ChannelBytes2Seconds(PlayStream, static_cast<uint64_t>(St.PlayBytePos)));
+        ShowTimeLabels(Engine.ChannelBytes2Seconds(PlayStream.Handle(), static_cast<uint64_t>(St.PlayBytePos)));
         DrawLevelMeter();
 
         // The lines are children of the client area, so client coordinates place them.
@@ -189,13 +189,13 @@ void TForm1::PlaybackTick() {
         const int64_t next = int64_t{St.PlayingPart} + 1;
         if (next >= 0 && next < MaxPartSlots &&
             int64_t{St.PlayFrame} >= St.PartFirstFrame[static_cast<size_t>(next)]) {
-            Engine.ChannelStop(PlayStream);
+            Engine.ChannelStop(PlayStream.Handle());
             St.Playing = false;
             St.PlayFrame = 0;
         }
     }
 
-    if (Engine.ChannelIsActive(PlayStream) != 1) {
+    if (Engine.ChannelIsActive(PlayStream.Handle()) != 1) {
         for (CursorLine* line : {FormLine1, FormLine2}) {
             if (line != nullptr) line->HideLine();
         }

@@ -42,7 +42,7 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
     EXPECT_EQ(st.PeakMaxLeft.size(), 2 * st.FrameCount + 11);
     EXPECT_EQ(st.ProgressPercent, 0.0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_NE(f.PlayStream, 0u);
+    EXPECT_NE(f.PlayStream.Handle(), 0u);
     EXPECT_EQ(f.ListView1.topLevelItemCount(), 0);  // a single part shows no rows
 
     // Stream information in the first status bar panel.
@@ -126,7 +126,7 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     EXPECT_EQ(st.PartCount, 0);
     EXPECT_EQ(st.FrameCount, 0u);
     EXPECT_EQ(st.DurationSeconds, 0.0);
-    EXPECT_EQ(f.PlayStream, 0u);
+    EXPECT_EQ(f.PlayStream.Handle(), 0u);
     EXPECT_EQ(f.Engine.StreamCount(), 0u);
     EXPECT_EQ(f.LabStatus.text(), "Open a file");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -167,16 +167,28 @@ TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
 }
 
 TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
-    // The play stream reads FileData in place; while the next file is loaded
-    // into FileData it must not exist any more.
+    // The play stream reads FileData in place. The next file is loaded aside
+    // and taken over once the probe accepts it: from then on, through the
+    // peak pass, the old stream must not exist any more.
     TForm1& f = Form();
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
-    ASSERT_NE(f.PlayStream, 0u);
-    uint32_t streamDuringLoad = 12345;
-    QTimer::singleShot(0, &f, [&] { streamDuringLoad = f.PlayStream; });
+    ASSERT_NE(f.PlayStream.Handle(), 0u);
+    const uint8_t* oldBytes = st.FileData.data();
+    int looks = 0, afterTakeOver = 0, streamOverNewBytes = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &f, [&] {
+        ++looks;
+        if (st.FileData.data() == oldBytes) return;
+        ++afterTakeOver;
+        if (f.PlayStream.Handle() != 0) ++streamOverNewBytes;
+    });
+    poll.start(0);
     ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
-    EXPECT_EQ(streamDuringLoad, 0u);
-    EXPECT_NE(f.PlayStream, 0u);
+    poll.stop();
+    EXPECT_GT(looks, 0);
+    EXPECT_GT(afterTakeOver, 0);
+    EXPECT_EQ(streamOverNewBytes, 0);
+    EXPECT_NE(f.PlayStream.Handle(), 0u);
 }
 
 TEST_F(OpenSequence, CancelledDialogChangesNothing) {
@@ -189,7 +201,7 @@ TEST_F(OpenSequence, CancelledDialogChangesNothing) {
     EXPECT_TRUE(st.FileLoaded);
     EXPECT_EQ(st.FrameCount, frames);
     EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
-    EXPECT_NE(f.PlayStream, 0u);
+    EXPECT_NE(f.PlayStream.Handle(), 0u);
 }
 
 TEST_F(OpenSequence, StatusClickOpensOnlyWhileNoFileIsLoaded) {

@@ -21,11 +21,11 @@ class Playback : public UiTest {
 protected:
     // The frame the engine has reached, also after a stop.
     int64_t EngineFrame() {
-        return static_cast<int64_t>(Form().Engine.ChannelGetPosition(Form().PlayStream)) / FrameBytes();
+        return static_cast<int64_t>(Form().Engine.ChannelGetPosition(Form().PlayStream.Handle())) / FrameBytes();
     }
     float EngineAttribute(Attribute a) {
         float value = -1.0f;
-        EXPECT_TRUE(Form().Engine.ChannelGetAttribute(Form().PlayStream, a, value));
+        EXPECT_TRUE(Form().Engine.ChannelGetAttribute(Form().PlayStream.Handle(), a, value));
         return value;
     }
     static bool Hidden(const CursorLine* line) { return line->height() == 0 && line->x() == -1; }
@@ -74,7 +74,7 @@ TEST_F(Playback, PlayStartsPartOneAtNormalSpeedAndTheCursorsFollow) {
     f.SpdBtnStop.click();
     EXPECT_FALSE(st.Playing);
     EXPECT_EQ(st.PlayFrame, 0u);
-    EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream), 0);
+    EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream.Handle()), 0);
     f.PlaybackTick();
     EXPECT_TRUE(Hidden(f.FormLine1));
     EXPECT_TRUE(Hidden(f.FormLine2));
@@ -96,7 +96,7 @@ TEST_F(Playback, APartStopsAtTheNextPartAndTheLastPartRunsToTheEnd) {
 
     ASSERT_TRUE(WaitFor([this] { return !st.Playing; }, 3000));
     EXPECT_EQ(st.PlayFrame, 0u);
-    EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream), 0);
+    EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream.Handle()), 0);
     EXPECT_GE(EngineFrame(), 129);  // not before the part's end (rounding may say 129.5)
     EXPECT_LT(EngineFrame(), 200);  // and long before the file's end
 
