@@ -187,6 +187,9 @@ public:
         ReportPeakProgress(st_, shown_, progress_, status_);
     }
 
+    // The percentage reported last.
+    double Shown() const { return shown_; }
+
     void Store(uint32_t j) {
         const FramePeaks& p = peaks_[j];
         st_.PeakMaxLeft[j] = p.MaxLeft;
@@ -290,8 +293,9 @@ ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, co
         // that decode instead.
         report.Sequential = true;
         report.Workers = 1;
+        // Its progress carries on from what the runs have shown.
         DecoderPcmSource source(sf.data, sf.size);
-        RunPeakPass(st, source, progress, status);
+        RunPeakPass(st, source, progress, status, runner.Shown());
         return report;
     }
 

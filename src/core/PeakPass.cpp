@@ -147,13 +147,14 @@ void PreparePeakTable(State& st) {
 }
 
 void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
-                 const StatusTextFn& status) {
+                 const StatusTextFn& status, double fromPercent) {
     PreparePeakTable(st);
     const int32_t channels = st.Channels;
     const int32_t samplesPerFrame = st.SamplesPerFrame;
     const uint32_t frameCount = st.FrameCount;
 
-    if (status) status("Calculating Peaks");
+    if (status && fromPercent <= 0.0) status("Calculating Peaks");
+    const double share = (100.0 - fromPercent) / 100.0;
     auto scratch = std::make_unique<PeakScratch>();
     const size_t request = static_cast<size_t>(samplesPerFrame) * static_cast<size_t>(channels) * 2;
     for (uint32_t j = 0; j < frameCount; ++j) {
@@ -167,8 +168,8 @@ void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
         st.PeakMinLeft[j] = scratch->FrameMinLeft;
         st.PeakMaxRight[j] = scratch->FrameMaxRight;
         st.PeakMinRight[j] = scratch->FrameMinRight;
-        ReportPeakProgress(st, static_cast<double>(j) / static_cast<double>(frameCount) * 100.0,
-                           progress, status);
+        const double percent = static_cast<double>(j) / static_cast<double>(frameCount) * 100.0;
+        ReportPeakProgress(st, fromPercent + share * percent, progress, status);
     }
     st.ProgressPercent = 0.0;
 }

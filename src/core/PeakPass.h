@@ -70,7 +70,11 @@ void PreparePeakTable(State& state);
 // has grown by at least one point since the last text. ProgressPercent is 0
 // afterwards. Throws SarvelloError when Channels or SamplesPerFrame cannot
 // describe a frame.
+//
+// A pass that starts over after part of the work was shown (fromPercent > 0)
+// spreads its frames over the rest of the way from fromPercent to 100 and
+// leaves out the first text, so that neither the progress nor the label goes back.
 void RunPeakPass(State& state, PcmSource& pcm, const ProgressFn& progress = {},
-                 const StatusTextFn& status = {});
+                 const StatusTextFn& status = {}, double fromPercent = 0.0);
 
 }  // namespace sarvello

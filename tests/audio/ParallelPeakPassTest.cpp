@@ -278,6 +278,48 @@ TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
     }
 }
 
+TEST(ParallelPeakPass, ProgressGoesOnFromWhereTheRunsLeftItWhenOneDecodeTakesOver) {
+    // The first run measures half the file before the second, beyond the
+    // data's end, sends the pass back to one decode of the whole file.
+    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    auto st = std::make_unique<State>(*walked);
+    st->FileData.resize(st->FileData.size() / 2);
+    const Table expected = Reference(*st);
+    std::vector<double> percents, shown, textsWhen;
+    std::vector<std::string> texts;
+    auto progress = [&](double p) {
+        percents.push_back(p);
+        shown.push_back(st->ProgressPercent);
+    };
+    auto status = [&](const std::string& t) {
+        texts.push_back(t);
+        textsWhen.push_back(st->ProgressPercent);
+    };
+    ParallelPeakOptions options;
+    options.Workers = 2;
+    options.RunStarts = {250};
+    const ParallelPeakReport report = RunParallelPeakPass(*st, progress, status, options);
+    ASSERT_TRUE(report.Sequential);
+    EXPECT_EQ(TableOf(*st), expected);
+
+    ASSERT_FALSE(percents.empty());
+    for (size_t i = 1; i < percents.size(); ++i) {
+        EXPECT_GE(percents[i], percents[i - 1]) << "report " << i;
+        EXPECT_GE(shown[i], shown[i - 1]) << "report " << i;
+    }
+    EXPECT_LT(percents.back(), 100.0);
+    EXPECT_GT(percents.back(), 99.0);
+    // One first text, then percentages that only grow.
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Calculating Peaks"), 1);
+    EXPECT_EQ(texts.front(), "Calculating Peaks");
+    for (size_t i = 2; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], PeakProgressText(textsWhen[i]));
+        EXPECT_GE(textsWhen[i] - textsWhen[i - 1], 1.0) << texts[i];
+    }
+    EXPECT_EQ(st->ProgressPercent, 0.0);
+}
+
 TEST(ParallelPeakPass, FrameCountsBeyondOrShortOfTheStream) {
     const auto walked = Walked(fixtures::Path("sample.mp3"));
     for (uint32_t frames : {walked->FrameCount + 5, walked->FrameCount - 40, 1u}) {
