@@ -1,10 +1,11 @@
 # `make run` and `make test` do all set-up on a fresh Debian 12 machine.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: run test deps build build-asan test-normal test-asan bench compare clean
+.PHONY: run test deps build build-asan build-tsan test-normal test-asan test-tsan bench compare clean
 
 deps:
 	./scripts/install-deps
@@ -30,8 +31,19 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Every test, in a normal build and in a sanitizer build.
-test: test-normal test-asan
+# The thread sanitizer needs clang; it checks the layers that run threads of
+# their own (the peak pass, the probe beside the load, playback).
+$(TSAN_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSARVELLO_WERROR=ON -DSARVELLO_TSAN=ON -DSARVELLO_BENCH=OFF $(CMAKE_ARGS)
+
+build-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_core test_audio
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD)/tests && export SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" && ./test_core && ./test_audio
+
+# Every test, in a normal build and in two sanitizer builds.
+test: test-normal test-asan test-tsan
 
 bench: build
 	./$(BUILD)/bench/sarvello_bench
@@ -41,4 +53,4 @@ compare: build
 	bash bench/compare.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
