@@ -1,13 +1,21 @@
 #include "audio/PlaybackDevice.h"
 
-#include <SDL.h>
+#include <samplerate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 #include "audio/PcmMix.h"
+#include "audio/PcmRing.h"
+#include "audio/SdlAudioDevice.h"
 #include "core/Error.h"
 
 namespace sarvello {
@@ -30,9 +38,90 @@ int64_t NowNs() {
         .count();
 }
 
+struct SrcDeleter {
+    void operator()(SRC_STATE* s) const { src_delete(s); }
+};
+
 }  // namespace
 
-PlaybackDevice::PlaybackDevice(PlaybackSource source)
+class PlaybackDevice::Impl {
+public:
+    explicit Impl(PlaybackSource source);
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    bool SetPosition(uint64_t bytePos);
+    bool SetVolume(float volume);
+    bool SetFrequency(float hz);
+    float Volume() const { return volume_.load(std::memory_order_relaxed); }
+    float Frequency() const { return frequency_.load(std::memory_order_relaxed); }
+    bool Play();
+    void Stop();
+    bool IsActive() const;
+    uint64_t Position() const;
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    static void DeviceCallback(void* self, uint8_t* stream, int len);
+    void Render(float* out, size_t frames);
+    void PublishPosition(uint64_t start, uint64_t end, bool shift);
+    void FeedLoop(const std::stop_token& stop);
+    // Decodes into the ring while there is room; needs feedMutex_ held.
+    bool FeedChunk();
+    bool OpenDevice();
+    void ResetPipeline(uint64_t frame);
+
+    PlaybackSource source_;
+    size_t frameBytes_;
+
+    std::atomic<float> volume_{1.0f};
+    std::atomic<float> frequency_;
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> finished_{false};
+    std::string lastError_;
+
+    // Touched only by the owning (UI) thread once the device is open.
+    size_t bufferFrames_ = DeviceBufferFrames;
+    int latencyBuffers_ = 0;
+
+    // Feeder: decodes under feedMutex_; the callback never takes it.
+    std::mutex feedMutex_;
+    std::condition_variable_any feedWake_;
+    std::vector<int16_t> stage_;  // decoded bytes not yet in the ring
+    size_t stageFill_ = 0;
+    std::atomic<bool> sourceEnded_{false};
+    PcmRing ring_;
+
+    // Callback state; the UI changes it only under the device lock.
+    std::unique_ptr<SRC_STATE, SrcDeleter> resampler_;
+    std::vector<int16_t> pulled_;
+    std::vector<float> input_;
+    size_t inputOffset_ = 0;
+    size_t inputFrames_ = 0;
+    uint64_t fedFrame_ = 0;   // source frame after the last one pulled from the ring
+    double heardFrame_ = 0;   // source frame of the next sample the device gets
+    double lastRatio_ = 0;
+    bool inputEnded_ = false;
+    bool drained_ = false;
+    int callbacksSinceDrain_ = 0;
+
+    // Published position: a sequence lock over the start frames of the last
+    // three device buffers, the end of the newest, and when it was written.
+    // The fields are written with release and read with acquire, so that a
+    // reader that sees any field of a newer write also sees its odd count.
+    std::atomic<uint32_t> seq_{0};
+    std::atomic<uint64_t> starts_[3];
+    std::atomic<uint64_t> end_{0};
+    std::atomic<int64_t> stampNs_{0};
+
+    // Declared last, so they go first: the device is closed (its callback
+    // done) before the feeder is stopped and joined, and both before the
+    // ring, the resampler and the source they use.
+    std::jthread feeder_;
+    SdlAudioDevice device_;
+};
+
+PlaybackDevice::Impl::Impl(PlaybackSource source)
     : source_(std::move(source)),
       frameBytes_(0),
       frequency_(0.0f),
@@ -54,25 +143,10 @@ PlaybackDevice::PlaybackDevice(PlaybackSource source)
         throw SarvelloError(std::string("Cannot set up the resampler: ") + src_strerror(err));
     }
     ResetPipeline(0);
-    feeder_ = std::thread([this] { FeedLoop(); });
+    feeder_ = std::jthread([this](std::stop_token stop) { FeedLoop(stop); });
 }
 
-PlaybackDevice::~PlaybackDevice() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);  // waits for the callback to return
-    }
-    if (audioInit_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    {
-        std::lock_guard lk(feedMutex_);
-        quit_ = true;
-    }
-    feedWake_.notify_one();
-    feeder_.join();
-}
-
-bool PlaybackDevice::SetVolume(float volume) {
+bool PlaybackDevice::Impl::SetVolume(float volume) {
     if (!std::isfinite(volume)) {
         return false;
     }
@@ -80,7 +154,7 @@ bool PlaybackDevice::SetVolume(float volume) {
     return true;
 }
 
-bool PlaybackDevice::SetFrequency(float hz) {
+bool PlaybackDevice::Impl::SetFrequency(float hz) {
     if (!std::isfinite(hz) || hz < 0.0f) {
         return false;
     }
@@ -91,7 +165,7 @@ bool PlaybackDevice::SetFrequency(float hz) {
     return true;
 }
 
-bool PlaybackDevice::SetPosition(uint64_t bytePos) {
+bool PlaybackDevice::Impl::SetPosition(uint64_t bytePos) {
     if (source_.LengthBytes != 0 && bytePos > source_.LengthBytes) {
         return false;
     }
@@ -100,13 +174,9 @@ bool PlaybackDevice::SetPosition(uint64_t bytePos) {
     if (!source_.Seek(bytePos)) {
         return false;
     }
-    if (device_ != 0) {
-        SDL_LockAudioDevice(device_);
-    }
+    device_.Lock();
     ResetPipeline(bytePos / frameBytes_);
-    if (device_ != 0) {
-        SDL_UnlockAudioDevice(device_);
-    }
+    device_.Unlock();
     // Decode a little at once so the first device buffer after a jump is not silence.
     while (ring_.Available() < PrefillFrames * static_cast<size_t>(source_.Channels) &&
            FeedChunk()) {
@@ -116,19 +186,17 @@ bool PlaybackDevice::SetPosition(uint64_t bytePos) {
     return true;
 }
 
-bool PlaybackDevice::Play() {
+bool PlaybackDevice::Impl::Play() {
     if (!OpenDevice()) {
         return false;
     }
     playing_.store(true);
-    SDL_PauseAudioDevice(device_, 0);
+    device_.Pause(false);
     return true;
 }
 
-void PlaybackDevice::Stop() {
-    if (device_ != 0) {
-        SDL_PauseAudioDevice(device_, 1);  // the callback is not running after this
-    }
+void PlaybackDevice::Impl::Stop() {
+    device_.Pause(true);  // the callback is not running after this
     if (!playing_.exchange(false)) {
         return;
     }
@@ -136,19 +204,19 @@ void PlaybackDevice::Stop() {
     const uint64_t heard = Position();
     std::unique_lock lk(feedMutex_);
     if (source_.Seek(heard)) {
-        SDL_LockAudioDevice(device_);
+        device_.Lock();
         ResetPipeline(heard / frameBytes_);
-        SDL_UnlockAudioDevice(device_);
+        device_.Unlock();
     }
     lk.unlock();
     feedWake_.notify_one();
 }
 
-bool PlaybackDevice::IsActive() const {
+bool PlaybackDevice::Impl::IsActive() const {
     return playing_.load() && !finished_.load(std::memory_order_acquire);
 }
 
-uint64_t PlaybackDevice::Position() const {
+uint64_t PlaybackDevice::Impl::Position() const {
     const int lag = latencyBuffers_;
     uint64_t start = 0;
     uint64_t end = 0;
@@ -159,11 +227,12 @@ uint64_t PlaybackDevice::Position() const {
             std::this_thread::yield();  // the callback is writing; it takes microseconds
             continue;
         }
-        start = starts_[lag].load(std::memory_order_relaxed);
-        end = lag == 0 ? end_.load(std::memory_order_relaxed)
-                       : starts_[lag - 1].load(std::memory_order_relaxed);
-        stamp = stampNs_.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads: a field of a newer write brings its count along, so
+        // the second look at the count below sees the change.
+        start = starts_[lag].load(std::memory_order_acquire);
+        end = lag == 0 ? end_.load(std::memory_order_acquire)
+                       : starts_[lag - 1].load(std::memory_order_acquire);
+        stamp = stampNs_.load(std::memory_order_acquire);
         if (seq_.load(std::memory_order_relaxed) == s) {
             break;
         }
@@ -181,46 +250,22 @@ uint64_t PlaybackDevice::Position() const {
     return frame * frameBytes_;
 }
 
-bool PlaybackDevice::OpenDevice() {
-    if (device_ != 0) {
+bool PlaybackDevice::Impl::OpenDevice() {
+    if (device_.IsOpen()) {
         return true;
     }
-    if (!audioInit_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            lastError_ = SDL_GetError();
-            return false;
-        }
-        audioInit_ = true;
-    }
-    SDL_AudioSpec want{};
-    want.freq = DeviceRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = DeviceBufferFrames;
-    want.callback = &PlaybackDevice::DeviceCallback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No allowed changes: SDL converts to whatever the hardware wants, so the
-    // callback always sees 44100 Hz stereo float.
-    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev == 0) {
-        lastError_ = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioInit_ = false;
+    if (!device_.Open(DeviceRate, DeviceBufferFrames, &Impl::DeviceCallback, this)) {
+        lastError_ = device_.Error();
         return false;
     }
-    bufferFrames_ = have.samples != 0 ? have.samples : DeviceBufferFrames;
+    bufferFrames_ = device_.BufferFrames();
     // Drivers without a real device play each buffer as the callback returns
     // it; a sound card still plays the previous one meanwhile.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    const bool virtualDriver =
-        driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
-    latencyBuffers_ = virtualDriver ? 0 : 1;
-    device_ = dev;
+    latencyBuffers_ = device_.VirtualDriver() ? 0 : 1;
     return true;
 }
 
-void PlaybackDevice::ResetPipeline(uint64_t frame) {
+void PlaybackDevice::Impl::ResetPipeline(uint64_t frame) {
     ring_.Reset();
     stageFill_ = 0;
     sourceEnded_.store(false, std::memory_order_relaxed);
@@ -237,31 +282,31 @@ void PlaybackDevice::ResetPipeline(uint64_t frame) {
     PublishPosition(frame, frame, false);
 }
 
-void PlaybackDevice::PublishPosition(uint64_t start, uint64_t end, bool shift) {
+void PlaybackDevice::Impl::PublishPosition(uint64_t start, uint64_t end, bool shift) {
     const uint32_t s = seq_.load(std::memory_order_relaxed);
     seq_.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Each field is a release: whoever reads it also sees the odd count above.
     if (shift) {
-        starts_[2].store(starts_[1].load(std::memory_order_relaxed), std::memory_order_relaxed);
-        starts_[1].store(starts_[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
-        starts_[0].store(start, std::memory_order_relaxed);
+        starts_[2].store(starts_[1].load(std::memory_order_relaxed), std::memory_order_release);
+        starts_[1].store(starts_[0].load(std::memory_order_relaxed), std::memory_order_release);
+        starts_[0].store(start, std::memory_order_release);
     } else {
         for (auto& st : starts_) {
-            st.store(start, std::memory_order_relaxed);
+            st.store(start, std::memory_order_release);
         }
     }
-    end_.store(end, std::memory_order_relaxed);
-    stampNs_.store(NowNs(), std::memory_order_relaxed);
+    end_.store(end, std::memory_order_release);
+    stampNs_.store(NowNs(), std::memory_order_release);
     seq_.store(s + 2, std::memory_order_release);
 }
 
-void PlaybackDevice::DeviceCallback(void* self, uint8_t* stream, int len) {
+void PlaybackDevice::Impl::DeviceCallback(void* self, uint8_t* stream, int len) {
     const size_t frames = static_cast<size_t>(len) / (2 * sizeof(float));
-    static_cast<PlaybackDevice*>(self)->Render(reinterpret_cast<float*>(stream), frames);
+    static_cast<Impl*>(self)->Render(reinterpret_cast<float*>(stream), frames);
 }
 
 // Runs on the device's thread: no locks, no allocation, no decoding.
-void PlaybackDevice::Render(float* out, size_t frames) {
+void PlaybackDevice::Impl::Render(float* out, size_t frames) {
     if (drained_) {
         ++callbacksSinceDrain_;
     }
@@ -321,21 +366,21 @@ void PlaybackDevice::Render(float* out, size_t frames) {
     }
 }
 
-void PlaybackDevice::FeedLoop() {
+void PlaybackDevice::Impl::FeedLoop(const std::stop_token& stop) {
     std::unique_lock lk(feedMutex_);
-    while (!quit_) {
+    while (!stop.stop_requested()) {
         if (FeedChunk()) {
             // Let a waiting reposition in between chunks.
             lk.unlock();
             std::this_thread::yield();
             lk.lock();
         } else {
-            feedWake_.wait_for(lk, std::chrono::milliseconds(5));
+            feedWake_.wait_for(lk, stop, std::chrono::milliseconds(5), [] { return false; });
         }
     }
 }
 
-bool PlaybackDevice::FeedChunk() {
+bool PlaybackDevice::Impl::FeedChunk() {
     if (sourceEnded_.load(std::memory_order_relaxed) || ring_.Space() < stage_.size()) {
         return false;
     }
@@ -354,5 +399,20 @@ bool PlaybackDevice::FeedChunk() {
     stageFill_ -= whole;
     return true;
 }
+
+// ---- The device's face: every call goes to the implementation. -------------
+
+PlaybackDevice::PlaybackDevice(PlaybackSource source) : impl_(std::make_unique<Impl>(std::move(source))) {}
+PlaybackDevice::~PlaybackDevice() = default;
+bool PlaybackDevice::SetPosition(uint64_t bytePos) { return impl_->SetPosition(bytePos); }
+bool PlaybackDevice::SetVolume(float volume) { return impl_->SetVolume(volume); }
+bool PlaybackDevice::SetFrequency(float hz) { return impl_->SetFrequency(hz); }
+float PlaybackDevice::Volume() const { return impl_->Volume(); }
+float PlaybackDevice::Frequency() const { return impl_->Frequency(); }
+bool PlaybackDevice::Play() { return impl_->Play(); }
+void PlaybackDevice::Stop() { impl_->Stop(); }
+bool PlaybackDevice::IsActive() const { return impl_->IsActive(); }
+uint64_t PlaybackDevice::Position() const { return impl_->Position(); }
+const std::string& PlaybackDevice::LastError() const { return impl_->LastError(); }
 
 }  // namespace sarvello
