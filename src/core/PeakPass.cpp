@@ -55,12 +55,20 @@ void MeasureFramePeaks(PeakScratch& scratch, int32_t samplesPerFrame) {
     scratch.FrameMinRight = minRight;
 }
 
-std::string PeakProgressText(double percent) {
+std::string PeakProgressText(double percent, std::string_view decimalSeparator) {
     char digits[32];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, percent,
                                    std::chars_format::fixed, 1);
     std::string text = "Calculating Peaks - ";
-    if (ec == std::errc()) text.append(digits, end);
+    if (ec == std::errc()) {
+        const std::string_view number(digits, static_cast<size_t>(end - digits));
+        const size_t point = number.find('.');
+        text += number.substr(0, point);
+        if (point != std::string_view::npos) {
+            text += decimalSeparator;
+            text += number.substr(point + 1);
+        }
+    }
     text += '%';
     return text;
 }
@@ -123,7 +131,7 @@ void ReportPeakProgress(State& st, double percent, const ProgressFn& progress,
     st.ProgressPercent = percent;
     if (st.ProgressPercent - st.LastShownPercent >= 1.0) {
         st.LastShownPercent = st.ProgressPercent;
-        if (status) status(PeakProgressText(st.ProgressPercent));
+        if (status) status(PeakProgressText(st.ProgressPercent, st.DecimalSeparator));
     }
     if (progress) progress(st.ProgressPercent);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/Error.h"
 #include "core/PcmSource.h"
@@ -37,8 +38,9 @@ void DeinterleaveFrame(PeakScratch& scratch, int32_t channels, int32_t samplesPe
 // at -32768 reports a maximum of -32767.
 void MeasureFramePeaks(PeakScratch& scratch, int32_t samplesPerFrame);
 
-// "Calculating Peaks - " with the percentage to one decimal and "%".
-std::string PeakProgressText(double percent);
+// "Calculating Peaks - " with the percentage to one decimal and "%", the
+// decimal point written as `decimalSeparator`.
+std::string PeakProgressText(double percent, std::string_view decimalSeparator = ".");
 
 // The four results of one frame, in the order of the peak table's arrays.
 struct FramePeaks {
@@ -53,7 +55,8 @@ FramePeaks MeasurePcmFrame(const uint8_t* pcm, int32_t channels, int32_t samples
 
 // One progress step of the pass: ProgressPercent := percent; when it has
 // grown by at least one point since LastShownPercent, LastShownPercent
-// follows and `status` gets the percentage text; then `progress` gets it.
+// follows and `status` gets the percentage text, written with the state's
+// DecimalSeparator; then `progress` gets it.
 void ReportPeakProgress(State& state, double percent, const ProgressFn& progress,
                         const StatusTextFn& status);
 

@@ -115,6 +115,9 @@ struct State {
     bool ViewerMode = false;
     double ProgressPercent = 0.0;
     double LastShownPercent = 0.0;
+    // Decimal separator of the percentage texts: the desktop program sets the
+    // user's; the command line keeps ".".
+    std::string DecimalSeparator = ".";
 };
 
 }  // namespace sarvello

@@ -19,10 +19,33 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     emit Painted();
 }
 
-void ClientArea::mousePressEvent(QMouseEvent* event) { emit MouseDown(event); }
-void ClientArea::mouseMoveEvent(QMouseEvent* event) { emit MouseMove(event); }
-void ClientArea::mouseReleaseEvent(QMouseEvent* event) { emit MouseUp(event); }
-void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) { emit DoubleClicked(event); }
+bool ClientArea::OnOwnSurface(const QMouseEvent* event) const {
+    // The image views and cursor lines let the mouse through, so they are
+    // not found here. A point outside can only come from a control that
+    // reaches past the area's edge.
+    const QPoint p = event->position().toPoint();
+    return rect().contains(p) && childAt(p) == nullptr;
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+    ownPress_ = OnOwnSurface(event);
+    if (ownPress_) emit MouseDown(event);
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+    const bool own = event->buttons() != Qt::NoButton ? ownPress_ : OnOwnSurface(event);
+    if (own) emit MouseMove(event);
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (ownPress_) emit MouseUp(event);
+    if (event->buttons() == Qt::NoButton) ownPress_ = false;
+}
+
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    ownPress_ = OnOwnSurface(event);
+    if (ownPress_) emit DoubleClicked(event);
+}
 
 void ClientArea::contextMenuEvent(QContextMenuEvent* event) {
     emit ContextMenuRequested(event->pos(), event->globalPos());

@@ -2,7 +2,10 @@
 // The main window's client area: the surface below the menu bar on which every
 // control is placed at absolute positions. It fills itself with the panel
 // colour and reports mouse, context-menu and paint events in client
-// coordinates to the window that owns it.
+// coordinates to the window that owns it. Mouse events are reported only for
+// its own surface: what a control on it (a panel, a label, the status bar)
+// leaves unhandled travels up to it and is dropped, so that a stray click
+// there cannot stand for a click on the waveform.
 
 #include <QWidget>
 
@@ -30,6 +33,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // True when the event's point lies on the area and no control is under it.
+    bool OnOwnSurface(const QMouseEvent* event) const;
+    // The press that holds the mouse began on the own surface: its moves and
+    // its release are reported wherever the pointer goes.
+    bool ownPress_ = false;
 };
 
 }  // namespace sarvello

@@ -25,10 +25,8 @@ void CursorLine::paintEvent(QPaintEvent* event) {
         p.setPen(QColor(0, 128, 0));
         for (int y = 0; y < height(); y += 2) p.drawPoint(0, y);
     } else {
-        p.fillRect(0, 0, 1, height(), QColor(0, 176, 0));
-        p.setPen(QColor(36, 255, 36));
-        p.drawPoint(0, 0);
-        p.drawPoint(0, height() - 1);
+        // A one-pixel-wide shape is all outline: its fill colour never shows.
+        p.fillRect(0, 0, 1, height(), QColor(36, 255, 36));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -260,12 +261,10 @@ void TForm1::BuildControlPanel() {
     ImageTime.setPixmap(DisplayPlate(131, 38));
     ImageTime.setGeometry(510, 3, 131, 38);
 
-    LabTimeHms.setObjectName("LabTimeHms");
     LabTimeHms.setFont(SerifFont(24, true));
     SetTextColor(LabTimeHms, Qt::black);
-    LabTimeHms.setText("0:00:00");
-    LabTimeHms.setGeometry(528, 10, 76, 28);
     LabTimeHms.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceLabel(LabTimeHms, "LabTimeHms", "0:00:00", 528, 10);
 
     LabTimeMs.setObjectName("LabTimeMs");
     LabTimeMs.setFont(SansFont(11, true));
@@ -406,6 +405,7 @@ void TForm1::FormCreate() {
 
     St.ZoomLevel = 1;
     St.FrameDuration = 0.02612;
+    St.DecimalSeparator = QLocale().decimalPoint().toStdString();
 
     ListView1.clear();
 
@@ -560,6 +560,8 @@ void TForm1::DrawLevelMeter() {
 void TForm1::ShowTimeLabels(double seconds) {
     const TimeLabels t = sarvello::ShowTimeLabels(seconds);
     LabTimeHms.setText(QString::fromStdString(t.Hms));
+    // Sized to its text, so that ten hours and more show whole.
+    LabTimeHms.adjustSize();
     LabTimeMs.setText(QString::fromStdString(t.Ms));
 }
 

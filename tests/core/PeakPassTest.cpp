@@ -175,6 +175,28 @@ TEST(PeakPass, ProgressTextFormat) {
     for (const auto& c : cases) EXPECT_EQ(PeakProgressText(c.percent), c.text) << c.percent;
 }
 
+TEST(PeakPass, ProgressTextTakesTheStatesDecimalSeparator) {
+    struct Case {
+        const char* separator;
+        double percent;
+        const char* text;
+    } cases[] = {
+        {",", 12.34, "Calculating Peaks - 12,3%"},
+        {",", 99.96, "Calculating Peaks - 100,0%"},
+        {"\u066B", 5.0, "Calculating Peaks - 5\u066B0%"},  // a separator of more than one byte
+        {".", 42.0, "Calculating Peaks - 42.0%"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PeakProgressText(c.percent, c.separator), c.text) << c.separator;
+        State st;
+        st.DecimalSeparator = c.separator;
+        std::vector<std::string> texts;
+        ReportPeakProgress(st, c.percent, {}, [&](const std::string& t) { texts.push_back(t); });
+        EXPECT_EQ(texts, std::vector<std::string>{c.text}) << c.separator;
+    }
+    EXPECT_EQ(State{}.DecimalSeparator, ".");  // the command line never sets one
+}
+
 TEST(PeakPass, RefusesFrameShapesTheBuffersCannotHold) {
     for (auto [channels, spf] : {std::pair{0, 1152}, {3, 1152}, {2, 10002}, {1, 20000}, {2, -1}}) {
         State st = MakeState(2, channels, spf);

@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QSpinBox>
 #include <QTreeWidget>
 
 #include "core/State.h"
+#include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Style.h"
@@ -165,6 +167,44 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
                              "pmenuClear", "pmenuSplit", "pmenuExplorer"}) {
         EXPECT_NE(Find<QAction>(f, name), nullptr) << name;
     }
+}
+
+TEST(MainWindow, TimeDisplayIsSizedToItsText) {
+    State st;
+    ProgramWindows w(st);
+    TForm1& f = w.Form1;
+    auto textWidth = [&] { return f.LabTimeHms.fontMetrics().horizontalAdvance(f.LabTimeHms.text()); };
+    EXPECT_GE(f.LabTimeHms.width(), textWidth());
+    for (double seconds : {36000.0, 359999.0, 3599.0, 0.0}) {
+        f.ShowTimeLabels(seconds);
+        EXPECT_EQ(f.LabTimeHms.pos(), QPoint(528, 10)) << seconds;
+        EXPECT_GE(f.LabTimeHms.width(), textWidth()) << f.LabTimeHms.text().toStdString();
+        // It shrinks again with a shorter text.
+        EXPECT_LE(f.LabTimeHms.width(), textWidth() + 8) << f.LabTimeHms.text().toStdString();
+    }
+    f.ShowTimeLabels(36000.0);
+    EXPECT_EQ(f.LabTimeHms.text(), "10:00:00");
+}
+
+TEST(MainWindow, TrackBarThumbsAreEighteenPixelsLong) {
+    State st;
+    ProgramWindows w(st);
+    for (TMyTrackBar* bar : {&w.Form1.VolumeBar, &w.Form1.RateBar}) {
+        // The length runs across the groove; the thumb still lies inside the 25-pixel bar.
+        const QRect thumb = bar->ThumbRect();
+        EXPECT_EQ(thumb.height(), 18) << bar->objectName().toStdString();
+        EXPECT_TRUE(bar->rect().contains(thumb)) << bar->objectName().toStdString();
+    }
+}
+
+TEST(MainWindow, OverviewCursorLineIsWholeInItsPenColour) {
+    State st;
+    ProgramWindows w(st);
+    CursorLine& line = w.FormLine2;
+    line.setGeometry(100, 50, 1, 12);
+    const QImage image = line.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(1, 12));
+    for (int y = 0; y < 12; ++y) EXPECT_EQ(QColor(image.pixel(0, y)), QColor(36, 255, 36)) << y;
 }
 
 }  // namespace

@@ -242,6 +242,87 @@ TEST_F(MouseEditing, OverviewStripSelectsAPartAndItsDoubleClickPlaysIt) {
     EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());  // the release outside the waveform plays nothing
 }
 
+TEST_F(MouseEditing, StrayClicksOnControlsLeaveAPendingClickAlone) {
+    SetCuts({0, 100, 200});
+    TForm1& f = Form();
+    // Spots on controls that handle no mouse themselves: what they leave
+    // unhandled travels up to the client area.
+    const QPoint emptyPanelSpot(f.PanelLeft.width() - 6, 6);
+    ASSERT_EQ(f.PanelLeft.childAt(emptyPanelSpot), nullptr);
+    struct Case {
+        QWidget* target;
+        QPoint at;
+        bool doubleClick;
+    };
+    const Case cases[] = {
+        {&f.LabVolume, f.LabVolume.rect().center(), false},
+        {&f.LabVolume, f.LabVolume.rect().center(), true},
+        {&f.PanelLeft, emptyPanelSpot, false},
+        {&f.PanelLeft, emptyPanelSpot, true},
+        {&f.StBarPanel1, {10, 9}, false},
+        {&f.StBar, {2, 2}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.target->objectName().toStdString() + (c.doubleClick ? " double" : " single");
+        f.StopPlayback();
+        Press(X(150), PlainRow());
+        Release(X(150), PlainRow());
+        ASSERT_TRUE(f.ReleaseTimer.isActive());
+        if (c.doubleClick) {
+            QTest::mouseDClick(c.target, Qt::LeftButton, {}, c.at);
+        } else {
+            QTest::mousePress(c.target, Qt::LeftButton, {}, c.at);
+        }
+        QTest::mouseRelease(c.target, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(st.MouseDownX, X(150)) << name;
+        ASSERT_TRUE(WaitForRelease());
+        EXPECT_TRUE(st.Playing) << name;
+        EXPECT_EQ(st.PlayingPart, 2) << name;
+        EXPECT_EQ(st.StartBytePos, 150 * FrameBytes()) << name;
+        EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 200})) << name;
+    }
+
+    // A drag begun on the waveform still ends where the pointer is let go,
+    // even over a control: the client area holds the mouse meanwhile.
+    Press(X(100), PlainRow());
+    ASSERT_TRUE(st.Dragging);
+    Move(X(120), PlainRow());
+    const QPoint overLabel = f.LabVolume.mapTo(&f.Client, f.LabVolume.rect().center());
+    Release(overLabel.x(), overLabel.y());
+    EXPECT_FALSE(st.Dragging);
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 120, 200}));
+}
+
+TEST_F(MouseEditing, RightClickOpensThePartMenuAsItStandsNow) {
+    TForm1& f = Form();
+    SetCuts({0, 100, 200});
+    st.SelectedPart = 2;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // Through the window, as the platform delivers it: the press raises the
+    // context menu event.
+    const QPoint at = f.Client.mapTo(&f, QPoint(X(150), PlainRow()));
+    QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(WaitFor([&] { return f.PMenu.isVisible(); }, 2000));
+    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part(2)");
+    EXPECT_TRUE(f.pmenuPlayPart.isEnabled());
+    EXPECT_TRUE(f.pmenuClear.isEnabled());
+    EXPECT_FALSE(f.pmenuStop.isEnabled());
+
+    QTest::mouseClick(&f.PMenu, Qt::LeftButton, {}, f.PMenu.actionGeometry(&f.pmenuPlayPart).center());
+    ASSERT_TRUE(WaitFor([&] { return !f.PMenu.isVisible(); }, 2000));
+    EXPECT_TRUE(st.Playing) << messages.join("\n").toStdString();
+    EXPECT_EQ(st.PlayingPart, 2);
+    EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());
+
+    // Opened again while playing, it offers Stop, which stops.
+    QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(WaitFor([&] { return f.PMenu.isVisible(); }, 2000));
+    EXPECT_TRUE(f.pmenuStop.isEnabled());
+    QTest::mouseClick(&f.PMenu, Qt::LeftButton, {}, f.PMenu.actionGeometry(&f.pmenuStop).center());
+    EXPECT_FALSE(st.Playing);
+}
+
 TEST_F(MouseEditing, ResizeCursorShowsOverLinesFromTheSecondOn) {
     SetCuts({0, 100, 200});
     Form().FormMouseMove(Qt::NoButton, {}, X(100) + 3, PlainRow());

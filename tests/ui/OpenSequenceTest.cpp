@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 
 #include "UiFixture.h"
 #include "core/Zoom.h"
@@ -166,6 +170,86 @@ TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
     EXPECT_FALSE(f.Busy());
 }
 
+// Runs `during` once from the open's event processing, as soon as the peak
+// pass shows its status: the file's frames are known by then, but it is not
+// open yet. Returns the status texts seen meanwhile.
+QStringList OpenWithCommandsDuringThePeakPass(TForm1& f, const QString& path, bool& opened,
+                                              const std::function<void()>& during) {
+    QStringList seen;
+    bool done = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const QString text = f.LabStatus.text();
+        if (seen.isEmpty() || seen.back() != text) seen << text;
+        if (!done && text.startsWith("Calculating Peaks")) {
+            done = true;
+            during();
+        }
+    });
+    sampler.start(0);
+    opened = f.OpenFile(path);
+    return seen;
+}
+
+TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
+    TForm1& f = Form();
+    f.RBtnByParts.click();
+    f.SpinEditParts.setValue(3);
+    const ViewGeometry& g = f.Geometry;
+    const QPoint wave(g.WaveAreaLeft + 150, g.WaveAreaTop + 40);
+    bool ran = false;
+    bool opened = false;
+    OpenWithCommandsDuringThePeakPass(f, DataFile("sample.mp3"), opened, [&] {
+        ran = true;
+        ASSERT_TRUE(f.Busy());
+        ASSERT_GT(st.FrameCount, 300u);
+        // Open: the menu, the status text and the empty waveform's invitation.
+        f.menuOpen.trigger();
+        QTest::mouseClick(&f.LabStatus, Qt::LeftButton);
+        // Play, Prepare and Split through their buttons.
+        QTest::mouseClick(&f.SpdBtnPlay, Qt::LeftButton);
+        EXPECT_FALSE(st.Playing);
+        QTest::mouseClick(&f.SpdBtnPrepare, Qt::LeftButton);
+        EXPECT_EQ(st.PartCount, 0);
+        QTest::mouseClick(&f.SpdBtnSplit, Qt::LeftButton);
+        f.menuSplit.trigger();
+        // Mouse editing: a click and a double click on the waveform.
+        st.MouseDownX = -7;
+        QTest::mousePress(&f.Client, Qt::LeftButton, {}, wave);
+        QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, wave);
+        QTest::mouseDClick(&f.Client, Qt::LeftButton, {}, wave);
+        QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, wave);
+        EXPECT_EQ(st.MouseDownX, -7);
+        EXPECT_EQ(st.PartCount, 0);
+        EXPECT_FALSE(f.ReleaseTimer.isActive());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(opened) << messages.join("\n").toStdString();
+    QTest::qWait(400);  // a release that slipped through would act by now
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_FALSE(st.Playing);
+    EXPECT_EQ(st.PartCount, 1);
+    EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
+}
+
+TEST_F(OpenSequence, PeakProgressShowsTheUsersDecimalSeparator) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    windows.reset();
+    st = State{};
+    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    QLocale::setDefault(before);
+    bool opened = false;
+    const QStringList seen = OpenWithCommandsDuringThePeakPass(Form(), DataFile("sample.mp3"), opened, [] {});
+    ASSERT_TRUE(opened) << messages.join("\n").toStdString();
+    const QStringList percents = seen.filter("Calculating Peaks - ");
+    ASSERT_FALSE(percents.isEmpty()) << seen.join(" | ").toStdString();
+    for (const QString& text : percents) {
+        EXPECT_TRUE(QRegularExpression("^Calculating Peaks - \\d+,\\d%$").match(text).hasMatch()) << text.toStdString();
+    }
+}
+
 TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
     // The play stream reads FileData in place. The next file is loaded aside
     // and taken over once the probe accepts it: from then on, through the
@@ -206,13 +290,33 @@ TEST_F(OpenSequence, CancelledDialogChangesNothing) {
 
 TEST_F(OpenSequence, StatusClickOpensOnlyWhileNoFileIsLoaded) {
     TForm1& f = Form();
-    nextDialogAnswer = DataFile("cbr_info.mp3");
-    f.ImageStatusClick();
-    EXPECT_EQ(dialogsShown, 1);
-    EXPECT_TRUE(st.FileLoaded);
-    f.LabStatusClick();
-    f.ImageStatusClick();
-    EXPECT_EQ(dialogsShown, 1);
+    // The picture shows below and left of the text; its corner is its own.
+    const QPoint pictureOnly(4, f.ImageStatus.height() - 4);
+    ASSERT_FALSE(f.LabStatus.geometry().contains(f.ImageStatus.geometry().topLeft() + pictureOnly));
+    struct Case {
+        QWidget* target;
+        QPoint at;
+        const char* answer;
+    };
+    for (const Case c : {Case{&f.ImageStatus, pictureOnly, "cbr_info.mp3"}, Case{&f.LabStatus, {10, 8}, "sample.mp3"}}) {
+        ASSERT_NO_FATAL_FAILURE(Open("cbr_noinfo.mp3"));
+        QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);  // a file is loaded: nothing happens
+        EXPECT_EQ(dialogsShown, 0) << c.answer;
+
+        // Without a file the click asks for one and opens it.
+        f.OpenFile(DataFile("text.mp3"));
+        ASSERT_FALSE(st.FileLoaded);
+        messages.clear();
+        nextDialogAnswer = DataFile(c.answer);
+        QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(dialogsShown, 1) << c.answer;
+        EXPECT_TRUE(st.FileLoaded) << c.answer;
+        EXPECT_EQ(st.SourcePath, DataFile(c.answer).toStdString());
+        // Another button does nothing.
+        QTest::mouseClick(c.target, Qt::RightButton, {}, c.at);
+        EXPECT_EQ(dialogsShown, 1) << c.answer;
+        dialogsShown = 0;
+    }
 }
 
 TEST_F(OpenSequence, TagPanelShowsTheSourceTag) {

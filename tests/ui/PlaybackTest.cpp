@@ -171,6 +171,33 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
     }
 }
 
+TEST_F(Playback, ClearStopsPlaybackFromTheButtonAndTheMenu) {
+    TForm1& f = Form();
+    Open("sample.mp3");
+    struct Case {
+        const char* name;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"button", [&] { QTest::mouseClick(&f.SpdBtnClear, Qt::LeftButton); }},
+        {"menu", [&] { f.pmenuClear.trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SetCuts({0, 100, 200});
+        f.SpdBtnPlay.click();
+        ASSERT_TRUE(st.Playing) << messages.join("\n").toStdString();
+        ASSERT_TRUE(WaitFor([this] { return st.PlayFrame >= 5; }, 3000));
+        c.clear();
+        EXPECT_FALSE(st.Playing) << c.name;
+        EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream), 0) << c.name;
+        EXPECT_EQ(st.PartCount, 1) << c.name;
+        // The engine stays stopped: the position no longer moves.
+        const int64_t stoppedAt = EngineFrame();
+        QTest::qWait(100);
+        EXPECT_EQ(EngineFrame(), stoppedAt) << c.name;
+    }
+}
+
 TEST_F(Playback, WithoutASoundDevicePlayReportsTheEngineError) {
     // Set before the engine opens a device: only the first play does that.
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");

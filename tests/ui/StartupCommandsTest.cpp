@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTextStream>
 
 #include "UiFixture.h"
@@ -216,6 +217,24 @@ TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
     EXPECT_EQ(f.WaveBitmap.Width(), W - 60);
     EXPECT_EQ(f.MeterBitmap.Height(), f.PanelControl.y() - 1);
     EXPECT_EQ(f.ProgressBar.geometry(), QRect(401, 4, W - 401 - 2, 13));
+}
+
+TEST_F(Startup, RestoreFromMinimisedRedrawsTheWaveform) {
+    TForm1& f = Form();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Pump(50);
+    const QRgb drawn = f.WaveBitmap.Pixel(5, 5);
+    const QRgb marker = qRgb(1, 2, 3);
+    ASSERT_NE(drawn, marker);
+
+    // The state changes arrive as events while the calls run; the 33 ms
+    // timer, which redraws after a resize, gets no turn in between.
+    f.WaveBitmap.SetPixel(5, 5, marker);
+    f.showMinimized();
+    EXPECT_EQ(f.WaveBitmap.Pixel(5, 5), marker) << "minimising draws nothing";
+    f.showNormal();
+    EXPECT_EQ(f.WaveBitmap.Pixel(5, 5), drawn);
 }
 
 TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
