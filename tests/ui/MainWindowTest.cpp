@@ -204,7 +204,7 @@ TEST(MainWindow, OverviewCursorLineIsWholeInItsPenColour) {
     line.setGeometry(100, 50, 1, 12);
     const QImage image = line.grab().toImage();
     ASSERT_EQ(image.size(), QSize(1, 12));
-    for (int y = 0; y < 12; ++y) EXPECT_EQ(QColor(image.pixel(0, y)), QColor(36, 255, 36)) << y;
+    for (int y = 0; y < 12; ++y) EXPECT_EQ(QColor(image.pixel(0, y)).name().toStdString(), "#24ff24") << y;
 }
 
 }  // namespace
