@@ -189,7 +189,7 @@ TEST_F(Playback, ClearStopsPlaybackFromTheButtonAndTheMenu) {
         ASSERT_TRUE(WaitFor([this] { return st.PlayFrame >= 5; }, 3000));
         c.clear();
         EXPECT_FALSE(st.Playing) << c.name;
-        EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream), 0) << c.name;
+        EXPECT_EQ(f.Engine.ChannelIsActive(f.PlayStream.Handle()), 0) << c.name;
         EXPECT_EQ(st.PartCount, 1) << c.name;
         // The engine stays stopped: the position no longer moves.
         const int64_t stoppedAt = EngineFrame();
