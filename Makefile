@@ -39,8 +39,13 @@ $(TSAN_BUILD)/build.ninja:
 build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_core test_audio
 
+# The tests that time playback against the wall clock are left to the other
+# builds: the sanitizer's slowdown, not the code, would decide them here.
+TSAN_UNTIMED = -PlaybackDevice.PositionStartsWhereSetAndFollowsTheRate:PlaybackDevice.MonoSourceAtOtherRateAdvancesAtItsRate:AudioEnginePlayback.PositionAdvancesAtTheFileRate:AudioEnginePlayback.FrequencyAttributeSpeedsPlaybackUp
+
 test-tsan: build-tsan
-	cd $(TSAN_BUILD)/tests && export SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" && ./test_core && ./test_audio
+	cd $(TSAN_BUILD)/tests && export SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" && \
+	  ./test_core && ./test_audio --gtest_filter='$(TSAN_UNTIMED)'
 
 # Every test, in a normal build and in two sanitizer builds.
 test: test-normal test-asan test-tsan

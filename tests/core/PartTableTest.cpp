@@ -35,7 +35,7 @@ struct Bounds {
 
 std::vector<Bounds> PartBounds(const State& s) {
     std::vector<Bounds> out;
-    for (int i = 1; i <= s.PartCount; ++i) out.push_back({s.PartFirstFrame[i], s.PartLastFrame[i]});
+    for (size_t i = 1; i <= static_cast<size_t>(s.PartCount); ++i) out.push_back({s.PartFirstFrame[i], s.PartLastFrame[i]});
     return out;
 }
 
@@ -171,7 +171,7 @@ TEST(PartTable, AddCutLineRefusesAtTheLimit) {
     State s;
     s.FrameCount = 100000;
     s.PartCount = MaxParts;
-    for (int i = 1; i <= MaxParts; ++i) s.CutFrames[i] = (i - 1) * 10;
+    for (int i = 1; i <= MaxParts; ++i) s.CutFrames[static_cast<size_t>(i)] = (i - 1) * 10;
     NormalizeCuts(s);
     const State before = s;
     try {

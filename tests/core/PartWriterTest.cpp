@@ -108,7 +108,7 @@ TEST(WriteParts, RejoinedPartsAreExactlyTheFrames) {
     // Neither the leading tag nor the trailing ID3v1 record reach a part.
     EXPECT_EQ(joined, Slice(s, PrefixSize, FrameEnd(s, 11, Lengths)));
     EXPECT_EQ(s.WrittenPartCount, 3);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 1) << i;
+    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 1) << i;
 }
 
 TEST(WriteParts, NumbersByCounterAndContinuesAcrossSplits) {
@@ -215,7 +215,7 @@ TEST(WriteParts, MissingFolderStopsAtTheFirstPart) {
               "Cannot create file \"" + out.File("missing/Live Set-01.mp3") + "\". No such file or directory");
     EXPECT_TRUE(report.WrittenFiles.empty());
     EXPECT_EQ(s.WrittenPartCount, 0);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 0);
+    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 0);
 }
 
 TEST(WriteParts, ReplacesAnExistingFile) {

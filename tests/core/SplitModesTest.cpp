@@ -29,7 +29,8 @@ void ExpectWellFormed(const State& s) {
     const int32_t last = static_cast<int32_t>(s.FrameCount) - 1;
     ASSERT_GE(s.PartCount, 1);
     EXPECT_EQ(s.CutFrames[1], 0);
-    for (int i = 1; i <= s.PartCount; ++i) {
+    const auto parts = static_cast<size_t>(s.PartCount);
+    for (size_t i = 1; i <= parts; ++i) {
         EXPECT_LE(s.CutFrames[i], last) << "cut line " << i;
         if (i > 1) {
             EXPECT_LE(s.CutFrames[i - 1], s.CutFrames[i]) << "cut line " << i;
@@ -37,8 +38,8 @@ void ExpectWellFormed(const State& s) {
         EXPECT_EQ(s.PartUsed[i], 1);
         EXPECT_EQ(s.PartSaved[i], 0);
     }
-    EXPECT_EQ(s.PartLastFrame[s.PartCount], last);
-    EXPECT_EQ(s.PartFirstFrame[s.PartCount + 1], last);
+    EXPECT_EQ(s.PartLastFrame[parts], last);
+    EXPECT_EQ(s.PartFirstFrame[parts + 1], last);
 }
 
 TEST(SetTimeFromParts, GivesMinuteAndSecondTexts) {
@@ -110,7 +111,7 @@ TEST(SplitIntoEqualParts, DropsCutLinesPastTheLastFrame) {
 
 TEST(SplitIntoEqualParts, ReplacesEveryFlag) {
     State s = FileOf(1000, Mp3FrameDuration);
-    for (int i = 1; i <= 5; ++i) {
+    for (size_t i = 1; i <= 5; ++i) {
         s.PartUsed[i] = 0;
         s.PartSaved[i] = 1;
     }
