@@ -46,7 +46,7 @@ const State& SixtyMinutes() {
             const double level = 0.5 + 0.45 * std::sin(static_cast<double>(f) * 0.001);
             s.PeakMaxLeft[f] = static_cast<int16_t>(32000 * level);
             s.PeakMinLeft[f] = static_cast<int16_t>(-31000 * level);
-            s.PeakMaxRight[f] = static_cast<int16_t>(30000 * level * ((f % 7) / 7.0 + 0.2));
+            s.PeakMaxRight[f] = static_cast<int16_t>(30000 * level * (static_cast<double>(f % 7) / 7.0 + 0.2));
             s.PeakMinRight[f] = static_cast<int16_t>(-29000 * level);
         }
         s.PartCount = 10;
