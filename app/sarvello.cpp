@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     sarvello::AddInfoCommands(app);
     sarvello::AddSplitCommand(app);
+    sarvello::AddCueCommand(app);
 
     try {
         app.parse(argc, argv);

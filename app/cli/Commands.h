@@ -15,4 +15,7 @@ void AddInfoCommands(CLI::App& app);
 // split: prepare the parts in one mode and write them.
 void AddSplitCommand(CLI::App& app);
 
+// cue: print the part table of one mode as a cue sheet.
+void AddCueCommand(CLI::App& app);
+
 }  // namespace sarvello

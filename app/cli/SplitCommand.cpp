@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,10 +29,13 @@
 #include "cli/TerminalProgress.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
+#include "core/FileNameTemplate.h"
 #include "core/MusicFolder.h"
 #include "core/PartTable.h"
+#include "core/PartTagTexts.h"
 #include "core/PartWriter.h"
 #include "core/TimeText.h"
+#include "formats/Id3v2PartTag.h"
 
 namespace sarvello {
 
@@ -46,6 +50,8 @@ struct SplitOptions {
     bool tags = false;
     bool noTags = false;
     std::string output;
+    bool id3v2 = false;
+    std::string nameTemplate;
     bool dryRun = false;
     bool json = false;
     TagFields fields;
@@ -54,6 +60,7 @@ struct SplitOptions {
     CLI::Option* tagsOpt = nullptr;
     CLI::Option* noTagsOpt = nullptr;
     CLI::Option* outputOpt = nullptr;
+    CLI::Option* nameOpt = nullptr;
     std::vector<std::pair<CLI::Option*, std::string TagFields::*>> fieldOpts;
 };
 
@@ -137,15 +144,13 @@ std::vector<WrittenPart> DescribeWritten(const State& st, const PartWriteReport&
         if (std::find(report.SkippedParts.begin(), report.SkippedParts.end(), p) != report.SkippedParts.end()) {
             continue;
         }
-        const auto range = PartByteRange(st, p);
         WrittenPart w;
+        w.Bytes = report.WrittenSizes[next];
         w.Path = report.WrittenFiles[next++];
         w.Part = p;
         w.FirstFrame = st.PartFirstFrame[slot];
         // A part reaching frames the walk did not index ends with the last indexed one.
         w.LastFrame = std::min(st.PartLastFrame[slot], st.IndexedFrameCount - 1);
-        w.Bytes = range ? range->End - range->Begin : 0;
-        if (st.SaveTags && HasTagIdentifier(st.PartTags[slot])) w.Bytes += st.PartTags[slot].size();
         out.push_back(w);
     }
     return out;
@@ -270,7 +275,25 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
     }
     if (st->OutputFolder.empty()) throw SarvelloError("Please select a folder");
 
-    const PartWriteReport report = WriteParts(*st);
+    // Off unless asked for: the writer then names and writes as always.
+    PartWriteOptions additions;
+    std::optional<Id3v2PartTag> id3v2;
+    if (o.id3v2) {
+        id3v2.emplace(*st);
+        additions.Head = [&](int p) { return id3v2->Render(*st, p); };
+    }
+    std::optional<FileNameTemplate> names;
+    std::set<std::string> usedNames;
+    if (o.nameOpt->count() > 0) {
+        names.emplace(o.nameTemplate);
+        additions.Path = [&](int p, int) {
+            const TagFields texts = PartTagTexts(*st, p);
+            const PartNameFields fields{fs::path(st->SourcePath).stem().string(), texts.Title, texts.Artist,
+                                        texts.Album, p};
+            return st->OutputFolder + "/" + DistinctFileName(names->Expand(fields), usedNames);
+        };
+    }
+    const PartWriteReport report = WriteParts(*st, additions);
     const auto written = DescribeWritten(*st, report);
     outcome.Lines = ResultLines(*st, written, false, linePrefix);
     outcome.Json = ResultJson(*st, written);
@@ -317,6 +340,11 @@ void CheckDistinctPartNames(const std::vector<std::string>& paths) {
 // its source's path; one failing file does not stop the others.
 void RunSplitBatch(const SplitOptions& o) {
     if (!o.dryRun) CheckDistinctPartNames(o.paths);
+    // Names from a template without the source's name would meet in one folder.
+    if (!o.dryRun && o.nameOpt->count() > 0 && o.nameTemplate.find("{base}") == std::string::npos) {
+        throw SarvelloError("With several files, the --name template must hold {base}, so that the parts of "
+                            "different files get different names.");
+    }
     const size_t count = o.paths.size();
     std::vector<SplitOutcome> outcomes(count);
     std::vector<std::string> warnings(count);
@@ -417,6 +445,22 @@ void AddSplitCommand(CLI::App& app) {
     o->outputOpt = cmd->add_option("--output", o->output,
                                    "Folder for the part files (default: the desktop program's output folder, "
                                    "else the music folder)");
+    cmd->add_flag("--id3v2", o->id3v2,
+                  "Put an ID3v2.3 tag in front of each part: the source's ID3v2 frames (cover art too) with the "
+                  "part's title, artist, album, year, genre, comment and track n/N");
+    o->nameOpt = cmd->add_option("--name", o->nameTemplate,
+                                 "Name the part files by this template: {base}, {n}, {n:02}, {title}, {artist}, "
+                                 "{album}; \".mp3\" is appended unless it ends so")
+                     ->check(CLI::Validator(
+                         [](std::string& text) -> std::string {
+                             try {
+                                 FileNameTemplate check(text);
+                             } catch (const SarvelloError& e) {
+                                 return e.what();
+                             }
+                             return {};
+                         },
+                         "TEMPLATE"));
     cmd->add_flag("--dry-run", o->dryRun, "Print the part table (part first-frame last-frame begin end); write nothing");
     cmd->add_flag("--json", o->json, "One JSON object with the part table and the written files");
     cmd->add_option("--jobs", o->jobs,

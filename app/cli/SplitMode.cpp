@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "cli/OpenSource.h"
+#include "core/CutTimes.h"
 #include "core/Error.h"
 #include "core/PartTable.h"
 #include "core/Settings.h"
 #include "core/SplitModes.h"
+#include "core/TrackList.h"
+#include "formats/CutLineFile.h"
 
 namespace sarvello {
 
@@ -52,6 +55,21 @@ std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
         at = comma + 1;
     }
     return frames;
+}
+
+// The track list of --cue, --labels or --at, or nothing for the other modes.
+std::optional<TrackList> ImportedTracks(const State& st, const SplitModeOptions& o, std::ostream& warn) {
+    std::vector<std::string> notes;
+    std::optional<TrackList> list;
+    if (o.cueOpt->count() > 0) {
+        list = ReadCutLineFile(o.cue, CutLineFileKind::CueSheet, st.SourcePath, notes);
+    } else if (o.labelsOpt->count() > 0) {
+        list = ReadCutLineFile(o.labels, CutLineFileKind::LabelFile, st.SourcePath, notes);
+    } else if (o.atOpt->count() > 0) {
+        list = TimesTrackList(ParseClockTimes(o.at).value_or(std::vector<int64_t>{}));
+    }
+    for (const std::string& note : notes) warn << note << '\n';
+    return list;
 }
 
 }  // namespace
@@ -96,6 +114,18 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
                 return "expected frame numbers 0 to 2147483647 separated by commas, got " + text;
             },
             "F1,F2,..."));
+    o.cueOpt = mode->add_option("--cue", o.cue, "A cut line at each track of this cue sheet, with its tags")
+                   ->check(CLI::ExistingFile);
+    o.labelsOpt = mode->add_option("--labels", o.labels,
+                                   "A cut line at each label of this label file (start<TAB>end<TAB>label)")
+                      ->check(CLI::ExistingFile);
+    o.atOpt = mode->add_option("--at", o.at, "Cut lines at these times besides the start, [h:]mm:ss[.fff] each")
+                  ->check(CLI::Validator(
+                      [](std::string& text) -> std::string {
+                          if (ParseClockTimes(text)) return {};
+                          return "expected times [h:]mm:ss[.fff] separated by commas, got " + text;
+                      },
+                      "T1,T2,..."));
     mode->require_option(1);
 
     o.thresholdOpt = cmd.add_option("--threshold", o.threshold,
@@ -123,6 +153,10 @@ std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOpti
 }
 
 void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn) {
+    if (auto tracks = ImportedTracks(st, o, warn)) {
+        for (const std::string& warning : ApplyTrackList(st, *tracks)) warn << warning << '\n';
+        return;
+    }
     PrepareInput in;
     if (o.partsOpt->count() > 0) {
         st.ModeByParts = true;

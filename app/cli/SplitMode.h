@@ -26,6 +26,9 @@ struct SplitModeOptions {
     int32_t threshold = 10;
     int32_t pause = 1000;
     std::string cuts;
+    std::string cue;     // a cue sheet's path
+    std::string labels;  // a label file's path
+    std::string at;      // clock times
 
     // Set once the options are declared; count() tells whether one was given.
     CLI::Option* partsOpt = nullptr;
@@ -33,6 +36,9 @@ struct SplitModeOptions {
     CLI::Option* silenceOpt = nullptr;
     CLI::Option* thresholdOpt = nullptr;
     CLI::Option* pauseOpt = nullptr;
+    CLI::Option* cueOpt = nullptr;
+    CLI::Option* labelsOpt = nullptr;
+    CLI::Option* atOpt = nullptr;
 };
 
 // Declares the MODE group (exactly one mode) and the silence options on cmd.
@@ -52,8 +58,8 @@ std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOpti
                                     unsigned peakWorkers = 0, bool showProgress = true);
 
 // The cut lines of the chosen mode, with the Prepare command's checks; throws
-// SarvelloError with its message when it refuses. Notes on cut lines that
-// were not added go to `warn`.
+// SarvelloError with its message when it refuses, and then leaves the table
+// as it was. Notes on cut lines or tracks that were not placed go to `warn`.
 void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn = std::cerr);
 
 // The user's message with its line breaks as a terminal shows them: a lone

@@ -78,6 +78,7 @@ bool HasTagIdentifier(const Id3v1Record& record) {
 }
 
 void ReadSourceTag(State& s) {
+    s.PartTexts.clear();
     if (!s.HasId3v1) {
         for (auto& record : s.PartTags) record.fill(0);
         return;

@@ -48,7 +48,8 @@ bool HasTagIdentifier(const Id3v1Record& record);
 // copied, byte 125 cleared, and the track byte either the source's track
 // (an ID3v1.1 source) or, when the source comment runs into byte 125, the part
 // number up to 255 and 0 above. Without an ID3v1 tag every record, 0 included,
-// is emptied, so no part of this file inherits a tag of an earlier one.
+// is emptied, so no part of this file inherits a tag of an earlier one. The
+// full texts of an earlier import (PartTexts) are dropped.
 void ReadSourceTag(State& s);
 
 // The panel's texts of one record: text fields up to their first zero byte,

@@ -27,13 +27,17 @@ std::string DropLastCharacters(const std::string& text, size_t count) {
 }
 
 // Writes one part file; returns the error message, empty on success.
-std::string WritePartFile(State& s, const std::string& path, ByteRange range, const Id3v1Record* tag) {
+std::string WritePartFile(State& s, const std::string& path, const std::vector<uint8_t>& head, ByteRange range,
+                          const Id3v1Record* tag) {
     ReplacementFile file(path);
     if (auto ec = file.Open()) return "Cannot create file \"" + path + "\". " + ec.message();
     auto writeError = [&](const std::error_code& ec) {
         return "Stream write error: \"" + path + "\" could not be written completely (" + ec.message() +
                "). The part was not saved.";
     };
+    if (!head.empty()) {
+        if (auto ec = file.Write(head.data(), head.size())) return writeError(ec);
+    }
 
     s.TransferOffset = 0;
     const uint32_t total = range.End - range.Begin;
@@ -103,7 +107,9 @@ std::optional<ByteRange> PartByteRange(const State& s, int p) {
     return ByteRange{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
 }
 
-PartWriteReport WriteParts(State& s) {
+PartWriteReport WriteParts(State& s) { return WriteParts(s, PartWriteOptions{}); }
+
+PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
     PartWriteReport report;
     const int parts = UsablePartCount(s);
     for (int i = 1; i <= parts; ++i) {
@@ -115,9 +121,10 @@ PartWriteReport WriteParts(State& s) {
             continue;
         }
         ++s.WrittenPartCount;
-        const std::string path = PartFileName(s, s.WrittenPartCount);
+        const std::string path = options.Path ? options.Path(i, s.WrittenPartCount) : PartFileName(s, s.WrittenPartCount);
         const Id3v1Record* tag = (s.SaveTags && HasTagIdentifier(s.PartTags[slot])) ? &s.PartTags[slot] : nullptr;
-        report.Error = WritePartFile(s, path, *range, tag);
+        const std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
+        report.Error = WritePartFile(s, path, head, *range, tag);
         if (!report.Error.empty()) {
             // No file was written under this number; the next split may use it.
             --s.WrittenPartCount;
@@ -125,6 +132,7 @@ PartWriteReport WriteParts(State& s) {
         }
         s.PartSaved[slot] = 1;
         report.WrittenFiles.push_back(path);
+        report.WrittenSizes.push_back(head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0));
     }
     report.Warning = SkippedWarning(report.SkippedParts);
     return report;

@@ -4,6 +4,7 @@
 // Layout and naming: docs/part-files.md.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ std::optional<ByteRange> PartByteRange(const State& s, int p);
 // The outcome of WriteParts.
 struct PartWriteReport {
     std::vector<std::string> WrittenFiles;  // in the order written
+    std::vector<uint64_t> WrittenSizes;     // bytes of each written file
     std::vector<int> SkippedParts;          // ticked parts with nothing to write
     std::string Error;                      // empty when every file was written
     std::string Warning;                    // names the skipped parts, if any
@@ -41,5 +43,16 @@ struct PartWriteReport {
 // no earlier file of that name is lost. The first failure stops the run; parts
 // written before it stay written and saved. Never throws for file errors.
 PartWriteReport WriteParts(State& s);
+
+// Additions to the part files, each off when left empty.
+struct PartWriteOptions {
+    // The full path of part p written as file number n, in place of PartFileName(n).
+    std::function<std::string(int p, int n)> Path;
+    // Bytes written in front of part p's frames (a tag that must precede them).
+    std::function<std::vector<uint8_t>(int p)> Head;
+};
+
+// WriteParts with the additions of options.
+PartWriteReport WriteParts(State& s, const PartWriteOptions& options);
 
 }  // namespace sarvello

@@ -23,6 +23,7 @@ void LoadSettings(State& s, const std::string& path) {
     s.SilenceThreshold = ini.ReadInteger(Section, "Threshold", 10);
     s.SilencePause = ini.ReadInteger(Section, "Release", 1000);
     s.SaveTags = ini.ReadBool(Section, "IsSaveTags", false);
+    s.SaveId3v2Tags = ini.ReadBool(Section, "IsSaveId3v2Tags", false);
     s.OutputFolder = ini.ReadString(Section, "Output Folder", "");
     s.Volume = std::clamp(s.Volume, 0, 100);
 }
@@ -34,6 +35,10 @@ void SaveSettings(const State& s, const std::string& path) {
     ini.WriteInteger(Section, "Release", s.SilencePause);
     ini.WriteBool(Section, "IsSaveTags", s.SaveTags);
     ini.WriteString(Section, "Output Folder", s.OutputFolder);
+    // Written once it has been on, so a file of a user who never used it keeps its five keys.
+    if (s.SaveId3v2Tags || ini.ReadString(Section, "IsSaveId3v2Tags")) {
+        ini.WriteBool(Section, "IsSaveId3v2Tags", s.SaveId3v2Tags);
+    }
     ini.Save(path);
 }
 

@@ -12,15 +12,16 @@ namespace sarvello {
 // file name has none).
 std::string SettingsPathFor(const std::string& programPath);
 
-// Reads Volume (clamped to 0..100), SilenceThreshold, SilencePause, SaveTags
-// and OutputFolder. A missing file or key, or a value that is not valid, gives
-// the default (50, 10, 1000, false, empty). Never fails.
+// Reads Volume (clamped to 0..100), SilenceThreshold, SilencePause, SaveTags,
+// OutputFolder and SaveId3v2Tags. A missing file or key, or a value that is
+// not valid, gives the default (50, 10, 1000, false, empty, false). Never fails.
 void LoadSettings(State& s, const std::string& path);
 
-// Writes the five keys into section "Settings", keeping every other key and
-// section of the file. The old file stays whole when the save fails, which
-// throws SarvelloError naming the file; a file that exists but cannot be read
-// fails the save, since its other keys could not be kept.
+// Writes the five keys into section "Settings", and IsSaveId3v2Tags when it is
+// on or already in the file, keeping every other key and section of the file.
+// The old file stays whole when the save fails, which throws SarvelloError
+// naming the file; a file that exists but cannot be read fails the save, since
+// its other keys could not be kept.
 void SaveSettings(const State& s, const std::string& path);
 
 }  // namespace sarvello

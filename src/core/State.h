@@ -36,6 +36,12 @@ struct FrameDecoderState {
 
 using Id3v1Record = std::array<uint8_t, 128>;
 
+// A part's tag texts at full length (UTF-8), as an imported cue sheet or label
+// file gives them; its ID3v1 record holds them cut to the record's widths.
+struct PartTextRecord {
+    std::string Title, Artist, Album, Year, Genre;
+};
+
 struct State {
     // Source file and stream facts.
     std::string SourcePath;
@@ -85,6 +91,10 @@ struct State {
     // Tags.
     std::array<Id3v1Record, MaxPartSlots> PartTags{};
     bool TagsEdited = false;
+    // By part slot, filled by an import; empty when nothing was imported since
+    // the file was opened. An ID3v2 tag takes a text from here while the
+    // part's record still holds it (core/PartTagTexts.h).
+    std::vector<PartTextRecord> PartTexts;
 
     // Playback.
     bool Playing = false;
@@ -107,6 +117,7 @@ struct State {
 
     // Output and settings.
     bool SaveTags = false;
+    bool SaveId3v2Tags = false;  // an ID3v2 tag in front of each part
     std::string OutputFolder;
     int32_t WrittenPartCount = 0;
 

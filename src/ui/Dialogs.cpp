@@ -44,6 +44,17 @@ QString AskFolderName(QWidget* owner, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, " Please select a folder", start);
 }
 
+QString AskCutLineFileName(QWidget* owner) {
+    if (Hooks().CutLineFileName) return Hooks().CutLineFileName(owner);
+    return QFileDialog::getOpenFileName(owner, "Import Cut Lines", QString(),
+                                        "Cue Sheets and Label Files (*.cue *.txt);;All Files (*)");
+}
+
+QString AskCueSheetSaveName(QWidget* owner, const QString& suggested) {
+    if (Hooks().CueSheetSaveName) return Hooks().CueSheetSaveName(owner, suggested);
+    return QFileDialog::getSaveFileName(owner, "Export Cue Sheet", suggested, "Cue Sheets (*.cue)");
+}
+
 ScopedDialogHooks::ScopedDialogHooks(DialogHooks hooks) : previous_(std::move(Hooks())) {
     Hooks() = std::move(hooks);
 }

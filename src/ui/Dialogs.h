@@ -18,12 +18,18 @@ QString AskOpenFileName(QWidget* owner);
 void OpenWithShell(const QString& path);
 // The folder picker, starting at start; empty when cancelled.
 QString AskFolderName(QWidget* owner, const QString& start);
+// The file-open dialog for cue sheets and label files; empty when cancelled.
+QString AskCutLineFileName(QWidget* owner);
+// The file-save dialog for a cue sheet, proposing suggested; empty when cancelled.
+QString AskCueSheetSaveName(QWidget* owner, const QString& suggested);
 
 struct DialogHooks {
     std::function<void(QWidget*, const QString&)> Message;
     std::function<QString(QWidget*)> OpenFileName;
     std::function<void(const QString&)> Shell;
     std::function<QString(QWidget*, const QString&)> FolderName{};
+    std::function<QString(QWidget*)> CutLineFileName{};
+    std::function<QString(QWidget*, const QString&)> CueSheetSaveName{};
 };
 // Replaces the real dialogs while the returned object lives; empty members
 // keep the real behaviour.

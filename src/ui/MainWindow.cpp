@@ -187,6 +187,8 @@ void TForm1::BuildMenus() {
 
     menuOpen.setObjectName("menuOpen");
     menuSplit.setObjectName("menuSplit");
+    menuImportCutLines.setObjectName("menuImportCutLines");
+    menuExportCueSheet.setObjectName("menuExportCueSheet");
     menuViewer.setObjectName("menuViewer");
     menuExplorer.setObjectName("menuExplorer");
     menuExit.setObjectName("menuExit");
@@ -194,6 +196,8 @@ void TForm1::BuildMenus() {
     menuAbout.setObjectName("menuAbout");
     menuFile.addAction(&menuOpen);
     menuFile.addAction(&menuSplit);
+    menuFile.addAction(&menuImportCutLines);
+    menuFile.addAction(&menuExportCueSheet);
     menuFile.addAction(&menuViewer);
     menuFile.addSeparator();
     menuFile.addAction(&menuExplorer);

@@ -64,6 +64,8 @@ public:
     QMenu menuHelp{"Help", &MainMenu1};
     QAction menuOpen{"Open...", this};
     QAction menuSplit{"Split...", this};
+    QAction menuImportCutLines{"Import Cut Lines...", this};
+    QAction menuExportCueSheet{"Export Cue Sheet...", this};
     QAction menuViewer{"Show Viewer", this};
     QAction menuExplorer{"Explorer", this};
     QAction menuExit{"Exit", this};
@@ -227,6 +229,10 @@ public:
     void menuSplitClick();
     void SpdBtnSplitClick();
     void pmenuSplitClick();
+    // Cut lines and part records from a cue sheet or label file, and the part
+    // table as a cue sheet (File menu).
+    void menuImportCutLinesClick();
+    void menuExportCueSheetClick();
     // The split confirmation dialog (attached by ProgramWindows).
     TFormConfirm* FormConfirm = nullptr;
 

@@ -86,6 +86,8 @@ void TForm1::ConnectPartHandlers() {
     connect(&menuSplit, &QAction::triggered, this, &TForm1::menuSplitClick);
     connect(&SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
     connect(&pmenuSplit, &QAction::triggered, this, &TForm1::pmenuSplitClick);
+    connect(&menuImportCutLines, &QAction::triggered, this, &TForm1::menuImportCutLinesClick);
+    connect(&menuExportCueSheet, &QAction::triggered, this, &TForm1::menuExportCueSheetClick);
 }
 
 bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {

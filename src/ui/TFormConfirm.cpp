@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 #include <QStyle>
+#include <optional>
 
 #include "core/PartTable.h"
 #include "core/PartWriter.h"
 #include "core/State.h"
 #include "core/TimeText.h"
+#include "formats/Id3v2PartTag.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
@@ -56,6 +58,11 @@ TFormConfirm::TFormConfirm(TForm1& main)
     ChBoxSaveTags.setText("Save ID3 Tags");
     ChBoxSaveTags.setGeometry(120, 108, 105, 23);
 
+    ChBoxSaveId3v2Tags.setObjectName("ChBoxSaveId3v2Tags");
+    ChBoxSaveId3v2Tags.setText("Save ID3v2 Tags");
+    // Left of "Save ID3 Tags", which keeps its place; the space on its right is too narrow.
+    ChBoxSaveId3v2Tags.setGeometry(4, 108, 116, 23);
+
     BtnSplit.setObjectName("BtnSplit");
     BtnSplit.setText("Split");
     BtnSplit.setGeometry(76, 144, 60, 25);
@@ -66,12 +73,14 @@ TFormConfirm::TFormConfirm(TForm1& main)
 
     setTabOrder(&BtnCancel, &BtnSplit);
     setTabOrder(&BtnSplit, &ChBoxSaveTags);
-    setTabOrder(&ChBoxSaveTags, &MemoParts);
+    setTabOrder(&ChBoxSaveTags, &ChBoxSaveId3v2Tags);
+    setTabOrder(&ChBoxSaveId3v2Tags, &MemoParts);
     setTabOrder(&MemoParts, &BtnFolder);
     setTabOrder(&BtnFolder, &EditFolder);
 
     connect(&BtnFolder, &QPushButton::clicked, this, &TFormConfirm::BtnFolderClick);
     connect(&ChBoxSaveTags, &QCheckBox::toggled, this, &TFormConfirm::ChBoxSaveTagsClick);
+    connect(&ChBoxSaveId3v2Tags, &QCheckBox::toggled, this, &TFormConfirm::ChBoxSaveId3v2TagsClick);
     connect(&BtnSplit, &QPushButton::clicked, this, &TFormConfirm::BtnSplitClick);
     connect(&BtnCancel, &QPushButton::clicked, this, &TFormConfirm::BtnCancelClick);
 
@@ -102,6 +111,7 @@ void TFormConfirm::FormShow() {
         QString("%1 of %2 parts are prepared for splitting.").arg(ticked).arg(st_.PartCount));
     EditFolder.setText(QString::fromStdString(st_.OutputFolder));
     ChBoxSaveTags.setChecked(st_.SaveTags);
+    ChBoxSaveId3v2Tags.setChecked(st_.SaveId3v2Tags);
 }
 
 void TFormConfirm::BtnFolderClick() {
@@ -111,6 +121,8 @@ void TFormConfirm::BtnFolderClick() {
 }
 
 void TFormConfirm::ChBoxSaveTagsClick() { st_.SaveTags = ChBoxSaveTags.isChecked(); }
+
+void TFormConfirm::ChBoxSaveId3v2TagsClick() { st_.SaveId3v2Tags = ChBoxSaveId3v2Tags.isChecked(); }
 
 void TFormConfirm::BtnSplitClick() {
     if (st_.OutputFolder.empty()) {
@@ -129,7 +141,14 @@ void TFormConfirm::WriteTickedParts() {
     main_.LabStatus.repaint();
     WaitCursor cursor;
     cursor.On();
-    const PartWriteReport report = WriteParts(st_);
+    // Off by default: the writer then writes exactly as without the option.
+    PartWriteOptions additions;
+    std::optional<Id3v2PartTag> id3v2;
+    if (st_.SaveId3v2Tags) {
+        id3v2.emplace(st_);
+        additions.Head = [&](int p) { return id3v2->Render(st_, p); };
+    }
+    const PartWriteReport report = WriteParts(st_, additions);
     cursor.Off();
     if (!report.Error.empty()) ShowMessage(&main_, QString::fromStdString(report.Error));
     if (!report.Warning.empty()) ShowMessage(&main_, QString::fromStdString(report.Warning));

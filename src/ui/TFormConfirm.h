@@ -1,7 +1,7 @@
 #pragma once
 // The split confirmation dialog: how many parts are ticked, the output folder
-// with a picker, whether ID3 tags go into the parts, and the Split button that
-// writes them. Created once and shown modally by the split commands.
+// with a picker, whether ID3v1 and ID3v2 tags go into the parts, and the Split
+// button that writes them. Created once and shown modally by the split commands.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -26,12 +26,14 @@ public:
     QLineEdit EditFolder{this};
     QPushButton BtnFolder{this};
     QCheckBox ChBoxSaveTags{this};
+    QCheckBox ChBoxSaveId3v2Tags{this};
     QPushButton BtnSplit{this};
     QPushButton BtnCancel{this};
 
     void FormShow();
     void BtnFolderClick();
     void ChBoxSaveTagsClick();
+    void ChBoxSaveId3v2TagsClick();
     void BtnSplitClick();
     void BtnCancelClick();
 

@@ -1,10 +1,11 @@
 """Checks of `sarvello split` results against the source file, the public
 decoder mpg123 and the public tag reader mutagen. Used by the split_*.sh tests.
 
-  split_check.py exact SRC RESULT_JSON INFO_JSON [--tags] [--cuts F,F,...]
-  split_check.py cuts INFO_JSON parts N | time SECONDS | frames F,F,...
+  split_check.py exact SRC RESULT_JSON INFO_JSON [--tags] [--id3v2] [--cuts F,F,...]
+  split_check.py cuts INFO_JSON parts N | time SECONDS | frames F,F,... | times S,S,...
   split_check.py silence PEAKS INFO_JSON PERCENT PAUSE_MS
   split_check.py tags RESULT_JSON FIELD=VALUE...
+  split_check.py id3v2 SRC RESULT_JSON FIELD=VALUE...
 
 Every check prints nothing and exits 0 when it holds, or prints what failed
 and exits 1. `cuts` and `silence` print the predicted cut frames.
@@ -119,7 +120,14 @@ def decoded_frames(path, samples_per_frame, channels):
     return len(pcm) // per_frame
 
 
-def check_exact(src, result_path, info_path, tags, expect_cuts):
+def id3v2_size(d):
+    """Bytes of a leading ID3v2 tag, header (and footer) included; 0 without one."""
+    if d[:3] != b"ID3":
+        return 0
+    return 10 + ((d[6] << 21) | (d[7] << 14) | (d[8] << 7) | d[9]) + (10 if d[5] & 0x10 else 0)
+
+
+def check_exact(src, result_path, info_path, tags, expect_cuts, id3v2=False):
     with open(src, "rb") as f:
         data = f.read()
     result = json.load(open(result_path))
@@ -137,6 +145,10 @@ def check_exact(src, result_path, info_path, tags, expect_cuts):
         name = w["Path"]
         if len(part) != w["Bytes"]:
             fail("%s: %d bytes on disk, %d reported" % (name, len(part), w["Bytes"]))
+        if id3v2:
+            if part[:3] != b"ID3" or part[3] != 3:
+                fail("%s: no ID3v2.3 tag at its start" % name)
+            part = part[id3v2_size(part):]
         if tags:
             if part[-128:-125] != b"TAG":
                 fail("%s: no ID3v1 record at its end" % name)
@@ -174,6 +186,17 @@ def predict_cuts(info_path, mode, value):
     frame_count = info["FrameCount"]
     if mode == "frames":
         return [0] + sorted(f for f in (int(v) for v in value.split(",")) if f + 10 < frame_count)
+    if mode == "times":
+        # The frame whose start is nearest, a tie going to the earlier one;
+        # starts past the end dropped; audio before the first is a part too.
+        frames = []
+        for t in (float(v) for v in value.split(",")):
+            f = t / info["FrameDuration"]
+            frame = int(f) + (1 if f - int(f) > 0.5 else 0)
+            if frame < frame_count:
+                frames.append(frame)
+        frames.sort()
+        return frames if frames and frames[0] == 0 else [0] + frames
     if mode == "parts":
         n = int(value)
         step = round(frame_count / n)
@@ -235,6 +258,45 @@ def check_tags(result_path, expected):
                 fail("%s: %s is [%s], expected [%s]" % (w["Path"], key, got[key], value))
 
 
+def check_id3v2(src, result_path, expected):
+    """Each written part starts with an ID3v2.3 tag holding the expected
+    texts ({part} and {count} filled in) and every other frame of the
+    source's tag, cover art included, unchanged."""
+    from mutagen.id3 import ID3, ID3NoHeaderError
+
+    result = json.load(open(result_path))
+    try:
+        source = ID3(src)
+    except ID3NoHeaderError:
+        source = {}
+    keys = {"title": "TIT2", "artist": "TPE1", "album": "TALB", "year": "TDRC", "genre": "TCON", "track": "TRCK"}
+    count = len(result["Parts"])
+    for w in result["Written"]:
+        tag = ID3(w["Path"])
+        if tag.version[:2] != (2, 3):
+            fail("%s: ID3v2 version %s, expected 2.3" % (w["Path"], tag.version))
+        for key, value in expected.items():
+            value = value.replace("{part}", str(w["Part"])).replace("{count}", str(count))
+            if key == "comment":
+                frames = [c for c in tag.getall("COMM") if c.desc == ""]
+                got = str(frames[0]) if frames else ""
+            else:
+                frame = tag.get(keys[key])
+                got = str(frame) if frame is not None else ""
+            if got != value:
+                fail("%s: %s is [%s], expected [%s]" % (w["Path"], key, got, value))
+        for frame_id, frame in source.items():
+            if frame_id[:4] in ("TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "COMM", "TRCK"):
+                continue
+            if frame_id not in tag:
+                fail("%s: the source's %s frame is missing" % (w["Path"], frame_id))
+            elif frame_id.startswith("APIC"):
+                if (tag[frame_id].data, tag[frame_id].mime, tag[frame_id].type) != (frame.data, frame.mime, frame.type):
+                    fail("%s: the cover art differs from the source's" % w["Path"])
+            elif str(tag[frame_id]) != str(frame):
+                fail("%s: %s is [%s], the source has [%s]" % (w["Path"], frame_id, tag[frame_id], frame))
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == "exact":
@@ -243,11 +305,13 @@ def main(argv):
         cuts = None
         if "--cuts" in args:
             cuts = [int(v) for v in args[args.index("--cuts") + 1].split(",")]
-        check_exact(args[0], args[1], args[2], tags, cuts)
+        check_exact(args[0], args[1], args[2], tags, cuts, "--id3v2" in args)
     elif cmd == "cuts":
         print(",".join(str(c) for c in predict_cuts(argv[2], argv[3], argv[4])))
     elif cmd == "silence":
         print(",".join(str(c) for c in predict_silence(argv[2], argv[3], int(argv[4]), int(argv[5]))))
+    elif cmd == "id3v2":
+        check_id3v2(argv[2], argv[3], dict(a.split("=", 1) for a in argv[4:]))
     elif cmd == "tags":
         check_tags(argv[2], dict(a.split("=", 1) for a in argv[3:]))
     else:

@@ -111,6 +111,29 @@ TEST(SaveSettings, FreshFileHoldsTheFiveKeysInOrder) {
     EXPECT_EQ(back.OutputFolder, "/home/u/Music");
 }
 
+TEST(SaveSettings, Id3v2KeyIsWrittenOnceItHasBeenOn) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    const std::string five = "[Settings]\nVolume=50\nThreshold=10\nRelease=1000\nIsSaveTags=0\nOutput Folder=\n";
+    State s;
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path), five);  // off and never on: the file as without the option
+
+    s.SaveId3v2Tags = true;
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path), five + "IsSaveId3v2Tags=1\n");
+    State back;
+    LoadSettings(back, path);
+    EXPECT_TRUE(back.SaveId3v2Tags);
+
+    s.SaveId3v2Tags = false;  // turned off again: the key stays and says so
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path), five + "IsSaveId3v2Tags=0\n");
+    back.SaveId3v2Tags = true;
+    LoadSettings(back, path);
+    EXPECT_FALSE(back.SaveId3v2Tags);
+}
+
 TEST(SaveSettings, KeepsOtherKeysAndSections) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");

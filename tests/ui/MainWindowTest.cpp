@@ -156,13 +156,14 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
         return out;
     };
     EXPECT_EQ(texts(f.menuFile),
-              QStringList({"Open...", "Split...", "Show Viewer", "-", "Explorer", "-", "Exit"}));
+              QStringList({"Open...", "Split...", "Import Cut Lines...", "Export Cue Sheet...", "Show Viewer", "-",
+                           "Explorer", "-", "Exit"}));
     EXPECT_EQ(texts(f.menuHelp), QStringList({"Help Contents", "-", "About..."}));
     EXPECT_EQ(texts(f.PMenu), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
                                            "Split...", "-", "Explorer"}));
     EXPECT_EQ(f.menuFile.title(), "File");
     EXPECT_EQ(f.menuHelp.title(), "Help");
-    for (const char* name : {"menuOpen", "menuSplit", "menuViewer", "menuExplorer", "menuExit",
+    for (const char* name : {"menuOpen", "menuSplit", "menuImportCutLines", "menuExportCueSheet", "menuViewer", "menuExplorer", "menuExit",
                              "menuContent", "menuAbout", "pmenuPlayPart", "pmenuStop", "pmenuUsePart",
                              "pmenuClear", "pmenuSplit", "pmenuExplorer"}) {
         EXPECT_NE(Find<QAction>(f, name), nullptr) << name;

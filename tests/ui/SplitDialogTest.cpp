@@ -157,8 +157,8 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     const QString picked = dir.filePath("picked");
     const bool shown = WithDialog([&] { f.pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.size(), QSize(327, 187));
-        const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.MemoParts, &d.BtnFolder,
-                                          &d.EditFolder};
+        const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags,
+                                          &d.MemoParts, &d.BtnFolder, &d.EditFolder};
         // The next control the Tab key reaches.
         auto nextTabStop = [](QWidget* w) {
             do {
@@ -223,6 +223,53 @@ TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
     const QByteArray second = ReadFile(PartFile(2));
     EXPECT_FALSE(second.right(128).startsWith("TAG"));
     EXPECT_FALSE(second.isEmpty());
+}
+
+TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
+    OpenAndPrepare(2);
+    TForm1& f = Form();
+    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
+    f.EditTitle.setText("Zweite \u00c4nderung");
+    f.BtnTagsSet.click();
+    nextFolder = outDir;
+    const bool shown = WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+        EXPECT_FALSE(d.ChBoxSaveId3v2Tags.isChecked());
+        EXPECT_EQ(d.ChBoxSaveId3v2Tags.text(), "Save ID3v2 Tags");
+        // Beside "Save ID3 Tags", its text whole inside the dialog.
+        EXPECT_EQ(d.ChBoxSaveId3v2Tags.y(), d.ChBoxSaveTags.y());
+        EXPECT_LT(d.ChBoxSaveId3v2Tags.geometry().right(), d.ChBoxSaveTags.x());
+        EXPECT_GE(d.ChBoxSaveId3v2Tags.x(), 0);
+        EXPECT_LE(d.ChBoxSaveId3v2Tags.sizeHint().width(), d.ChBoxSaveId3v2Tags.width());
+        d.BtnFolder.click();
+        d.ChBoxSaveId3v2Tags.click();
+        EXPECT_TRUE(st.SaveId3v2Tags);
+        d.BtnSplit.click();
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    // Each file: an ID3v2.3 tag, then exactly the part's frames (no ID3v1 record: tags are off).
+    for (int p = 1; p <= 2; ++p) {
+        const QByteArray file = ReadFile(PartFile(p));
+        ASSERT_TRUE(file.startsWith(QByteArray("ID3\x03", 4))) << p;
+        const auto size = [&](int i) { return static_cast<int64_t>(static_cast<uint8_t>(file[i])); };
+        const int64_t tagSize = 10 + (size(6) << 21 | size(7) << 14 | size(8) << 7 | size(9));
+        const int64_t end = p == 1 ? Offset(st.PartFirstFrame[2])
+                                   : std::min<int64_t>(st.FileSize, Offset(static_cast<int32_t>(st.FrameCount) - 1) +
+                                                                        st.Decoder.FrameLength);
+        EXPECT_EQ(file.mid(static_cast<qsizetype>(tagSize)), SourceBytes(Offset(st.PartFirstFrame[p]), end)) << p;
+    }
+    // The title as UTF-16 in TIT2 of part 2.
+    const QByteArray second = ReadFile(PartFile(2));
+    EXPECT_TRUE(second.contains(QByteArray("TIT2")));
+    EXPECT_TRUE(second.contains(QString("Zweite \u00c4nderung").toUtf8()) ||
+                second.contains(QByteArray(reinterpret_cast<const char*>(QString("Zweite").utf16()), 12)));
+
+    // The choice is a setting of its own.
+    EXPECT_TRUE(f.close());
+    windows.reset();
+    st = State{};
+    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    EXPECT_TRUE(st.SaveId3v2Tags);
 }
 
 TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {

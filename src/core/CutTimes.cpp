@@ -1,0 +1,144 @@
+#include "core/CutTimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sarvello {
+
+namespace {
+
+// Samples per frame and sample rate when both are known; the frame starts are
+// then exact fractions of a second.
+bool ExactRate(const State& s, int64_t& spf, int64_t& rate) {
+    spf = s.SamplesPerFrame;
+    rate = s.Decoder.HeaderSampleRate;
+    return spf > 0 && rate > 0;
+}
+
+// The value of a run of decimal digits, or nothing when it is empty, holds
+// another character or exceeds limit.
+std::optional<int64_t> Digits(std::string_view text, int64_t limit) {
+    if (text.empty()) return std::nullopt;
+    int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > limit) return std::nullopt;
+    }
+    return v;
+}
+
+// Up to `places` decimals as ticks: ".5" is half a second.
+int64_t FractionTicks(std::string_view decimals, size_t places) {
+    int64_t ticks = 0;
+    int64_t unit = TicksPerSecond;
+    for (size_t i = 0; i < decimals.size() && i < places; ++i) {
+        unit /= 10;
+        ticks += (decimals[i] - '0') * unit;
+    }
+    return ticks;
+}
+
+}  // namespace
+
+int64_t NearestFrame(const State& s, int64_t ticks) {
+    ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
+    int64_t spf = 0, rate = 0;
+    if (!ExactRate(s, spf, rate)) {
+        if (s.FrameDuration <= 0.0) return 0;
+        const double frames = static_cast<double>(ticks) / static_cast<double>(TicksPerSecond) / s.FrameDuration;
+        return static_cast<int64_t>(std::ceil(frames - 0.5));
+    }
+    // Frame k starts at k * spf / rate seconds: compare ticks * rate with
+    // k * spf * TicksPerSecond.
+    const int64_t scaled = ticks * rate;
+    const int64_t perFrame = spf * TicksPerSecond;
+    const int64_t below = scaled / perFrame;
+    const int64_t rest = scaled - below * perFrame;
+    return 2 * rest > perFrame ? below + 1 : below;
+}
+
+int64_t FrameStartTicks(const State& s, int64_t f) {
+    int64_t spf = 0, rate = 0;
+    if (!ExactRate(s, spf, rate)) {
+        return static_cast<int64_t>(
+            std::nearbyint(static_cast<double>(f) * s.FrameDuration * static_cast<double>(TicksPerSecond)));
+    }
+    const int64_t scaled = f * spf * TicksPerSecond;
+    return (scaled + rate / 2) / rate;
+}
+
+std::optional<int64_t> ParseClockTime(std::string_view text) {
+    std::string_view fraction;
+    if (const size_t point = text.find('.'); point != std::string_view::npos) {
+        fraction = text.substr(point + 1);
+        text = text.substr(0, point);
+        if (fraction.empty() || fraction.size() > 3 || !Digits(fraction, 999)) return std::nullopt;
+    }
+    std::vector<std::string_view> fields;
+    size_t at = 0;
+    while (true) {
+        const size_t colon = text.find(':', at);
+        fields.push_back(text.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
+        if (colon == std::string_view::npos) break;
+        at = colon + 1;
+    }
+    if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
+    const std::string_view secondsText = fields.back();
+    const std::string_view minutesText = fields[fields.size() - 2];
+    if (secondsText.size() != 2 || (fields.size() == 3 && minutesText.size() != 2)) return std::nullopt;
+    const auto seconds = Digits(secondsText, 59);
+    const auto minutes = Digits(minutesText, fields.size() == 3 ? 59 : MaxTimeTicks / TicksPerSecond / 60);
+    const auto hours = fields.size() == 3 ? Digits(fields[0], MaxTimeTicks / TicksPerSecond / 3600)
+                                          : std::optional<int64_t>(0);
+    if (!seconds || !minutes || !hours) return std::nullopt;
+    const int64_t total = ((*hours * 60 + *minutes) * 60 + *seconds) * TicksPerSecond + FractionTicks(fraction, 3);
+    if (total > MaxTimeTicks) return std::nullopt;
+    return total;
+}
+
+std::optional<std::vector<int64_t>> ParseClockTimes(std::string_view text) {
+    std::vector<int64_t> times;
+    size_t at = 0;
+    while (true) {
+        const size_t comma = text.find(',', at);
+        const auto t =
+            ParseClockTime(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+        if (!t) return std::nullopt;
+        times.push_back(*t);
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    return times;
+}
+
+std::optional<int64_t> ParseDecimalSeconds(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::string_view whole = text, decimals;
+    if (const size_t point = text.find('.'); point != std::string_view::npos) {
+        whole = text.substr(0, point);
+        decimals = text.substr(point + 1);
+        if (whole.empty() && decimals.empty()) return std::nullopt;
+        for (char c : decimals) {
+            if (c < '0' || c > '9') return std::nullopt;
+        }
+    }
+    const int64_t limit = MaxTimeTicks / TicksPerSecond;
+    const auto seconds = whole.empty() ? std::optional<int64_t>(0) : Digits(whole, limit);
+    if (!seconds) return std::nullopt;
+    const int64_t total = *seconds * TicksPerSecond + FractionTicks(decimals, 6);
+    if (total > MaxTimeTicks) return std::nullopt;
+    return total;
+}
+
+std::string CueTimeText(int64_t ticks) {
+    ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
+    const int64_t cueFrames = (ticks + TicksPerCueFrame / 2) / TicksPerCueFrame;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(cueFrames / (75 * 60)),
+                  static_cast<long long>(cueFrames / 75 % 60), static_cast<long long>(cueFrames % 75));
+    return buf;
+}
+
+}  // namespace sarvello

@@ -1,0 +1,47 @@
+#pragma once
+// Cut lines given as times: cue sheets (minutes, seconds and 1/75 s), label
+// files and the --at list (decimal seconds). Times are held exactly as ticks
+// of 1/3,000,000 s, a unit both 1/75 s and the microsecond divide, and each is
+// mapped to the frame whose start lies nearest.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+inline constexpr int64_t TicksPerSecond = 3'000'000;
+inline constexpr int64_t TicksPerCueFrame = TicksPerSecond / 75;
+// Past any file the program can open (about 116 days); keeps the frame
+// arithmetic within 64 bits.
+inline constexpr int64_t MaxTimeTicks = INT64_C(10'000'000) * TicksPerSecond;
+
+// The frame whose start lies nearest to the time; a time halfway between two
+// frame starts goes to the earlier frame. Exact for the stream's samples per
+// frame and sample rate; ticks are clamped to 0..MaxTimeTicks.
+int64_t NearestFrame(const State& s, int64_t ticks);
+
+// The start of frame f in ticks, rounded to the nearest tick.
+int64_t FrameStartTicks(const State& s, int64_t f);
+
+// "[h:]mm:ss[.fff]": minutes and seconds of two digits each (minutes of one or
+// more digits without hours), seconds below 60, minutes below 60 after hours,
+// one to three decimals. Nothing when the text is not of that form.
+std::optional<int64_t> ParseClockTime(std::string_view text);
+
+// A comma-separated list of clock times; nothing when any item is malformed.
+std::optional<std::vector<int64_t>> ParseClockTimes(std::string_view text);
+
+// Decimal seconds as label files hold them: digits, optionally a point and
+// more digits ("12", "12.5", ".5"); decimals past the sixth are dropped.
+// Nothing for a sign, an exponent, another character or a time past MaxTimeTicks.
+std::optional<int64_t> ParseDecimalSeconds(std::string_view text);
+
+// A time as a cue sheet's INDEX holds it: "mm:ss:ff", minutes of two or more digits.
+std::string CueTimeText(int64_t ticks);
+
+}  // namespace sarvello

@@ -1,0 +1,140 @@
+#include "core/FileNameTemplate.h"
+
+#include "core/Error.h"
+
+namespace sarvello {
+
+namespace {
+
+constexpr size_t MaxNameBytes = 255;
+constexpr std::string_view Mp3 = ".mp3";
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Bytes of the UTF-8 character starting at text[i], or 0 when none starts there.
+size_t CharacterLength(std::string_view text, size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t len = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) len = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) len = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) len = 4;
+    else return 0;
+    if (i + len > text.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    return len;
+}
+
+// The name's ".mp3" end kept while the stem is cut to fit.
+std::string FitName(std::string_view stem, std::string_view suffix) {
+    return CutToBytes(stem, MaxNameBytes - suffix.size()) + std::string(suffix);
+}
+
+}  // namespace
+
+FileNameTemplate::FileNameTemplate(std::string_view text) : endsWithMp3_(EndsWith(text, Mp3)) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find_first_of("{}", at);
+        if (open == std::string_view::npos) {
+            pieces_.push_back({Field::Literal, std::string(text.substr(at)), 0});
+            break;
+        }
+        if (open > at) pieces_.push_back({Field::Literal, std::string(text.substr(at, open - at)), 0});
+        const size_t close = text[open] == '{' ? text.find('}', open) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            throw SarvelloError("The name template has a \"" + std::string(1, text[open]) +
+                                "\" without its partner at character " + std::to_string(open + 1) + ".");
+        }
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        Piece piece;
+        if (name == "base") piece.Kind = Field::Base;
+        else if (name == "title") piece.Kind = Field::Title;
+        else if (name == "artist") piece.Kind = Field::Artist;
+        else if (name == "album") piece.Kind = Field::Album;
+        else if (name == "n") piece.Kind = Field::Number;
+        else if (name.size() >= 3 && name.size() <= 4 && name.substr(0, 2) == "n:" &&
+                 name.find_first_not_of("0123456789", 2) == std::string_view::npos) {
+            piece.Kind = Field::Number;
+            piece.Width = std::stoi(std::string(name.substr(2)));
+        } else {
+            throw SarvelloError("The name template has an unknown field {" + std::string(name) +
+                                "}; the fields are {base}, {n}, {n:02}, {title}, {artist} and {album}.");
+        }
+        pieces_.push_back(piece);
+        at = close + 1;
+    }
+}
+
+std::string FileNameTemplate::Expand(const PartNameFields& fields) const {
+    std::string name;
+    for (const Piece& piece : pieces_) {
+        switch (piece.Kind) {
+            case Field::Literal: name += piece.Text; break;
+            case Field::Base: name += fields.Base; break;
+            case Field::Title: name += fields.Title; break;
+            case Field::Artist: name += fields.Artist; break;
+            case Field::Album: name += fields.Album; break;
+            case Field::Number: {
+                std::string digits = std::to_string(fields.Number);
+                if (digits.size() < static_cast<size_t>(piece.Width)) {
+                    digits.insert(0, static_cast<size_t>(piece.Width) - digits.size(), '0');
+                }
+                name += digits;
+                break;
+            }
+        }
+    }
+    std::string_view stem = name;
+    if (endsWithMp3_ && EndsWith(stem, Mp3)) stem.remove_suffix(Mp3.size());
+    return FitName(SafeFileName(stem), Mp3);
+}
+
+std::string SafeFileName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    size_t i = 0;
+    bool leading = true;
+    while (i < name.size()) {
+        const size_t len = CharacterLength(name, i);
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool control = len == 1 && (c < 0x20 || c == 0x7F);
+        // C1 control characters, U+0080 to U+009F.
+        const bool c1 = len == 2 && c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (len == 0 || control || c1 || c == '/' || c == '\\' || (leading && c == '.')) {
+            out.push_back('_');
+            i += len == 0 ? 1 : len;
+        } else {
+            out.append(name.substr(i, len));
+            i += len;
+            leading = false;
+        }
+    }
+    if (out.empty()) out = "_";
+    return out;
+}
+
+std::string CutToBytes(std::string_view name, size_t maxBytes) {
+    if (name.size() <= maxBytes) return std::string(name);
+    size_t end = maxBytes;
+    // Back up over continuation bytes to the start of the character cut in two.
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return std::string(name.substr(0, end));
+}
+
+std::string DistinctFileName(const std::string& name, std::set<std::string>& used) {
+    std::string candidate = name;
+    std::string_view stem = name;
+    if (EndsWith(stem, Mp3)) stem.remove_suffix(Mp3.size());
+    for (int k = 2; used.count(candidate) > 0; ++k) {
+        candidate = FitName(stem, " (" + std::to_string(k) + ")" + std::string(Mp3));
+    }
+    used.insert(candidate);
+    return candidate;
+}
+
+}  // namespace sarvello

@@ -1,0 +1,64 @@
+#include "formats/CueSheetWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/CutTimes.h"
+#include "core/Error.h"
+#include "core/PartTable.h"
+#include "core/PartTagTexts.h"
+#include "core/ReplacementFile.h"
+
+namespace sarvello {
+
+namespace {
+
+// A text as a quoted cue field: the format has no escapes, so a double quote
+// becomes a single one and a control character a space. Readers take a
+// backslash before the closing quote as escaping it, so a text ending in one
+// gets a space after it.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '"') out += '\'';
+        else if (c < 0x20 || c == 0x7F) out += ' ';
+        else out += ch;
+    }
+    if (out.back() == '\\') out += ' ';
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string CueSheetText(const State& s) {
+    const int parts = UsablePartCount(s);
+    std::string text;
+    const TagFields first = PartTagTexts(s, 1);
+    if (!first.Genre.empty()) text += "REM GENRE " + Quoted(first.Genre) + "\n";
+    if (!first.Year.empty()) text += "REM DATE " + Quoted(first.Year) + "\n";
+    if (!first.Album.empty()) text += "TITLE " + Quoted(first.Album) + "\n";
+    text += "FILE " + Quoted(std::filesystem::path(s.SourcePath).filename().string()) + " MP3\n";
+    for (int p = 1; p <= parts; ++p) {
+        const TagFields f = PartTagTexts(s, p);
+        char track[32];
+        std::snprintf(track, sizeof track, "  TRACK %02d AUDIO\n", p);
+        text += track;
+        if (!f.Title.empty()) text += "    TITLE " + Quoted(f.Title) + "\n";
+        if (!f.Artist.empty()) text += "    PERFORMER " + Quoted(f.Artist) + "\n";
+        text += "    INDEX 01 " + CueTimeText(FrameStartTicks(s, s.PartFirstFrame[static_cast<size_t>(p)])) + "\n";
+    }
+    return text;
+}
+
+void WriteCueSheet(const State& s, const std::string& path) {
+    const std::string text = CueSheetText(s);
+    ReplacementFile file(path);
+    std::error_code ec = file.Open();
+    if (!ec) ec = file.Write(text.data(), text.size());
+    if (!ec) ec = file.Close();
+    if (!ec) ec = file.Commit();
+    if (ec) throw SarvelloError("Cannot write the cue sheet \"" + path + "\". " + ec.message());
+}
+
+}  // namespace sarvello

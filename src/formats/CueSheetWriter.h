@@ -1,0 +1,20 @@
+#pragma once
+// Writes the part table as a cue sheet that points at the source file, so
+// another tool can reproduce the split: one TRACK per part, INDEX 01 at the
+// part's first frame, TITLE and PERFORMER from the part's tag texts.
+// Format notes: docs/cue-sheets.md.
+
+#include <string>
+
+#include "core/State.h"
+
+namespace sarvello {
+
+// The sheet's text, UTF-8 with LF line ends.
+std::string CueSheetText(const State& s);
+
+// Writes the sheet to path through a temporary file, so a failure leaves no
+// partial file. Throws SarvelloError naming the file.
+void WriteCueSheet(const State& s, const std::string& path);
+
+}  // namespace sarvello

@@ -1,0 +1,43 @@
+#include "formats/CutLineFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "formats/CueSheetReader.h"
+#include "formats/LabelFileReader.h"
+#include "formats/SheetText.h"
+
+namespace sarvello {
+
+namespace {
+
+// Cue sheets and label files are small; this bounds what a wrong file can cost.
+constexpr size_t MaxSheetBytes = size_t{16} << 20;
+
+}  // namespace
+
+CutLineFileKind CutLineFileKindOf(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".cue" ? CutLineFileKind::CueSheet : CutLineFileKind::LabelFile;
+}
+
+TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const std::string& sourcePath,
+                          std::vector<std::string>& notes) {
+    const std::string bytes = ReadSheetFile(path, MaxSheetBytes);
+    if (kind == CutLineFileKind::LabelFile) return ReadLabelFile(bytes);
+    CueSheet sheet = ReadCueSheet(bytes);
+    namespace fs = std::filesystem;
+    // Sheets written elsewhere name the file as it was there, often with a folder.
+    std::string named = sheet.FileName;
+    std::replace(named.begin(), named.end(), '\\', '/');
+    const std::string source = fs::path(sourcePath).filename().string();
+    if (!named.empty() && fs::path(named).filename().string() != source) {
+        notes.push_back("The cue sheet names the file \"" + sheet.FileName + "\"; its times are used for \"" +
+                        source + "\".");
+    }
+    return std::move(sheet.Tracks);
+}
+
+}  // namespace sarvello

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/Error.h"
+#include "core/FileNameTemplate.h"
+
+namespace sarvello {
+namespace {
+
+std::string Expand(const std::string& tmpl, const PartNameFields& f) { return FileNameTemplate(tmpl).Expand(f); }
+
+TEST(FileNameTemplate, Fields) {
+    const PartNameFields f{"Live Set", "Intro", "Ann", "Tour", 7};
+    EXPECT_EQ(Expand("{n:02} - {title}", f), "07 - Intro.mp3");
+    EXPECT_EQ(Expand("{base}-{n}", f), "Live Set-7.mp3");
+    EXPECT_EQ(Expand("{n:3} {artist} - {album}.mp3", f), "007 Ann - Tour.mp3");
+    EXPECT_EQ(Expand("{n:02}", PartNameFields{"", "", "", "", 123}), "123.mp3");
+    EXPECT_EQ(Expand("plain", f), "plain.mp3");
+    for (const char* bad : {"{nope}", "{n:}", "{n:123}", "{title", "title}", "{n:x}", "{}"}) {
+        EXPECT_THROW(FileNameTemplate{bad}, SarvelloError) << bad;
+    }
+}
+
+TEST(FileNameTemplate, HostileFieldsStayInTheFolder) {
+    struct Case {
+        const char* title;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"../../x", "______x.mp3"},
+        {"a/b", "a_b.mp3"},
+        {"a\\b", "a_b.mp3"},
+        {"..", "__.mp3"},
+        {".hidden", "_hidden.mp3"},
+        {"", "_.mp3"},
+        {"tab\there\nnew\x7f" "del", "tab_here_new_del.mp3"},
+        {"c1 \xC2\x85 end", "c1 _ end.mp3"},
+        {"bad \xFF utf8", "bad _ utf8.mp3"},
+        {"caf\xC3\xA9 ok", "caf\xC3\xA9 ok.mp3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Expand("{title}", PartNameFields{"", c.title, "", "", 1}), c.name) << c.title;
+    }
+}
+
+TEST(FileNameTemplate, LongNamesAreCutOnACharacterBoundary) {
+    // 200 two-byte characters: 400 bytes; 251 bytes are left before ".mp3",
+    // which would split a character, so 250 are kept.
+    std::string title;
+    for (int i = 0; i < 200; ++i) title += "\xC3\xA9";
+    const std::string name = Expand("{title}", PartNameFields{"", title, "", "", 1});
+    EXPECT_EQ(name.size(), 254u);
+    EXPECT_EQ(name.substr(250), ".mp3");
+    EXPECT_EQ(name.substr(0, 250), title.substr(0, 250));
+
+    std::set<std::string> used;
+    const std::string a(300, 'a');
+    const std::string first = DistinctFileName(Expand("{title}", PartNameFields{"", a, "", "", 1}), used);
+    const std::string second = DistinctFileName(Expand("{title}", PartNameFields{"", a, "", "", 2}), used);
+    EXPECT_EQ(first.size(), 255u);
+    EXPECT_EQ(second.size(), 255u);
+    EXPECT_EQ(second.substr(second.size() - 8), " (2).mp3");
+}
+
+TEST(FileNameTemplate, DuplicatesGetDistinctNames) {
+    std::set<std::string> used;
+    EXPECT_EQ(DistinctFileName("Intro.mp3", used), "Intro.mp3");
+    EXPECT_EQ(DistinctFileName("Intro.mp3", used), "Intro (2).mp3");
+    EXPECT_EQ(DistinctFileName("Intro.mp3", used), "Intro (3).mp3");
+    EXPECT_EQ(DistinctFileName("Intro (2).mp3", used), "Intro (2) (2).mp3");
+}
+
+}  // namespace
+}  // namespace sarvello

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "UiFixture.h"
+#include "core/Id3v1.h"
+#include "ui/MainWindow.h"
+
+namespace sarvello::testing {
+namespace {
+
+// Import Cut Lines... and Export Cue Sheet... of the File menu, chosen with
+// the mouse in the opened menu.
+class CutLineFiles : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        fileHooks = std::make_unique<ScopedDialogHooks>(DialogHooks{
+            [this](QWidget*, const QString& text) { messages << text; },
+            [this](QWidget*) { return nextDialogAnswer; },
+            [this](const QString& path) { shellRequests << path; },
+            {},
+            [this](QWidget*) { return importAnswer; },
+            [this](QWidget*, const QString& suggested) {
+                suggestions << suggested;
+                return exportAnswer;
+            },
+        });
+    }
+    void TearDown() override {
+        fileHooks.reset();
+        UiTest::TearDown();
+    }
+
+    // Opens the File menu and clicks the item.
+    void ChooseFromFileMenu(QAction& item) {
+        QMenu& menu = Form().menuFile;
+        menu.popup(Form().mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        const QRect where = menu.actionGeometry(&item);
+        ASSERT_TRUE(where.isValid());
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, where.center());
+        Pump(20);
+        EXPECT_FALSE(menu.isVisible());
+    }
+
+    QString WriteFile(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    std::vector<int32_t> Cuts() const { return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount}; }
+    QString Cell(int row, int column) { return Form().ListView1.topLevelItem(row)->text(column); }
+
+    std::unique_ptr<ScopedDialogHooks> fileHooks;
+    QString importAnswer, exportAnswer;
+    QStringList suggestions;
+};
+
+TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(4));
+    st.SelectedPart = 0;
+    importAnswer = WriteFile("mix.cue", "PERFORMER \"DJ Nova\"\nTITLE \"Night Mix\"\nFILE \"sample.mp3\" MP3\n"
+                                        "  TRACK 01 AUDIO\n    TITLE \"Intro\"\n    INDEX 01 00:00:00\n"
+                                        "  TRACK 02 AUDIO\n    TITLE \"Deep\"\n    PERFORMER \"Artist B\"\n"
+                                        "    INDEX 01 00:03:20\n"
+                                        "  TRACK 03 AUDIO\n    TITLE \"Late\"\n    INDEX 01 00:30:00\n");
+    ChooseFromFileMenu(Form().menuImportCutLines);
+    // 3.2667 s is nearest to frame 125 (3.2653 s); track 3 lies past the end.
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 125}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("(line 13) starts at or past the end")) << messages[0].toStdString();
+    ASSERT_EQ(Form().ListView1.topLevelItemCount(), 2);
+    EXPECT_EQ(Cell(0, 6), "Intro");
+    EXPECT_EQ(Cell(0, 7), "DJ Nova");
+    EXPECT_EQ(Cell(1, 6), "Deep");
+    EXPECT_EQ(Cell(1, 7), "Artist B");
+    EXPECT_EQ(Cell(1, 8), "Night Mix");
+    EXPECT_EQ(Cell(1, 1), "Prepared");
+}
+
+TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(3));
+    const auto cuts = Cuts();
+    const auto tags = st.PartTags;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"bad.cue", "FILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                    "    TITLE \"x\n    INDEX 01 00:01:00\n",
+         "The cue sheet is malformed at line 5"},
+        {"order.txt", "2.0\t2.0\ta\n1.0\t1.0\tb\n", "The label file is malformed at line 2"},
+        {"empty.txt", "", "The label file is empty"},
+        {"late.txt", "60.0\t61.0\tlate\n", "No track starts within the audio"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        importAnswer = WriteFile(c.name, c.bytes);
+        ChooseFromFileMenu(Form().menuImportCutLines);
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages[0].startsWith(c.message)) << messages[0].toStdString();
+        EXPECT_EQ(Cuts(), cuts) << c.name;
+        EXPECT_EQ(st.PartTags, tags) << c.name;
+        EXPECT_EQ(Form().ListView1.topLevelItemCount(), 3) << c.name;
+    }
+    messages.clear();
+    importAnswer = dir.filePath("missing.cue");
+    ChooseFromFileMenu(Form().menuImportCutLines);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Cannot open")) << messages[0].toStdString();
+    EXPECT_EQ(Cuts(), cuts);
+}
+
+TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(7));
+    SetCuts({0, 3, 50, 50, 211, 300});
+    Form().ListView1.topLevelItem(2)->setSelected(true);
+    Form().EditTitle.setText("Third \"part\"");
+    Form().BtnTagsSet.click();
+    const auto cuts = Cuts();
+
+    exportAnswer = dir.filePath("table.cue");
+    ChooseFromFileMenu(Form().menuExportCueSheet);
+    EXPECT_EQ(suggestions, QStringList{DataFile("sample.cue")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    Form().SpdBtnClear.click();
+    ASSERT_EQ(st.PartCount, 1);
+    importAnswer = exportAnswer;
+    ChooseFromFileMenu(Form().menuImportCutLines);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(Cuts(), cuts);
+    EXPECT_EQ(Cell(2, 6), "Third 'part'");
+
+    // A folder that cannot be written: a message, and no file.
+    messages.clear();
+    exportAnswer = dir.filePath("no/such/folder/t.cue");
+    ChooseFromFileMenu(Form().menuExportCueSheet);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Cannot write the cue sheet")) << messages[0].toStdString();
+}
+
+TEST_F(CutLineFiles, NeedAnOpenFileAndACancelDoesNothing) {
+    ChooseFromFileMenu(Form().menuImportCutLines);
+    ChooseFromFileMenu(Form().menuExportCueSheet);
+    EXPECT_EQ(messages, QStringList({"Open an MP3 file first.", "Open an MP3 file first."}));
+    EXPECT_TRUE(suggestions.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(2));
+    messages.clear();
+    const auto cuts = Cuts();
+    ChooseFromFileMenu(Form().menuImportCutLines);  // the file dialog cancelled
+    ChooseFromFileMenu(Form().menuExportCueSheet);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Cuts(), cuts);
+}
+
+}  // namespace
+}  // namespace sarvello::testing
