@@ -120,13 +120,6 @@ def decoded_frames(path, samples_per_frame, channels):
     return len(pcm) // per_frame
 
 
-def id3v2_size(d):
-    """Bytes of a leading ID3v2 tag, header (and footer) included; 0 without one."""
-    if d[:3] != b"ID3":
-        return 0
-    return 10 + ((d[6] << 21) | (d[7] << 14) | (d[8] << 7) | d[9]) + (10 if d[5] & 0x10 else 0)
-
-
 def check_exact(src, result_path, info_path, tags, expect_cuts, id3v2=False):
     with open(src, "rb") as f:
         data = f.read()

@@ -182,6 +182,21 @@ refused "labels past the end" "No track starts within the audio" --labels "$tmp/
 "$bin" split "$data/sample.mp3" --parts 2 --name "{nope}" --dry-run >/dev/null 2>&1
 [ $? -eq 2 ] || { echo "FAIL: an unknown template field is not a usage error"; fail=1; }
 
+# Several files: a template without {base} would mix their parts; refused
+# before anything is written.
+rm -rf "$tmp/several" && mkdir "$tmp/several"
+"$bin" split "$data/sample.mp3" "$data/cbr_noinfo.mp3" --parts 2 --no-tags --name "{n}" --output "$tmp/several" \
+    >/dev/null 2>"$tmp/several.err"
+rc=$?
+if [ $rc -ne 1 ] || ! grep -q "must hold {base}" "$tmp/several.err" || [ -n "$(ls -A "$tmp/several")" ]; then
+    echo "FAIL: several files with a template without {base}: exit $rc [$(cat "$tmp/several.err")]"; fail=1
+fi
+"$bin" split "$data/sample.mp3" "$data/cbr_noinfo.mp3" --at 00:01 --no-tags --id3v2 --name "{base} {n}" \
+    --output "$tmp/several" >/dev/null 2>&1 ||
+    { echo "FAIL: several files with --at, --id3v2 and --name"; fail=1; }
+[ "$(ls "$tmp/several" | tr '\n' '|')" = "cbr_noinfo 1.mp3|cbr_noinfo 2.mp3|sample 1.mp3|sample 2.mp3|" ] ||
+    { echo "FAIL: several files named [$(ls "$tmp/several")]"; fail=1; }
+
 # Every new option is in the help; cue takes exactly one mode.
 help=$("$bin" split --help)
 for opt in --cue --labels --at --id3v2 --name; do
