@@ -56,7 +56,7 @@ void Apply(const sarvello::TrackList& list) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        Apply(sarvello::ReadCueSheet(bytes));
+        Apply(sarvello::ReadCueSheet(bytes).Tracks);
     } catch (const sarvello::SarvelloError&) {
     }
     try {
