@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Wall time and peak memory of our whole analysis and of our splits against
-# public tools, on one generated hour of 128 kbit/s stereo audio.
+# public tools, and of a sample-exact split against a plain one, on one
+# generated hour of 128 kbit/s stereo audio.
 #
 # Usage: bench/compare.sh [BUILD_DIR]        (default: build beside bench/)
 #   RUNS=n  timed runs per command (default 3); the fastest counts. The rounds
@@ -87,12 +88,18 @@ if [ -n "$split_out_option" ] && grep -Eq -- "(^|[ ,])--cue([ ,=]|$)" "$work/spl
 else
   add "sarvello split --cue" "- this build's split has no --cue"
 fi
+if [ -n "$split_out_option" ] && grep -q -- "--gapless" "$work/split-help"; then
+  add "sarvello split --gapless" "'$sarvello' split --parts 10 --gapless $split_out_option '$out' '$file'"
+else
+  add "sarvello split --gapless" "- this build has no split --gapless"
+fi
 
 # Rows of the table: title, then the row numbers it compares (ours first).
 groups=("Whole analysis (probe, load, frame walk, peaks)|0 1 2"
         "Split at silences|3 5"
         "Split into 10 equal parts|4 6"
-        "Split at the tracks of a cue sheet|7 6")
+        "Split at the tracks of a cue sheet|7 6"
+        "Sample-exact parts against plain ones (10 parts)|8 4")
 
 declare -a best mem why
 n=${#names[@]}
@@ -175,3 +182,12 @@ for i in 4 7; do
     echo "  $label <= 0.5 x ffmpeg -f segment -c copy: n/a  (${why[i]:-${why[ffmpeg_row]:-not run}})"
   fi
 done
+# Sample-exact parts cost a pass over the bytes written (their CRC) and a
+# header frame per part: at most 5% over the plain split.
+if [ -n "${best[8]}" ] && [ -n "${best[4]}" ]; then
+  ratio=$(awk -v a="${best[8]}" -v b="${best[4]}" 'BEGIN { printf "%.2f", a / b }')
+  verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.05 ? "met" : "missed") }')
+  echo "  split --gapless <= 1.05 x plain split:      $ratio  $verdict"
+else
+  echo "  split --gapless <= 1.05 x plain split:      n/a  (${why[8]:-${why[4]:-not run}})"
+fi

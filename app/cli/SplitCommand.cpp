@@ -49,6 +49,8 @@ struct SplitOptions {
     SplitModeOptions mode;
     bool tags = false;
     bool noTags = false;
+    bool gapless = false;
+    bool noGapless = false;
     std::string output;
     bool id3v2 = false;
     std::string nameTemplate;
@@ -59,6 +61,8 @@ struct SplitOptions {
     // Set once the options are declared; count() tells whether one was given.
     CLI::Option* tagsOpt = nullptr;
     CLI::Option* noTagsOpt = nullptr;
+    CLI::Option* gaplessOpt = nullptr;
+    CLI::Option* noGaplessOpt = nullptr;
     CLI::Option* outputOpt = nullptr;
     CLI::Option* nameOpt = nullptr;
     std::vector<std::pair<CLI::Option*, std::string TagFields::*>> fieldOpts;
@@ -230,6 +234,10 @@ std::string WriteProblems(const State& st, const PartWriteReport& report, bool& 
                     " was not written: it holds no frame that could be located in the file.\n";
         }
     }
+    for (int p : report.PlainParts) {
+        text += "Part " + std::to_string(p) +
+                " was written as a plain run of frames: the stream cannot carry the header of a sample-exact part.\n";
+    }
     if (!report.Error.empty()) text += report.Error + '\n';
     if (!text.empty()) text.pop_back();
     return text;
@@ -267,6 +275,8 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
         st->SaveTags = true;
     }
     ApplyTagOptions(*st, o);
+    if (o.noGaplessOpt->count() > 0) st->GaplessParts = false;
+    if (o.gaplessOpt->count() > 0) st->GaplessParts = true;
 
     if (o.outputOpt->count() > 0) {
         st->OutputFolder = TrimFolder(o.output);
@@ -442,6 +452,13 @@ void AddSplitCommand(CLI::App& app) {
         ->check(NumericFieldCheck(255, "the track number"));
     for (const auto& [opt, member] : o->fieldOpts) opt->excludes(o->noTagsOpt);
 
+    o->gaplessOpt = cmd->add_flag("--gapless", o->gapless,
+                                  "Sample-exact parts: a header frame and warm-up frames before each part, so that "
+                                  "gapless players give exactly the source's samples; players without gapless "
+                                  "support first play 26 to 144 ms of silence and of the previous part's end "
+                                  "(default: the desktop program's setting)");
+    o->noGaplessOpt = cmd->add_flag("--no-gapless", o->noGapless, "Parts as plain runs of frames")
+                          ->excludes(o->gaplessOpt);
     o->outputOpt = cmd->add_option("--output", o->output,
                                    "Folder for the part files (default: the desktop program's output folder, "
                                    "else the music folder)");

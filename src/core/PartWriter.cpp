@@ -1,12 +1,15 @@
 #include "core/PartWriter.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 #include <filesystem>
 #include <system_error>
 
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
 #include "core/ReplacementFile.h"
+#include "core/SampleExactPart.h"
 
 namespace sarvello {
 
@@ -38,7 +41,6 @@ std::string WritePartFile(State& s, const std::string& path, const std::vector<u
     if (!head.empty()) {
         if (auto ec = file.Write(head.data(), head.size())) return writeError(ec);
     }
-
     s.TransferOffset = 0;
     const uint32_t total = range.End - range.Begin;
     while (s.TransferOffset < total) {
@@ -54,13 +56,25 @@ std::string WritePartFile(State& s, const std::string& path, const std::vector<u
     return {};
 }
 
-std::string SkippedWarning(const std::vector<int>& parts) {
-    if (parts.empty()) return {};
+// "1", "1 and 2", "1, 2 and 3".
+std::string PartList(const std::vector<int>& parts) {
     std::string list;
     for (size_t k = 0; k < parts.size(); ++k) {
         if (k > 0) list += (k + 1 == parts.size()) ? " and " : ", ";
         list += std::to_string(parts[k]);
     }
+    return list;
+}
+
+std::string PlainPartsWarning(const std::vector<int>& parts) {
+    return std::string(parts.size() == 1 ? "Part " : "Parts ") + PartList(parts) +
+           (parts.size() == 1 ? " was" : " were") +
+           " written as plain runs of frames: the stream cannot carry the header of a sample-exact part.";
+}
+
+std::string SkippedWarning(const std::vector<int>& parts) {
+    if (parts.empty()) return {};
+    const std::string list = PartList(parts);
     if (parts.size() == 1) {
         return "Part " + list + " was not written: it holds no frame that could be located in the file.";
     }
@@ -112,6 +126,32 @@ PartWriteReport WriteParts(State& s) { return WriteParts(s, PartWriteOptions{});
 PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
     PartWriteReport report;
     const int parts = UsablePartCount(s);
+
+    // Sample-exact prefixes are built ahead on other threads: each takes a
+    // CRC pass over its part, which then overlaps the writing of the parts
+    // before it. The builders only read the state; the loop below writes
+    // other members (counts, saved flags) and FileData stays as it is.
+    std::vector<std::future<std::optional<SampleExactPrefix>>> prefixes;
+    std::vector<int> prefixParts;
+    const auto sourceTag = s.GaplessParts ? SourceEncoderTagOf(s) : std::nullopt;
+    const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
+    auto startPrefix = [&](size_t j) {
+        if (j >= prefixParts.size()) return;
+        const int p = prefixParts[j];
+        prefixes[j] = std::async(std::launch::async, [&s, &sourceTag, p] {
+            const auto range = PartByteRange(s, p);
+            return range ? BuildSampleExactPrefix(s, p, *range, sourceTag) : std::nullopt;
+        });
+    };
+    if (s.GaplessParts) {
+        for (int i = 1; i <= parts; ++i) {
+            if (s.PartUsed[static_cast<size_t>(i)] != 0 && PartByteRange(s, i)) prefixParts.push_back(i);
+        }
+        prefixes.resize(prefixParts.size());
+        for (size_t j = 0; j < ahead; ++j) startPrefix(j);
+    }
+    size_t nextPrefix = 0;
+
     for (int i = 1; i <= parts; ++i) {
         const auto slot = static_cast<size_t>(i);
         if (s.PartUsed[slot] == 0) continue;
@@ -123,7 +163,18 @@ PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
         ++s.WrittenPartCount;
         const std::string path = options.Path ? options.Path(i, s.WrittenPartCount) : PartFileName(s, s.WrittenPartCount);
         const Id3v1Record* tag = (s.SaveTags && HasTagIdentifier(s.PartTags[slot])) ? &s.PartTags[slot] : nullptr;
-        const std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
+        // An ID3v2 tag first, then the sample-exact header and warm-up frames.
+        std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
+        if (s.GaplessParts) {
+            auto made = prefixes[nextPrefix].get();
+            startPrefix(nextPrefix + ahead);
+            ++nextPrefix;
+            if (made) {
+                head.insert(head.end(), made->Bytes.begin(), made->Bytes.end());
+            } else {
+                report.PlainParts.push_back(i);
+            }
+        }
         report.Error = WritePartFile(s, path, head, *range, tag);
         if (!report.Error.empty()) {
             // No file was written under this number; the next split may use it.
@@ -135,6 +186,10 @@ PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
         report.WrittenSizes.push_back(head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0));
     }
     report.Warning = SkippedWarning(report.SkippedParts);
+    if (!report.PlainParts.empty()) {
+        if (!report.Warning.empty()) report.Warning += '\n';
+        report.Warning += PlainPartsWarning(report.PlainParts);
+    }
     return report;
 }
 

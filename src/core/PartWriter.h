@@ -1,7 +1,8 @@
 #pragma once
 // Writes the ticked parts as MP3 files: each a byte-exact run of whole frames
-// of FileData, followed by the part's ID3v1 record when tags are saved.
-// Layout and naming: docs/part-files.md.
+// of FileData, followed by the part's ID3v1 record when tags are saved. With
+// GaplessParts the run is preceded by a header frame and warm-up frames
+// (SampleExactPart.h). Layout and naming: docs/part-files.md.
 
 #include <cstdint>
 #include <functional>
@@ -32,8 +33,11 @@ struct PartWriteReport {
     std::vector<std::string> WrittenFiles;  // in the order written
     std::vector<uint64_t> WrittenSizes;     // bytes of each written file
     std::vector<int> SkippedParts;          // ticked parts with nothing to write
+    std::vector<int> PlainParts;            // written without the sample-exact header GaplessParts asked for
     std::string Error;                      // empty when every file was written
-    std::string Warning;                    // names the skipped parts, if any
+    // Names the skipped parts, and the parts written without the
+    // sample-exact header that GaplessParts asked for, if any.
+    std::string Warning;
 };
 
 // Writes every ticked part in increasing order. Each file is numbered by

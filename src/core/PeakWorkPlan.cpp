@@ -23,9 +23,29 @@ std::optional<Layer3Reach> ReadLayer3Reach(const std::vector<uint8_t>& data, int
     if (!begin) return std::nullopt;
     Layer3Reach reach;
     reach.MainDataBegin = *begin;
-    // The decoder takes the CRC off twice.
-    reach.MainDataBytes = static_cast<int32_t>(std::max<int64_t>(length - sideInfoEnd - (h->Crc ? 2 : 0), 0));
+    reach.FrameLength = static_cast<int32_t>(length);
+    reach.MainDataOffset = static_cast<int32_t>(sideInfoEnd);
     return reach;
+}
+
+std::optional<std::vector<ReservoirPiece>> ReservoirPieces(const State& s, uint32_t frame, int32_t bytes) {
+    std::vector<ReservoirPiece> pieces;
+    const auto indexed = static_cast<uint32_t>(std::clamp<int64_t>(
+        s.IndexedFrameCount, 0, static_cast<int64_t>(s.FrameOffsets.size())));
+    int64_t needed = bytes;
+    while (needed > 0) {
+        if (frame == 0 || frame > indexed) return std::nullopt;
+        --frame;
+        const int64_t at = s.FrameOffsets[frame];
+        const auto reach = ReadLayer3Reach(s.FileData, at, s.Decoder.FreeFormatLength);
+        if (!reach) return std::nullopt;
+        const int64_t end = std::min<int64_t>(at + reach->FrameLength, static_cast<int64_t>(s.FileData.size()));
+        const int64_t area = std::max<int64_t>(end - (at + reach->MainDataOffset), 0);
+        const int64_t take = std::min(area, needed);
+        if (take > 0) pieces.push_back({frame, end - take, static_cast<int32_t>(take)});
+        needed -= take;
+    }
+    return pieces;
 }
 
 uint32_t WarmUpStartFrame(const State& s, uint32_t firstFrame) {
@@ -38,14 +58,9 @@ uint32_t WarmUpStartFrame(const State& s, uint32_t firstFrame) {
     uint32_t frame = firstFrame - ReachBackFrames;
     const auto target = reachOf(frame);
     if (!target) return 0;
-    int64_t covered = 0;
-    while (covered < target->MainDataBegin) {
-        if (frame == 0) return 0;
-        --frame;
-        const auto reach = reachOf(frame);
-        if (!reach) return 0;
-        covered += reach->MainDataBytes;
-    }
+    const auto pieces = ReservoirPieces(s, frame, target->MainDataBegin);
+    if (!pieces) return 0;
+    if (!pieces->empty()) frame = pieces->back().Frame;
     frame = frame > WarmUpMarginFrames ? frame - WarmUpMarginFrames : 0;
     return frame - frame % WarmUpAlignFrames;
 }
@@ -82,6 +97,55 @@ std::vector<PeakRun> PlanPeakRuns(const State& s, uint32_t workers, uint32_t min
         }
     }
     return PeakRunsAt(s, std::move(starts));
+}
+
+uint32_t GaplessCopiedFrames(const State& s) { return s.Decoder.MpegVersion == MpegVersionId::Mpeg1 ? 1 : 2; }
+
+uint32_t GaplessPhaseFrames(const State& s) {
+    const uint32_t granules = s.Decoder.MpegVersion == MpegVersionId::Mpeg1 ? 1 : 2;
+    return s.Channels == 1 ? 2 * granules : granules;
+}
+
+GaplessWarmUp PlanGaplessWarmUp(const State& s, uint32_t firstFrame, bool sourceStatesDelay) {
+    GaplessWarmUp plan;
+    const uint32_t phase = GaplessPhaseFrames(s);
+    if (firstFrame == 0) {
+        if (!sourceStatesDelay) plan.SilentFrames = phase;
+        return plan;
+    }
+    const uint32_t copies = std::min(GaplessCopiedFrames(s), firstFrame);
+    plan.CopyFirst = firstFrame - copies;
+    plan.CopyEnd = firstFrame;
+    // From the stream's start the decoder is in the state it starts in.
+    if (plan.CopyFirst == 0) return plan;
+
+    // The carrier holds the main data that the copies and the first frame
+    // reach back into before the first copy's own area.
+    const int32_t freeFormat = s.Decoder.FreeFormatLength;
+    const int64_t indexed = std::min<int64_t>(s.IndexedFrameCount, static_cast<int64_t>(s.FrameOffsets.size()));
+    int64_t reservoir = 0;
+    int64_t areasBefore = 0;
+    for (uint32_t k = plan.CopyFirst; k <= firstFrame && k < indexed; ++k) {
+        const auto reach = ReadLayer3Reach(s.FileData, s.FrameOffsets[k], freeFormat);
+        if (!reach) break;
+        reservoir = std::max(reservoir, reach->MainDataBegin - areasBefore);
+        areasBefore += reach->FrameLength - reach->MainDataOffset;
+    }
+    plan.Carrier = true;
+    plan.ReservoirBytes.assign(static_cast<size_t>(reservoir), 0);
+    if (const auto pieces = ReservoirPieces(s, plan.CopyFirst, static_cast<int32_t>(reservoir))) {
+        // Pieces come nearest first; the bytes go in stream order.
+        auto out = plan.ReservoirBytes.end();
+        for (const ReservoirPiece& p : *pieces) {
+            out -= p.Size;
+            const auto from = s.FileData.begin() + static_cast<std::ptrdiff_t>(p.Offset);
+            std::copy(from, from + p.Size, out);
+        }
+    }
+    // Silent frames bring the warm-up count to the first frame's phase.
+    const uint32_t extra = (phase - plan.Frames() % phase + firstFrame % phase) % phase;
+    if (plan.Frames() + extra <= MaxGaplessWarmUpFrames) plan.SilentFrames = extra;
+    return plan;
 }
 
 }  // namespace sarvello

@@ -1,8 +1,9 @@
 #pragma once
-// How the peak pass is cut into runs of frames that separate decoders work on
-// side by side. A run's decoder starts some frames before the run (its
-// warm-up), early enough that every frame of the run decodes to the same
-// samples as in one decode of the whole stream from its start.
+// Decoding from the middle of a stream: the bit reservoir of Layer III frames
+// and the warm-up a decoder needs before a frame decodes as in one decode of
+// the whole stream. Two users: the peak pass, cut into runs of frames that
+// separate decoders work on side by side, and sample-exact part files, which
+// carry their own warm-up frames.
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,12 @@ namespace sarvello {
 struct Layer3Reach {
     // Bytes of earlier frames' main data where this frame's main data begins.
     int32_t MainDataBegin = 0;
-    // Main data bytes this frame adds to the reservoir, counted as the decoder
-    // counts them (it takes the CRC off twice, so this is never too high).
-    int32_t MainDataBytes = 0;
+    // The frame's length, header included.
+    int32_t FrameLength = 0;
+    // Where its main-data area starts, counted from the header: after the
+    // header, the CRC and the side information. The area runs to the end of
+    // the frame and is what the frame adds to the reservoir.
+    int32_t MainDataOffset = 0;
 };
 
 // Reads the header and main_data_begin (ReadMainDataBegin) of the Layer III
@@ -27,6 +31,21 @@ struct Layer3Reach {
 // and its side information lies wholly inside `data`.
 std::optional<Layer3Reach> ReadLayer3Reach(const std::vector<uint8_t>& data, int64_t offset,
                                            int32_t freeFormatLength);
+
+// A run of main-data bytes in FileData: `Size` bytes at `Offset`, in the
+// main-data area of frame `Frame`.
+struct ReservoirPiece {
+    uint32_t Frame = 0;
+    int64_t Offset = 0;
+    int32_t Size = 0;
+    bool operator==(const ReservoirPiece&) const = default;
+};
+
+// The last `bytes` bytes of main data before the main-data area of `frame`,
+// taken from the areas of the frames before it, nearest first. Nothing when
+// one of those frames cannot be read (not indexed, not Layer III, cut off) or
+// the stream's start comes first.
+std::optional<std::vector<ReservoirPiece>> ReservoirPieces(const State& s, uint32_t frame, int32_t bytes);
 
 // Frames a warm-up reaches back beyond what the bit reservoir needs.
 inline constexpr uint32_t WarmUpMarginFrames = 2;
@@ -65,5 +84,44 @@ std::vector<PeakRun> PeakRunsAt(const State& s, std::vector<uint32_t> starts);
 // `minFrames`, so that workers slowed down by other load leave little behind
 // at the end. One run for one worker, or when the file is short.
 std::vector<PeakRun> PlanPeakRuns(const State& s, uint32_t workers, uint32_t minFrames);
+
+// What a sample-exact part file puts before the part's first frame so that a
+// decoder starting at the file's start decodes that frame as in the whole
+// stream: first `SilentFrames` silent frames, then, with `Carrier`, one silent
+// frame whose main-data area ends with `ReservoirBytes`, then the source's
+// frames CopyFirst..firstFrame-1 as they are.
+struct GaplessWarmUp {
+    uint32_t SilentFrames = 0;
+    bool Carrier = false;
+    std::vector<uint8_t> ReservoirBytes;
+    uint32_t CopyFirst = 0;
+    uint32_t CopyEnd = 0;
+    // Warm-up frames in all.
+    uint32_t Frames() const { return SilentFrames + (Carrier ? 1 : 0) + (CopyEnd - CopyFirst); }
+};
+
+// Frames copied before a part's first frame: the synthesis filter and the
+// overlap of the hybrid filter bank reach one granule back, which is one frame
+// for MPEG-1 and two for MPEG-2 and 2.5 (one granule per frame).
+uint32_t GaplessCopiedFrames(const State& s);
+
+// A decoder rounds the same samples alike only when it starts in the same
+// phase of its synthesis as the one decode of the whole stream: warm-up frame
+// counts are equal modulo this (1 for MPEG-1 stereo, 2 for MPEG-1 mono and
+// MPEG-2/2.5 stereo, 4 for MPEG-2/2.5 mono).
+uint32_t GaplessPhaseFrames(const State& s);
+
+// Decoders skip at most this many frames before the first one they output.
+inline constexpr uint32_t MaxGaplessWarmUpFrames = 4;
+
+// The warm-up for a part starting at `firstFrame`. For frame 0 a source that
+// states its own encoder delay needs none; one that does not gets one phase
+// of silent frames, so that the part's delay field can hold the skip of its
+// untrimmed start. Later parts copy GaplessCopiedFrames frames (fewer near the
+// start, which then needs no carrier), after a carrier with the main data the
+// copies and the first frame reach back into, and, to match the phase, a
+// silent frame more where that stays within MaxGaplessWarmUpFrames. Reservoir
+// bytes that cannot be read are left zero.
+GaplessWarmUp PlanGaplessWarmUp(const State& s, uint32_t firstFrame, bool sourceStatesDelay);
 
 }  // namespace sarvello

@@ -9,7 +9,10 @@ namespace sarvello {
 
 namespace {
 constexpr const char* Section = "Settings";
-}
+// Beyond the five keys: written only once it has been on, so that a file of
+// a user who never used it stays as it was.
+constexpr const char* GaplessKey = "IsGaplessParts";
+}  // namespace
 
 std::string SettingsPathFor(const std::string& programPath) {
     std::filesystem::path path(programPath);
@@ -25,6 +28,7 @@ void LoadSettings(State& s, const std::string& path) {
     s.SaveTags = ini.ReadBool(Section, "IsSaveTags", false);
     s.SaveId3v2Tags = ini.ReadBool(Section, "IsSaveId3v2Tags", false);
     s.OutputFolder = ini.ReadString(Section, "Output Folder", "");
+    s.GaplessParts = ini.ReadBool(Section, GaplessKey, false);
     s.Volume = std::clamp(s.Volume, 0, 100);
 }
 
@@ -39,6 +43,7 @@ void SaveSettings(const State& s, const std::string& path) {
     if (s.SaveId3v2Tags || ini.ReadString(Section, "IsSaveId3v2Tags")) {
         ini.WriteBool(Section, "IsSaveId3v2Tags", s.SaveId3v2Tags);
     }
+    if (s.GaplessParts || ini.ReadString(Section, GaplessKey)) ini.WriteBool(Section, GaplessKey, s.GaplessParts);
     ini.Save(path);
 }
 

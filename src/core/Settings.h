@@ -1,6 +1,7 @@
 #pragma once
-// The five settings that survive from one run to the next, in an INI file
-// beside the program. Format: docs/settings-file.md.
+// The settings that survive from one run to the next, in an INI file beside
+// the program: the five of the desktop program and the sample-exact parts
+// switch. Format: docs/settings-file.md.
 
 #include <string>
 
@@ -13,15 +14,16 @@ namespace sarvello {
 std::string SettingsPathFor(const std::string& programPath);
 
 // Reads Volume (clamped to 0..100), SilenceThreshold, SilencePause, SaveTags,
-// OutputFolder and SaveId3v2Tags. A missing file or key, or a value that is
-// not valid, gives the default (50, 10, 1000, false, empty, false). Never fails.
+// OutputFolder, SaveId3v2Tags and GaplessParts. A missing file or key, or a
+// value that is not valid, gives the default (50, 10, 1000, false, empty,
+// false, false). Never fails.
 void LoadSettings(State& s, const std::string& path);
 
-// Writes the five keys into section "Settings", and IsSaveId3v2Tags when it is
-// on or already in the file, keeping every other key and section of the file.
-// The old file stays whole when the save fails, which throws SarvelloError
-// naming the file; a file that exists but cannot be read fails the save, since
-// its other keys could not be kept.
+// Writes the five keys into section "Settings", and IsSaveId3v2Tags and
+// IsGaplessParts each when it is on or already in the file, keeping every
+// other key and section of the file. The old file stays whole when the save
+// fails, which throws SarvelloError naming the file; a file that exists but
+// cannot be read fails the save, since its other keys could not be kept.
 void SaveSettings(const State& s, const std::string& path);
 
 }  // namespace sarvello

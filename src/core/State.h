@@ -118,6 +118,9 @@ struct State {
     // Output and settings.
     bool SaveTags = false;
     bool SaveId3v2Tags = false;  // an ID3v2 tag in front of each part
+    // Part files start with a header frame and warm-up frames that make
+    // gapless decoders give exactly the source's samples for the part.
+    bool GaplessParts = false;
     std::string OutputFolder;
     int32_t WrittenPartCount = 0;
 

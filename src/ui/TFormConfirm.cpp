@@ -24,7 +24,8 @@ TFormConfirm::TFormConfirm(TForm1& main)
     setObjectName("FormConfirm");
     setModal(true);
     setFont(WindowFont());
-    setFixedSize(327, 187);
+    // 24 pixels taller than the five settings need, for the gapless switch.
+    setFixedSize(327, 211);
 
     MemoParts.setObjectName("MemoParts");
     MemoParts.setGeometry(42, 10, 251, 39);
@@ -62,25 +63,34 @@ TFormConfirm::TFormConfirm(TForm1& main)
     ChBoxSaveId3v2Tags.setText("Save ID3v2 Tags");
     // Left of "Save ID3 Tags", which keeps its place; the space on its right is too narrow.
     ChBoxSaveId3v2Tags.setGeometry(4, 108, 116, 23);
+    ChBoxGaplessParts.setObjectName("ChBoxGaplessParts");
+    ChBoxGaplessParts.setText("Gapless Parts");
+    ChBoxGaplessParts.setGeometry(120, 131, 105, 23);
+    ChBoxGaplessParts.setToolTip(
+        "Sample-exact parts: each part starts with a header frame and warm-up frames, so that gapless players "
+        "play exactly the source's samples and show the true length.\nPlayers without gapless support first "
+        "play 26 to 144 ms of silence and of the previous part's end.");
 
     BtnSplit.setObjectName("BtnSplit");
     BtnSplit.setText("Split");
-    BtnSplit.setGeometry(76, 144, 60, 25);
+    BtnSplit.setGeometry(76, 168, 60, 25);
 
     BtnCancel.setObjectName("BtnCancel");
     BtnCancel.setText("Cancel");
-    BtnCancel.setGeometry(192, 146, 60, 25);
+    BtnCancel.setGeometry(192, 170, 60, 25);
 
     setTabOrder(&BtnCancel, &BtnSplit);
     setTabOrder(&BtnSplit, &ChBoxSaveTags);
     setTabOrder(&ChBoxSaveTags, &ChBoxSaveId3v2Tags);
-    setTabOrder(&ChBoxSaveId3v2Tags, &MemoParts);
+    setTabOrder(&ChBoxSaveId3v2Tags, &ChBoxGaplessParts);
+    setTabOrder(&ChBoxGaplessParts, &MemoParts);
     setTabOrder(&MemoParts, &BtnFolder);
     setTabOrder(&BtnFolder, &EditFolder);
 
     connect(&BtnFolder, &QPushButton::clicked, this, &TFormConfirm::BtnFolderClick);
     connect(&ChBoxSaveTags, &QCheckBox::toggled, this, &TFormConfirm::ChBoxSaveTagsClick);
     connect(&ChBoxSaveId3v2Tags, &QCheckBox::toggled, this, &TFormConfirm::ChBoxSaveId3v2TagsClick);
+    connect(&ChBoxGaplessParts, &QCheckBox::toggled, this, &TFormConfirm::ChBoxGaplessPartsClick);
     connect(&BtnSplit, &QPushButton::clicked, this, &TFormConfirm::BtnSplitClick);
     connect(&BtnCancel, &QPushButton::clicked, this, &TFormConfirm::BtnCancelClick);
 
@@ -112,6 +122,7 @@ void TFormConfirm::FormShow() {
     EditFolder.setText(QString::fromStdString(st_.OutputFolder));
     ChBoxSaveTags.setChecked(st_.SaveTags);
     ChBoxSaveId3v2Tags.setChecked(st_.SaveId3v2Tags);
+    ChBoxGaplessParts.setChecked(st_.GaplessParts);
 }
 
 void TFormConfirm::BtnFolderClick() {
@@ -123,6 +134,7 @@ void TFormConfirm::BtnFolderClick() {
 void TFormConfirm::ChBoxSaveTagsClick() { st_.SaveTags = ChBoxSaveTags.isChecked(); }
 
 void TFormConfirm::ChBoxSaveId3v2TagsClick() { st_.SaveId3v2Tags = ChBoxSaveId3v2Tags.isChecked(); }
+void TFormConfirm::ChBoxGaplessPartsClick() { st_.GaplessParts = ChBoxGaplessParts.isChecked(); }
 
 void TFormConfirm::BtnSplitClick() {
     if (st_.OutputFolder.empty()) {

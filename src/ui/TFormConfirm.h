@@ -27,6 +27,7 @@ public:
     QPushButton BtnFolder{this};
     QCheckBox ChBoxSaveTags{this};
     QCheckBox ChBoxSaveId3v2Tags{this};
+    QCheckBox ChBoxGaplessParts{this};
     QPushButton BtnSplit{this};
     QPushButton BtnCancel{this};
 
@@ -34,6 +35,7 @@ public:
     void BtnFolderClick();
     void ChBoxSaveTagsClick();
     void ChBoxSaveId3v2TagsClick();
+    void ChBoxGaplessPartsClick();
     void BtnSplitClick();
     void BtnCancelClick();
 

@@ -4,9 +4,13 @@
 #include <numeric>
 #include <sys/resource.h>
 
+#include "GaplessFixture.h"
 #include "ScratchFolder.h"
+#include "core/Crc16.h"
+#include "core/GaplessPartHeader.h"
 #include "core/PartTable.h"
 #include "core/PartWriter.h"
+#include "core/PeakWorkPlan.h"
 
 namespace sarvello {
 namespace {
@@ -277,6 +281,106 @@ TEST(WriteParts, FailedWriteLeavesNoPartialFile) {
     EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
     EXPECT_EQ(ReadText(second), "old");
     EXPECT_EQ(out.List(), (std::vector<std::string>{"Live Set-01.mp3", "Live Set-02.mp3"}));
+}
+
+// Sample-exact parts of a lame file: the header frame, the warm-up, then the
+// part's bytes exactly as a plain part holds them and the ID3v1 record; the
+// header frame's counts, CRC and trim describe what follows it.
+TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
+    struct Case {
+        const char* name;
+        // Delay of each part; the padding is 529 but for a tagged source's last part.
+        int32_t delay[3];
+    } cases[] = {
+        // MPEG-1 stereo: a carrier and one copy, 2 x 1152 - 529.
+        {"vbr.mp3", {576, 1775, 1775}},
+        // MPEG-2 mono: a carrier and two copies, and a silent frame more to
+        // bring frame 20 (0 mod 4) into phase; frame 41 (1 mod 4) cannot be.
+        {"mono22_deep.mp3", {576, 4 * 576 - 529, 3 * 576 - 529}},
+        // No encoder delay stated: one silent frame starts the first part.
+        {"cbr_noinfo.mp3", {1152 - 529, 1775, 1775}},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        ScratchFolder plainOut, exactOut;
+        State s = test::WalkedFixture(name);
+        s.SourcePath = "/music/Live Set.mp3";
+        CutAt(s, {0, 20, 41});
+        s.PartTags[2] = Id3v1Record{'T', 'A', 'G', 'x'};
+        s.SaveTags = true;
+        s.OutputFolder = plainOut.Path();
+        ASSERT_EQ(WriteParts(s).Error, "");
+        s.OutputFolder = exactOut.Path();
+        s.GaplessParts = true;
+        s.WrittenPartCount = 0;
+        const PartWriteReport report = WriteParts(s);
+        ASSERT_EQ(report.Error, "");
+        EXPECT_EQ(report.Warning, "");
+        ASSERT_EQ(report.WrittenFiles.size(), 3u);
+
+        const auto sourceTag = ReadSourceEncoderTag(s.FileData, s.FrameSearchStart);
+        const bool tagged = std::string(name) != "cbr_noinfo.mp3";
+        ASSERT_EQ(sourceTag.has_value(), tagged);
+        for (int p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(p);
+            const std::vector<uint8_t> plain = ReadBytes(plainOut.File("Live Set-0" + std::to_string(p) + ".mp3"));
+            const std::vector<uint8_t> exact = ReadBytes(report.WrittenFiles[static_cast<size_t>(p - 1)]);
+            ASSERT_GT(exact.size(), plain.size());
+            EXPECT_TRUE(std::equal(plain.begin(), plain.end(), exact.end() - static_cast<std::ptrdiff_t>(plain.size())));
+
+            const auto header = ReadLayer3Reach(exact, 0, 0);
+            ASSERT_TRUE(header);
+            const auto h = static_cast<size_t>(header->FrameLength);
+            const auto tag = ReadSourceEncoderTag(exact, 0);
+            ASSERT_TRUE(tag);
+            const bool mono = s.Channels == 1;
+            const size_t x = 4 + (s.Decoder.MpegVersion == MpegVersionId::Mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+            auto u32 = [&](size_t at) {
+                return (uint32_t{exact[at]} << 24) | (uint32_t{exact[at + 1]} << 16) | (uint32_t{exact[at + 2]} << 8) |
+                       exact[at + 3];
+            };
+            const size_t audioEnd = exact.size() - (p == 2 ? 128 : 0);
+            EXPECT_EQ(u32(x + 12), audioEnd) << "bytes";
+            EXPECT_EQ((exact[x + 152] << 8 | exact[x + 153]), Crc16Arc(exact.data() + h, audioEnd - h)) << "music CRC";
+
+            // Frames after the header: the warm-up's and the part's own.
+            const int32_t first = s.PartFirstFrame[static_cast<size_t>(p)];
+            const int32_t end = p == 3 ? static_cast<int32_t>(s.FrameCount) : s.PartFirstFrame[static_cast<size_t>(p) + 1];
+            const uint32_t warmUp = static_cast<uint32_t>(c.delay[p - 1] + 529) / static_cast<uint32_t>(s.SamplesPerFrame);
+            const uint32_t skipped = p == 1 && tagged ? 0 : warmUp;
+            EXPECT_EQ(u32(x + 8), skipped + static_cast<uint32_t>(end - first)) << "frames";
+            EXPECT_EQ(tag->Delay, c.delay[p - 1]);
+            EXPECT_EQ(tag->Padding, p == 3 && tagged ? sourceTag->Padding : 529);
+        }
+    }
+}
+
+TEST(WriteParts, SampleExactPartsFailLikePlainOnes) {
+    ScratchFolder out;
+    State s = test::WalkedFixture("vbr.mp3");
+    s.OutputFolder = out.File("missing");
+    s.GaplessParts = true;
+    CutAt(s, {0, 40});
+    const PartWriteReport report = WriteParts(s);
+    EXPECT_EQ(report.Error.rfind("Cannot create file \"" + out.File("missing/vbr-01.mp3") + "\". ", 0), 0u)
+        << report.Error;
+    EXPECT_EQ(s.WrittenPartCount, 0);
+    EXPECT_EQ(s.PartSaved[1], 0);
+    EXPECT_TRUE(out.List().empty());
+
+    // A stream the header frame cannot describe (these frames are free
+    // format of unknown length) is written plain, and said so.
+    State unreadable = SyntheticSource(Lengths, false, out.Path());
+    unreadable.GaplessParts = true;
+    CutAt(unreadable, {0, 4});
+    const PartWriteReport plain = WriteParts(unreadable);
+    EXPECT_EQ(plain.Error, "");
+    EXPECT_EQ(plain.Warning,
+              "Parts 1 and 2 were written as plain runs of frames: the stream cannot carry the header of a "
+              "sample-exact part.");
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")),
+              Slice(unreadable, unreadable.FrameOffsets[0], unreadable.FrameOffsets[4]));
 }
 
 }  // namespace

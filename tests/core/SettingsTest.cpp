@@ -150,6 +150,38 @@ TEST(SaveSettings, KeepsOtherKeysAndSections) {
     EXPECT_TRUE(back.SaveTags);
 }
 
+// The sample-exact parts switch: a file of a user who never switched it on
+// stays as it was (the five keys only); once on, the key stays and follows.
+TEST(SaveSettings, GaplessPartsKeyOnlyOnceUsed) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    const std::string five = "[Settings]\nVolume=50\nThreshold=10\nRelease=1000\nIsSaveTags=0\nOutput Folder=/m\n";
+    State s;
+    s.OutputFolder = "/m";
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path), five);
+
+    s.GaplessParts = true;
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path), five + "IsGaplessParts=1\n");
+    State back;
+    LoadSettings(back, path);
+    EXPECT_TRUE(back.GaplessParts);
+
+    s.GaplessParts = false;
+    SaveSettings(s, path);
+    EXPECT_EQ(ReadText(path), five + "IsGaplessParts=0\n");
+    back.GaplessParts = true;
+    LoadSettings(back, path);
+    EXPECT_FALSE(back.GaplessParts);
+
+    for (const auto& [text, on] : {std::pair{"2", true}, std::pair{"yes", false}, std::pair{"0x1", true}}) {
+        WriteText(path, std::string("[Settings]\nisgaplessparts = ") + text + "\n");
+        LoadSettings(back, path);
+        EXPECT_EQ(back.GaplessParts, on) << text;
+    }
+}
+
 TEST(SaveSettings, FailureNamesTheFile) {
     ScratchFolder dir;
     const std::string missing = dir.File("no such folder/Quenlor.ini");

@@ -156,8 +156,8 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     st.OutputFolder.clear();
     const QString picked = dir.filePath("picked");
     const bool shown = WithDialog([&] { f.pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
-        EXPECT_EQ(d.size(), QSize(327, 187));
-        const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags,
+        EXPECT_EQ(d.size(), QSize(327, 211));
+        const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags, &d.ChBoxGaplessParts,
                                           &d.MemoParts, &d.BtnFolder, &d.EditFolder};
         // The next control the Tab key reaches.
         auto nextTabStop = [](QWidget* w) {
@@ -286,6 +286,60 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     EXPECT_EQ(Status(0), "Prepared");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(f.LabStatus.text(), "Ready");
+}
+
+// The sample-exact switch: off at first, under "Save ID3 Tags", its hint says
+// the trade-off; clicks and the space key set it at once, a split writes
+// parts that start with a header frame and end with the plain part's bytes,
+// and the choice survives a restart in the settings file.
+TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
+    OpenAndPrepare(2);
+    TForm1& f = Form();
+    st.OutputFolder = outDir.toStdString();
+    const bool shown = WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+        QCheckBox& box = d.ChBoxGaplessParts;
+        EXPECT_EQ(box.text(), "Gapless Parts");
+        EXPECT_FALSE(box.isChecked());
+        EXPECT_EQ(box.x(), d.ChBoxSaveTags.x());
+        EXPECT_GE(box.y(), d.ChBoxSaveTags.geometry().bottom());
+        EXPECT_LE(box.geometry().bottom(), d.BtnSplit.y());
+        EXPECT_TRUE(box.toolTip().contains("26 to 144 ms")) << box.toolTip().toStdString();
+        QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+        EXPECT_TRUE(st.GaplessParts);
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Space);
+        EXPECT_FALSE(st.GaplessParts);
+        QTest::keyClick(&box, Qt::Key_Space);
+        EXPECT_TRUE(st.GaplessParts);
+        EXPECT_FALSE(st.SaveTags);
+        QTest::mouseClick(&d.BtnSplit, Qt::LeftButton);
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    const QByteArray first = ReadFile(PartFile(1));
+    const QByteArray plain = SourceBytes(Offset(st.PartFirstFrame[1]), Offset(st.PartFirstFrame[2]));
+    EXPECT_GT(first.size(), plain.size());
+    EXPECT_TRUE(first.endsWith(plain));
+    EXPECT_EQ(first.mid(36, 4), "Info");  // MPEG-1 stereo: the tag after 4 + 32 bytes
+    EXPECT_EQ(Status(0), "Saved");
+
+    EXPECT_TRUE(f.close());
+    QFile ini(SettingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("IsGaplessParts=1\n"));
+    ini.close();
+    windows.reset();
+    st = State{};
+    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    EXPECT_TRUE(st.GaplessParts);
+    OpenAndPrepare(2);
+    WithDialog([&] { Form().menuSplit.trigger(); }, [&](TFormConfirm& d) {
+        EXPECT_TRUE(d.ChBoxGaplessParts.isChecked());
+        QTest::mouseClick(&d.ChBoxGaplessParts, Qt::LeftButton, {}, d.ChBoxGaplessParts.rect().center());
+        d.BtnCancel.click();
+    });
+    // Cancel keeps the choice, as for the tags.
+    EXPECT_FALSE(st.GaplessParts);
 }
 
 TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {

@@ -1,0 +1,183 @@
+#include "core/GaplessPartHeader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Crc16.h"
+#include "core/MpegHeader.h"
+
+namespace sarvello {
+namespace {
+
+constexpr uint32_t XingFlags = 0x0F;  // frames, bytes, table of contents, quality
+constexpr size_t XingBytes = 120;
+constexpr size_t TocEntries = 100;
+constexpr char DefaultEncoder[] = "LAME3.100";
+
+// The stream header when it is Layer III, the only layer with these frames.
+std::optional<MpegHeader> KindOf(const std::array<uint8_t, 4>& h) {
+    auto header = ParseMpegHeader(h);
+    if (!header || header->Layer != MpegLayerId::Layer3) return std::nullopt;
+    return header;
+}
+
+int32_t LengthAt(const MpegHeader& k, int bitrateIndex) {
+    return MpegFrameLength(k.Version, k.Layer, MpegBitrate(k.Version, k.Layer, bitrateIndex), k.SampleRate, 0);
+}
+
+// The bitrate index GaplessFrameLength takes, 0 when none fits.
+int BitrateIndexFor(const MpegHeader& k, int32_t payload) {
+    const int32_t needed = 4 + k.SideInfoSize + payload;
+    const int own = k.BitrateIndex;
+    if (own >= 1 && own <= 14 && LengthAt(k, own) >= needed) return own;
+    for (int i = 1; i <= 14; ++i) {
+        if (LengthAt(k, i) >= needed) return i;
+    }
+    return 0;
+}
+
+// A frame of `length` bytes, all zero after a header of the stream's kind at
+// the given bitrate: no CRC, no padding, mode extension 0.
+std::vector<uint8_t> EmptyFrame(const std::array<uint8_t, 4>& h, int bitrateIndex, int32_t length) {
+    std::vector<uint8_t> frame(static_cast<size_t>(length), 0);
+    frame[0] = 0xFF;
+    frame[1] = static_cast<uint8_t>((h[1] & 0xF8) | 0x02 | 0x01);  // Layer III, not protected
+    frame[2] = static_cast<uint8_t>((static_cast<unsigned>(bitrateIndex) << 4) | (h[2] & 0x0Cu));
+    frame[3] = static_cast<uint8_t>(h[3] & 0xCF);  // channel mode, copyright, original, emphasis
+    return frame;
+}
+
+void PutU32(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
+}
+
+void PutU16(uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v >> 8);
+    at[1] = static_cast<uint8_t>(v);
+}
+
+uint32_t GetU32(const uint8_t* at) {
+    return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
+}
+
+}  // namespace
+
+std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>& data, int64_t offset) {
+    if (offset < 0 || offset > static_cast<int64_t>(data.size()) - 4) return std::nullopt;
+    const auto at = static_cast<size_t>(offset);
+    const auto kind = KindOf({data[at], data[at + 1], data[at + 2], data[at + 3]});
+    if (!kind) return std::nullopt;
+    // The tag follows the side information of a frame without CRC, also in
+    // protected streams.
+    size_t pos = at + 4 + static_cast<size_t>(kind->SideInfoSize);
+    if (pos + 8 > data.size()) return std::nullopt;
+    if (std::memcmp(&data[pos], "Xing", 4) != 0 && std::memcmp(&data[pos], "Info", 4) != 0) return std::nullopt;
+    const uint32_t flags = GetU32(&data[pos + 4]);
+    pos += 8;
+    SourceEncoderTag tag;
+    if ((flags & 0x01) != 0) pos += 4;
+    if ((flags & 0x02) != 0) pos += 4;
+    if ((flags & 0x04) != 0) pos += TocEntries;
+    if ((flags & 0x08) != 0) {
+        if (pos + 4 > data.size()) return std::nullopt;
+        tag.Quality = GetU32(&data[pos]);
+        pos += 4;
+    }
+    if (pos + 36 > data.size() || std::memcmp(&data[pos], "LAME", 4) != 0) return std::nullopt;
+    std::copy_n(&data[pos], tag.Encoder.size(), tag.Encoder.begin());
+    tag.RevisionAndMethod = data[pos + 9];
+    tag.Lowpass = data[pos + 10];
+    tag.EncodingFlags = data[pos + 19];
+    tag.AbrBitrate = data[pos + 20];
+    tag.Delay = (data[pos + 21] << 4) | (data[pos + 22] >> 4);
+    tag.Padding = ((data[pos + 22] & 0x0F) << 8) | data[pos + 23];
+    tag.Misc = data[pos + 24];
+    tag.Preset = {data[pos + 26], data[pos + 27]};
+    return tag;
+}
+
+int32_t GaplessFrameLength(const std::array<uint8_t, 4>& streamHeader, int32_t payload) {
+    const auto kind = KindOf(streamHeader);
+    if (!kind) return 0;
+    const int index = BitrateIndexFor(*kind, payload);
+    return index == 0 ? 0 : LengthAt(*kind, index);
+}
+
+std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& f) {
+    const auto kind = KindOf(f.StreamHeader);
+    if (!kind) return {};
+    const int index = BitrateIndexFor(*kind, GaplessTagBytes);
+    if (index == 0) return {};
+    const int32_t length = LengthAt(*kind, index);
+    std::vector<uint8_t> frame = EmptyFrame(f.StreamHeader, index, length);
+
+    const uint64_t total = uint64_t{static_cast<uint32_t>(length)} + f.MusicBytes;
+    const size_t tagAt = 4 + static_cast<size_t>(kind->SideInfoSize);
+    uint8_t* x = &frame[tagAt];
+    std::memcpy(x, f.Vbr ? "Xing" : "Info", 4);
+    PutU32(x + 4, XingFlags);
+    PutU32(x + 8, static_cast<uint32_t>(f.FrameStarts.size()));
+    PutU32(x + 12, static_cast<uint32_t>(total));
+    // Entry i: the position of frame i% of the way through, in 256ths of the file.
+    const size_t n = f.FrameStarts.size();
+    for (size_t i = 0; i < TocEntries && n > 0 && total > 0; ++i) {
+        const uint64_t at = static_cast<uint64_t>(length) + f.FrameStarts[i * n / TocEntries];
+        x[16 + i] = static_cast<uint8_t>(std::min<uint64_t>(256 * at / total, 255));
+    }
+    PutU32(x + 116, f.Source ? f.Source->Quality : 0);
+
+    uint8_t* e = x + XingBytes;
+    if (f.Source) {
+        std::copy(f.Source->Encoder.begin(), f.Source->Encoder.end(), e);
+        e[9] = f.Source->RevisionAndMethod;
+        e[10] = f.Source->Lowpass;
+        e[19] = f.Source->EncodingFlags;
+        e[20] = f.Source->AbrBitrate;
+        e[24] = f.Source->Misc;
+        e[26] = f.Source->Preset[0];
+        e[27] = f.Source->Preset[1];
+    } else {
+        std::memcpy(e, DefaultEncoder, 9);
+    }
+    // Bytes 11 to 18 (ReplayGain) and 25 (gain change) stay zero: they
+    // described the whole source, not the part.
+    const auto delay = static_cast<uint32_t>(std::clamp(f.Delay, 0, MaxTrimSamples));
+    const auto padding = static_cast<uint32_t>(std::clamp(f.Padding, 0, MaxTrimSamples));
+    e[21] = static_cast<uint8_t>(delay >> 4);
+    e[22] = static_cast<uint8_t>(((delay & 0x0F) << 4) | (padding >> 8));
+    e[23] = static_cast<uint8_t>(padding);
+    PutU32(e + 28, static_cast<uint32_t>(total));
+    PutU16(e + 32, f.MusicCrc);
+    const size_t tagCrcAt = tagAt + XingBytes + 34;
+    PutU16(e + 34, Crc16Arc(frame.data(), tagCrcAt));
+    return frame;
+}
+
+std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader, const std::vector<uint8_t>& tail) {
+    const auto kind = KindOf(streamHeader);
+    if (!kind) return {};
+    const int index = BitrateIndexFor(*kind, static_cast<int32_t>(tail.size()));
+    if (index == 0) return {};
+    std::vector<uint8_t> frame = EmptyFrame(streamHeader, index, LengthAt(*kind, index));
+    std::copy(tail.begin(), tail.end(), frame.end() - static_cast<std::ptrdiff_t>(tail.size()));
+    return frame;
+}
+
+GaplessTrim PartTrim(uint32_t firstFrame, bool atEnd, uint32_t warmUpFrames, int32_t samplesPerFrame,
+                     const std::optional<SourceEncoderTag>& source) {
+    const int64_t spf = samplesPerFrame;
+    // The source's own skip, where it reaches past the part's first frame:
+    // a part shorter than it leaves the rest to the next.
+    const int64_t sourceSkip =
+        source ? std::max<int64_t>(source->Delay + DecoderDelaySamples - int64_t{firstFrame} * spf, 0) : 0;
+    GaplessTrim trim;
+    const int64_t delay = int64_t{warmUpFrames} * spf + sourceSkip - DecoderDelaySamples;
+    trim.Delay = static_cast<int32_t>(std::clamp<int64_t>(delay, 0, MaxTrimSamples));
+    trim.Padding = atEnd && source ? source->Padding : DecoderDelaySamples;
+    return trim;
+}
+
+}  // namespace sarvello

@@ -1,0 +1,90 @@
+#pragma once
+// The frames a sample-exact part file holds before its audio: a header frame
+// that decoders do not play (an Xing or Info tag with the part's frame and
+// byte counts and table of contents, and an encoder extension with the delay
+// and padding that gapless decoders trim), and silent frames for the warm-up.
+// Pure byte work; layout: docs/part-files.md.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sarvello {
+
+// Samples every decoder of this format adds in front of the stream and that
+// the delay field does not count.
+inline constexpr int32_t DecoderDelaySamples = 529;
+// The delay and padding fields are 12 bits each.
+inline constexpr int32_t MaxTrimSamples = 4095;
+// Bytes of the tag: Xing part 120, encoder extension 36.
+inline constexpr int32_t GaplessTagBytes = 156;
+
+// The encoder extension of a source's information frame, when its encoder
+// string starts with "LAME": the trim it states and the fields a part's header
+// hands on unchanged.
+struct SourceEncoderTag {
+    std::array<uint8_t, 9> Encoder{};
+    uint32_t Quality = 0;  // of the Xing part, 0 when it has none
+    uint8_t RevisionAndMethod = 0;
+    uint8_t Lowpass = 0;
+    uint8_t EncodingFlags = 0;
+    uint8_t AbrBitrate = 0;
+    uint8_t Misc = 0;
+    std::array<uint8_t, 2> Preset{};
+    int32_t Delay = 0;
+    int32_t Padding = 0;
+};
+
+// Reads the Xing or Info frame at `offset` of a Layer III stream. Nothing when
+// there is none, or no encoder extension starting "LAME" lies within `data`.
+std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>& data, int64_t offset);
+
+// What the header frame says about its part file.
+struct GaplessHeaderFields {
+    // A frame header of the source: its version, sample rate, channel mode,
+    // copyright, original and emphasis are the header frame's.
+    std::array<uint8_t, 4> StreamHeader{};
+    bool Vbr = false;  // "Xing" rather than "Info"
+    // Where each frame after the header frame starts, counted from the end of
+    // the header frame, and how many bytes follow the header frame in all.
+    std::vector<uint32_t> FrameStarts;
+    uint32_t MusicBytes = 0;
+    uint16_t MusicCrc = 0;  // CRC-16/ARC of those bytes
+    int32_t Delay = 0;
+    int32_t Padding = 0;
+    std::optional<SourceEncoderTag> Source;
+};
+
+// The length of a frame of the stream's kind that holds `payload` bytes after
+// its header and side information: the stream's own bitrate when that frame
+// is big enough, else the smallest that is. 0 when no bitrate is big enough
+// or the header is not Layer III with a known sample rate.
+int32_t GaplessFrameLength(const std::array<uint8_t, 4>& streamHeader, int32_t payload);
+
+// The header frame; empty when GaplessFrameLength gives 0. The tag follows the
+// side information; trim values are clamped to 0..MaxTrimSamples.
+std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& fields);
+
+// A frame of the stream's kind that decodes to silence (main_data_begin 0 and
+// no audio bits in its side information) whose main-data area ends with
+// `tail`: the bit reservoir the frames after it reach back into. Empty when
+// GaplessFrameLength gives 0.
+std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader, const std::vector<uint8_t>& tail);
+
+// Delay and padding of a part starting at `firstFrame` with `warmUpFrames`
+// warm-up frames. Decoders skip delay + DecoderDelaySamples samples and drop
+// padding - DecoderDelaySamples at the end. A part skips its warm-up and what
+// remains of the source's own skip (its delay and the decoder's) past its
+// first frame; the part holding the source's last frame keeps the source's
+// padding, every other part drops nothing. A source that states no delay
+// and padding is taken untrimmed.
+struct GaplessTrim {
+    int32_t Delay = 0;
+    int32_t Padding = 0;
+    bool operator==(const GaplessTrim&) const = default;
+};
+GaplessTrim PartTrim(uint32_t firstFrame, bool atEnd, uint32_t warmUpFrames, int32_t samplesPerFrame,
+                     const std::optional<SourceEncoderTag>& source);
+
+}  // namespace sarvello
