@@ -1,7 +1,8 @@
 #pragma once
 // The split confirmation dialog: how many parts are ticked, the output folder
-// with a picker, whether ID3v1 and ID3v2 tags go into the parts, and the Split
-// button that writes them. Created once and shown modally by the split commands.
+// with a picker, whether ID3v1 and ID3v2 tags go into the parts, whether the
+// parts are sample-exact, and the Split button that writes them. Created once
+// and shown modally by the split commands.
 
 #include <QCheckBox>
 #include <QDialog>
