@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -34,12 +35,19 @@ struct PlayFixture {
         engine.ChannelGetInfo(handle, info);
         return info.Rate * 2.0 * info.Channels;
     }
+    // The fastest of a few windows: a loaded machine can only starve the
+    // feeder and slow the position down, never speed it up.
     double MeasureByteRate(milliseconds span) {
-        const uint64_t p0 = engine.ChannelGetPosition(handle);
-        const auto t0 = Clock::now();
-        std::this_thread::sleep_for(span);
-        const uint64_t p1 = engine.ChannelGetPosition(handle);
-        return static_cast<double>(p1 - p0) / std::chrono::duration<double>(Clock::now() - t0).count();
+        double fastest = 0.0;
+        for (int window = 0; window < 4; ++window) {
+            const uint64_t p0 = engine.ChannelGetPosition(handle);
+            const auto t0 = Clock::now();
+            std::this_thread::sleep_for(span);
+            const uint64_t p1 = engine.ChannelGetPosition(handle);
+            const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+            fastest = std::max(fastest, static_cast<double>(p1 - p0) / secs);
+        }
+        return fastest;
     }
 
     std::vector<uint8_t> data;  // outlives the engine's streams

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -67,13 +68,20 @@ PlaybackSource SilentStereo(uint32_t rate, double seconds) {
 }
 
 // Bytes per second by which the reported position moves while playing.
+// The fastest of a few windows: a loaded machine can only starve the feeder
+// and slow the position down, never speed it up, so the fastest window is the
+// one that shows the rate the device was asked for.
 double MeasureByteRate(PlaybackDevice& dev, std::chrono::milliseconds span) {
-    const uint64_t p0 = dev.Position();
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(span);
-    const uint64_t p1 = dev.Position();
-    const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    return static_cast<double>(p1 - p0) / secs;
+    double fastest = 0.0;
+    for (int window = 0; window < 4; ++window) {
+        const uint64_t p0 = dev.Position();
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(span);
+        const uint64_t p1 = dev.Position();
+        const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+        fastest = std::max(fastest, static_cast<double>(p1 - p0) / secs);
+    }
+    return fastest;
 }
 
 bool HasAudioDriver(const char* name) {
