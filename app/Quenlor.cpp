@@ -1,9 +1,11 @@
-// The desktop program: creates its windows and runs the message loop. The
-// command line is ignored.
+// The desktop program: creates its windows and runs the message loop. A file
+// named as the first argument opens once the window is up; further arguments
+// are ignored.
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include "core/State.h"
 #include "ui/ProgramWindows.h"
@@ -22,5 +24,7 @@ int main(int argc, char** argv) {
         form.move(desk.center() - QPoint(form.width() / 2, form.height() / 2));
     }
     form.showMaximized();
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1 && !args.at(1).isEmpty()) form.OpenWhenShown(args.at(1));
     return QApplication::exec();
 }

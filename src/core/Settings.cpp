@@ -29,6 +29,7 @@ void LoadSettings(State& s, const std::string& path) {
     s.SaveId3v2Tags = ini.ReadBool(Section, "IsSaveId3v2Tags", false);
     s.OutputFolder = ini.ReadString(Section, "Output Folder", "");
     s.GaplessParts = ini.ReadBool(Section, GaplessKey, false);
+    s.LastOpenFolder = ini.ReadString(Section, "Last Open Folder", "");
     s.Volume = std::clamp(s.Volume, 0, 100);
 }
 
@@ -44,6 +45,9 @@ void SaveSettings(const State& s, const std::string& path) {
         ini.WriteBool(Section, "IsSaveId3v2Tags", s.SaveId3v2Tags);
     }
     if (s.GaplessParts || ini.ReadString(Section, GaplessKey)) ini.WriteBool(Section, GaplessKey, s.GaplessParts);
+    // Written only once there is one, so a file of a run without any open
+    // keeps its five keys.
+    if (!s.LastOpenFolder.empty()) ini.WriteString(Section, "Last Open Folder", s.LastOpenFolder);
     ini.Save(path);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The settings that survive from one run to the next, in an INI file beside
-// the program: the five of the desktop program and the sample-exact parts
-// switch. Format: docs/settings-file.md.
+// the program or in the user's configuration folder (SettingsLocation.h): the
+// five of the desktop program, the sample-exact parts switch and the folder of
+// the last opened file. Format: docs/settings-file.md.
 
 #include <string>
 
@@ -14,16 +15,17 @@ namespace sarvello {
 std::string SettingsPathFor(const std::string& programPath);
 
 // Reads Volume (clamped to 0..100), SilenceThreshold, SilencePause, SaveTags,
-// OutputFolder, SaveId3v2Tags and GaplessParts. A missing file or key, or a
-// value that is not valid, gives the default (50, 10, 1000, false, empty,
-// false, false). Never fails.
+// OutputFolder, SaveId3v2Tags, GaplessParts and LastOpenFolder. A missing file
+// or key, or a value that is not valid, gives the default (50, 10, 1000,
+// false, empty, false, false, empty). Never fails.
 void LoadSettings(State& s, const std::string& path);
 
-// Writes the five keys into section "Settings", and IsSaveId3v2Tags and
-// IsGaplessParts each when it is on or already in the file, keeping every
-// other key and section of the file. The old file stays whole when the save
-// fails, which throws SarvelloError naming the file; a file that exists but
-// cannot be read fails the save, since its other keys could not be kept.
+// Writes the five keys into section "Settings", IsSaveId3v2Tags and
+// IsGaplessParts each when it is on or already in the file, and "Last Open
+// Folder" once a file has been opened, keeping every other key and section of
+// the file. The file's folder must exist. The old file stays whole when the
+// save fails, which throws SarvelloError naming the file; a file that exists
+// but cannot be read fails the save, since its other keys could not be kept.
 void SaveSettings(const State& s, const std::string& path);
 
 }  // namespace sarvello

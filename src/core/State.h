@@ -122,6 +122,7 @@ struct State {
     // gapless decoders give exactly the source's samples for the part.
     bool GaplessParts = false;
     std::string OutputFolder;
+    std::string LastOpenFolder;  // where the open dialog starts; empty: its own choice
     int32_t WrittenPartCount = 0;
 
     // Status and progress.

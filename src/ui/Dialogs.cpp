@@ -26,9 +26,10 @@ void ShowMessage(QWidget* owner, const QString& text) {
     box.exec();
 }
 
-QString AskOpenFileName(QWidget* owner) {
+QString AskOpenFileName(QWidget* owner, const QString& startFolder) {
+    if (Hooks().OpenFileStart) Hooks().OpenFileStart(startFolder);
     if (Hooks().OpenFileName) return Hooks().OpenFileName(owner);
-    return QFileDialog::getOpenFileName(owner, QString(), QString(), "MP3 Files (*.mp3)");
+    return QFileDialog::getOpenFileName(owner, QString(), startFolder, "MP3 Files (*.mp3)");
 }
 
 void OpenWithShell(const QString& path) {

@@ -11,8 +11,9 @@ namespace sarvello {
 
 // A modal message box with one OK button.
 void ShowMessage(QWidget* owner, const QString& text);
-// The file-open dialog for MP3 files; empty when cancelled.
-QString AskOpenFileName(QWidget* owner);
+// The file-open dialog for MP3 files, starting in startFolder (the dialog's
+// own choice when empty); empty when cancelled.
+QString AskOpenFileName(QWidget* owner, const QString& startFolder = QString());
 // Opens a file or folder with the desktop's default handler; the result is
 // ignored by every caller.
 void OpenWithShell(const QString& path);
@@ -30,6 +31,8 @@ struct DialogHooks {
     std::function<QString(QWidget*, const QString&)> FolderName{};
     std::function<QString(QWidget*)> CutLineFileName{};
     std::function<QString(QWidget*, const QString&)> CueSheetSaveName{};
+    // Sees the folder the open dialog would start in, before OpenFileName answers.
+    std::function<void(const QString&)> OpenFileStart{};
 };
 // Replaces the real dialogs while the returned object lives; empty members
 // keep the real behaviour.

@@ -14,12 +14,13 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <new>
 
 #include "audio/OpenPipeline.h"
 #include "core/Error.h"
+#include "core/HelpLocation.h"
 #include "core/Settings.h"
+#include "core/SettingsLocation.h"
 #include "core/SourceAnalysis.h"
 #include "core/SplitModes.h"
 #include "core/StatusLine.h"
@@ -106,14 +107,18 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsPath_(settingsPath) {
     if (settingsPath_.isEmpty()) {
-        settingsPath_ = QString::fromStdString(
-            SettingsPathFor(QCoreApplication::applicationFilePath().toStdString()));
+        const std::string program = QCoreApplication::applicationFilePath().toStdString();
+        const std::string path = SettingsFilePath(program, CurrentSettingsEnvironment());
+        settingsPath_ = QString::fromStdString(path);
+        // The configuration folder may not exist before the first save.
+        if (path != SettingsPathFor(program)) settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
     }
     setObjectName("TForm1");
     setWindowTitle("Sarvello");
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramPicture())));
     setFont(WindowFont());
     setMinimumSize(800, 600);
+    setAcceptDrops(true);
     resize(800, 600);
     SetBackground(*this, ShellPanelColor());
     setCentralWidget(&Client);
@@ -128,6 +133,7 @@ TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsP
     BuildListPanel();
     BuildTagPanel();
     BuildStatusBar();
+    BuildEditMenu();
     WaveView.setObjectName("WaveView");
     MeterView.setObjectName("MeterView");
 
@@ -183,6 +189,7 @@ void TForm1::BuildMenus() {
     menuFile.setObjectName("menuFile");
     menuHelp.setObjectName("menuHelp");
     MainMenu1.addMenu(&menuFile);
+    MainMenu1.addMenu(&menuEdit);
     MainMenu1.addMenu(&menuHelp);
 
     menuOpen.setObjectName("menuOpen");
@@ -481,6 +488,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormCloseQuery() {
     // A failed save is reported; the window still closes.
     try {
+        if (!settingsFolderToMake_.isEmpty()) QDir().mkpath(settingsFolderToMake_);
         SaveSettings(St, settingsPath_.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
@@ -707,15 +715,15 @@ void TForm1::menuExitClick() { close(); }
 
 QString TForm1::HelpFilePath() {
     // Named after the program file by the same rule as the settings file.
-    std::filesystem::path help(QCoreApplication::applicationFilePath().toStdString());
-    help.replace_extension(".chm");
-    return QString::fromStdString(help.string());
+    return QString::fromStdString(HelpFilePathFor(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 void TForm1::menuContentClick() {
-    const QString help = HelpFilePath();
-    // A missing help file shows nothing at all.
-    if (QFileInfo::exists(help)) OpenWithShell(help);
+    // The help file beside the program, else the installed manual; when
+    // neither exists nothing shows at all.
+    const std::string help = HelpToOpen(QCoreApplication::applicationFilePath().toStdString(),
+                                        [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); });
+    if (!help.empty()) OpenWithShell(QString::fromStdString(help));
 }
 
 void TForm1::menuAboutClick() {
@@ -724,7 +732,7 @@ void TForm1::menuAboutClick() {
 
 void TForm1::menuOpenClick() {
     if (Busy()) return;
-    const QString path = AskOpenFileName(this);
+    const QString path = AskOpenFileName(this, QString::fromStdString(St.LastOpenFolder));
     if (path.isEmpty()) return;
     OpenFile(path);
 }
@@ -761,6 +769,9 @@ bool TForm1::OpenFile(const QString& path) {
     WaitCursor cursor;
 
     StopPlayback();
+    // The open empties the part table, and the steps belong to the file that was open.
+    History.Clear();
+    UpdateEditMenu();
     ShowStatus("Opening file");
     cursor.On();
     St.SourcePath = path.toStdString();
@@ -845,6 +856,7 @@ bool TForm1::OpenFile(const QString& path) {
         line->HideLine();
         line->show();
     }
+    St.LastOpenFolder = QFileInfo(path).absolutePath().toStdString();
     return true;
 }
 

@@ -21,11 +21,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "audio/AudioEngine.h"
 #include "audio/ScopedStream.h"
 #include "core/FrameViewerData.h"
+#include "core/PartTableHistory.h"
 #include "core/State.h"
 #include "core/ViewGeometry.h"
 #include "core/Zoom.h"
@@ -46,7 +48,8 @@ class TFormViewer;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // settingsPath: the settings file; empty for the one beside the program.
+    // settingsPath: the settings file; empty for the one the location rule picks
+    // (beside the program, or in the configuration folder).
     explicit TForm1(State& state, const QString& settingsPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
@@ -61,6 +64,7 @@ public:
     ClientArea Client{this};
     QMenuBar MainMenu1{this};
     QMenu menuFile{"File", &MainMenu1};
+    QMenu menuEdit{"Edit", &MainMenu1};
     QMenu menuHelp{"Help", &MainMenu1};
     QAction menuOpen{"Open...", this};
     QAction menuSplit{"Split...", this};
@@ -71,6 +75,13 @@ public:
     QAction menuExit{"Exit", this};
     QAction menuContent{"Help Contents", this};
     QAction menuAbout{"About...", this};
+    // The Edit menu: undo and redo of the part table and the keyboard commands.
+    QAction menuUndo{"Undo", this};
+    QAction menuRedo{"Redo", this};
+    QAction menuDeleteCut{"Delete Cut Line", this};
+    QAction menuPlayStop{"Play/Stop", this};
+    QAction menuZoomIn{"Zoom In", this};
+    QAction menuZoomOut{"Zoom Out", this};
     QMenu PMenu{this};
     QAction pmenuPlayPart{"Play Part", this};
     QAction pmenuStop{"Stop", this};
@@ -262,11 +273,25 @@ public:
     // timer runs while that action is pending.
     QTimer ReleaseTimer{this};
 
+    // Undo and redo of the part table, and the keyboard commands.
+    PartTableHistory History;
+    // Records one undoable step: `before` is the part table as it was before
+    // the change just made. A change that left the table as it was is no step.
+    void RecordStep(const PartTableSnapshot& before);
+    void menuUndoClick();
+    void menuRedoClick();
+    void menuDeleteCutClick();
+    void menuPlayStopClick();
+    void UpdateEditMenu();
+
     // Commands.
     void menuOpenClick();
     // The open sequence for a given path (the dialog's answer); true when the
     // file was opened.
     bool OpenFile(const QString& path);
+    // Opens a file named on the command line once the window is up, as if the
+    // open dialog had answered with it.
+    void OpenWhenShown(const QString& path);
     void menuViewerClick();
     void menuExplorerClick();
     void menuExitClick();
@@ -287,10 +312,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // An .mp3 file dropped on the window opens as if chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
+    void BuildEditMenu();
+    void RestoreStep(bool (PartTableHistory::*go)(State&));
+    bool KeepsTypedKey(QObject* watched, QEvent* event);
     void BuildControlPanel();
     void BuildSplitPanel();
     void BuildListPanel();
@@ -312,18 +343,22 @@ private:
     // The time edits take digits only, typed or pasted.
     QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
     EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
+    EventHook typedKeys_{[this](QObject* watched, QEvent* event) { return KeepsTypedKey(watched, event); }};
     // True while the program itself fills the tag panel.
     bool fillingTags_ = false;
 
     // Mouse editing and playback.
     void ConnectPlaybackHandlers();
     void FinishRelease();
+    // The part table when the cut line being dragged was grabbed.
+    std::optional<PartTableSnapshot> dragBefore_;
     struct PendingRelease {
         Qt::MouseButton Button = Qt::NoButton;
         int X = 0, Y = 0;
     } pendingRelease_;
 
     QString settingsPath_;
+    QString settingsFolderToMake_;  // the configuration folder, when the file lives there
     bool opening_ = false;
     bool autoZoomQueued_ = false;
     bool destroyed_ = false;

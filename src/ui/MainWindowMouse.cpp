@@ -18,6 +18,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     if (button != Qt::LeftButton) return;
 
     if (InWaveArea(Geometry, x, y)) {
+        const PartTableSnapshot before(St);
         // Every line is tested, the first one too and also while the file is a
         // single part, and a press may hit several zones at once.
         const int n = UsablePartCount(St);
@@ -47,6 +48,9 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
             }
         }
         St.DoubleClicked = false;
+        // A toggled tick or a removed line is one step; a drag becomes one at its release.
+        RecordStep(before);
+        if (St.Dragging) dragBefore_.emplace(St);
     }
 
     if (InOverviewStrip(Geometry, x, y) && St.PartCount > 1) {
@@ -92,6 +96,8 @@ void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
     St.ClickFrame = ClampClickFrame(FrameAtX(St, Geometry, x), St.FrameCount);
     if (St.Dragging) {
         St.Dragging = false;
+        if (dragBefore_) RecordStep(*dragBefore_);
+        dragBefore_.reset();
         RefreshPartList();
     }
     // The rest waits to see whether this release begins a double click. A
@@ -136,7 +142,9 @@ void TForm1::FormDblClick() {
     if (InWaveArea(Geometry, x, y)) {
         St.DoubleClicked = true;
         try {
+            const PartTableSnapshot before(St);
             if (AddCutLine(St, FrameAtX(St, Geometry, x))) {
+                RecordStep(before);
                 RefreshPartList();
                 DrawWaveform();
             }
@@ -178,7 +186,9 @@ void TForm1::pmenuUsePartClick() {
     const int p = St.SelectedPart;
     if (p < 1 || p >= MaxPartSlots) return;
     const auto slot = static_cast<size_t>(p);
+    const PartTableSnapshot before(St);
     St.PartUsed[slot] = St.PartUsed[slot] != 0 ? 0 : 1;
+    RecordStep(before);
     RefreshPartRow(p);
     DrawWaveform();
 }

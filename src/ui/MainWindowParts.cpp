@@ -160,7 +160,12 @@ void TForm1::ListView1Change() {
     if (selected.isEmpty()) return;
     const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
     if (r < 1 || r > UsablePartCount(St)) return;
-    St.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    const uint8_t used = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    if (used != St.PartUsed[static_cast<size_t>(r)]) {
+        const PartTableSnapshot before(St);
+        St.PartUsed[static_cast<size_t>(r)] = used;
+        RecordStep(before);
+    }
     ShowPartTags(r);
     St.SelectedPart = r;
     RefreshPartRow(r);
@@ -170,7 +175,9 @@ void TForm1::ListView1Change() {
 void TForm1::SpdBtnClearClick() {
     if (Busy() || St.DurationSeconds == 0.0) return;
     if (St.Playing) StopPlayback();
+    const PartTableSnapshot before(St);
     if (!ClearCuts(St)) return;
+    RecordStep(before);
     RefreshPartList();
     DrawWaveform();
     DrawLevelMeter();
@@ -263,7 +270,9 @@ void TForm1::SpdBtnPrepareClick() {
     input.Parts = SpinEditParts.value();
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
+    const PartTableSnapshot before(St);
     const PrepareResult result = PrepareCutLines(St, input);
+    RecordStep(before);
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
     if (St.ModeByTime) {

@@ -15,7 +15,8 @@ namespace sarvello {
 
 class ProgramWindows {
 public:
-    // settingsPath: the settings file; empty for the one beside the program.
+    // settingsPath: the settings file; empty for the one the location rule picks
+    // (beside the program, or in the configuration folder).
     explicit ProgramWindows(State& state, const QString& settingsPath = QString());
 
     TForm1 Form1;

@@ -38,11 +38,12 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         const char* hint;
     };
     const Caption buttons[] = {
-        {"SpdBtnPlay", "Play", ""},
-        {"SpdBtnStop", "Stop", ""},
-        {"SpdBtnSplit", "Split", "Split & Save"},
-        {"SpdBtnInc", "+", "Zoom In Time"},
-        {"SpdBtnDec", "-", "Zoom Out Time"},
+        // The hints name the keys that do the same.
+        {"SpdBtnPlay", "Play", "Play (Space)"},
+        {"SpdBtnStop", "Stop", "Stop (Space)"},
+        {"SpdBtnSplit", "Split", "Split & Save (Ctrl+S)"},
+        {"SpdBtnInc", "+", "Zoom In Time (Ctrl++)"},
+        {"SpdBtnDec", "-", "Zoom Out Time (Ctrl+-)"},
         {"RBtnVisual", "Visual Splitting", ""},
         {"RBtnByParts", "Split into equal parts", ""},
         {"RBtnByTime", "Split into equal time", ""},
