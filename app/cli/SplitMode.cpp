@@ -13,6 +13,7 @@
 #include "core/Error.h"
 #include "core/PartTable.h"
 #include "core/Settings.h"
+#include "core/SettingsLocation.h"
 #include "core/SplitModes.h"
 #include "core/TrackList.h"
 #include "formats/CutLineFile.h"
@@ -93,7 +94,8 @@ std::string DesktopSettingsPath() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) return {};
-    return SettingsPathFor((self.parent_path() / "Quenlor").string());
+    // The file the desktop program installed beside this one uses.
+    return SettingsFilePath((self.parent_path() / "Quenlor").string(), CurrentSettingsEnvironment());
 }
 
 void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
