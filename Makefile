@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: run test deps build build-asan build-tsan test-normal test-asan test-tsan bench compare clean
+.PHONY: run test deps build build-asan build-tsan test-normal test-asan test-tsan bench compare install package clean
 
 deps:
 	./scripts/install-deps
@@ -56,6 +57,16 @@ bench: build
 # Wall time and memory against mpg123, ffmpeg and mp3splt on a generated hour of audio.
 compare: build
 	bash bench/compare.sh $(BUILD)
+
+# The programs, desktop entry, icons, metainfo, man page and manual under
+# $(PREFIX), staged below $(DESTDIR) when it is set.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD), installed under /usr, its dependencies
+# computed from the programs' shared libraries.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
