@@ -42,7 +42,9 @@ void TForm1::menuImportCutLinesClick() {
     try {
         const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.SourcePath, notes);
         // Replaces the table and records only when the whole list is acceptable.
+        const PartTableSnapshot before(St);
         for (std::string& warning : ApplyTrackList(St, list)) notes.push_back(std::move(warning));
+        RecordStep(before);
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
         return;

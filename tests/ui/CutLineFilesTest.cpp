@@ -85,6 +85,25 @@ TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
     EXPECT_EQ(Cell(1, 1), "Prepared");
 }
 
+TEST_F(CutLineFiles, ImportIsOneStepThatUndoRestoresWithItsTags) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(4));
+    const auto cuts = Cuts();
+    const auto tags = st.PartTags;
+    importAnswer = WriteFile("two.cue", "TITLE \"Set\"\nFILE \"sample.mp3\" MP3\n"
+                                        "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                                        "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:05:00\n");
+    ChooseFromFileMenu(Form().menuImportCutLines);
+    ASSERT_EQ(st.PartCount, 2);
+    ASSERT_NE(st.PartTags, tags);
+    Form().menuUndo.trigger();
+    EXPECT_EQ(Cuts(), cuts);
+    EXPECT_EQ(st.PartTags, tags);
+    EXPECT_EQ(Form().ListView1.topLevelItemCount(), 4);
+    Form().menuRedo.trigger();
+    EXPECT_EQ(st.PartCount, 2);
+    EXPECT_EQ(Cell(1, 6), "Two");
+}
+
 TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(3));
     const auto cuts = Cuts();
