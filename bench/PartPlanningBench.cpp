@@ -5,6 +5,7 @@
 
 #include "core/PartTable.h"
 #include "core/SplitModes.h"
+#include "core/State.h"
 
 namespace {
 

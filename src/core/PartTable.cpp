@@ -1,4 +1,5 @@
 #include "core/PartTable.h"
+#include "core/State.h"
 
 #include <algorithm>
 #include <array>

@@ -3,12 +3,58 @@
 // first frame of part i; part i runs to the frame before cut line i + 1, the
 // last part to the last frame of the file. Slots 1..PartCount are in use.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "core/State.h"
+#include "core/Id3v1Record.h"
 
 namespace sarvello {
+
+struct State;
+
+inline constexpr int MaxPartSlots = 1001;  // slots 0..1000; at most 999 parts
+inline constexpr int MaxParts = 999;
+
+// A part's tag texts at full length (UTF-8), as an imported cue sheet or label
+// file gives them; its ID3v1 record holds them cut to the record's widths.
+struct PartTextRecord {
+    std::string Title, Artist, Album, Year, Genre;
+};
+
+struct PartTable {
+    // Parts 1..PartCount; slot PartCount + 1 holds the end marker.
+    int32_t PartCount = 0;
+    std::array<int32_t, MaxPartSlots> CutFrames{};
+    std::array<int32_t, MaxPartSlots> PartFirstFrame{};
+    std::array<int32_t, MaxPartSlots> PartLastFrame{};
+    std::array<uint8_t, MaxPartSlots> PartUsed{};   // ticked: written by a split
+    std::array<uint8_t, MaxPartSlots> PartSaved{};  // written by an earlier split
+    int32_t SelectedPart = 0;  // 0: none
+
+    // Each part's ID3v1 record, by slot (Id3v1.h).
+    std::array<Id3v1Record, MaxPartSlots> PartTags{};
+    // By part slot, filled by an import; empty when nothing was imported since
+    // the file was opened. An ID3v2 tag takes a text from here while the
+    // part's record still holds it (PartTagTexts.h).
+    std::vector<PartTextRecord> PartTexts;
+
+    // Part files written from this file so far; numbers the next one.
+    int32_t WrittenPartCount = 0;
+
+    // The parts a loop over the slots may touch: PartCount, which every
+    // operation keeps within 0..MaxParts, clamped so that a damaged value
+    // never reaches past the arrays.
+    int Count() const { return std::clamp(PartCount, 0, MaxParts); }
+    // Slot p of the arrays; p within 0..MaxPartSlots - 1.
+    static size_t Slot(int p) { return static_cast<size_t>(p); }
+    int32_t First(int p) const { return PartFirstFrame[Slot(p)]; }
+    int32_t Last(int p) const { return PartLastFrame[Slot(p)]; }
+    bool Used(int p) const { return PartUsed[Slot(p)] != 0; }
+};
 
 // The number of parts the loops over the slot arrays may touch: PartCount,
 // which every operation keeps within 0..MaxParts, clamped so that a damaged

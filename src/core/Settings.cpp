@@ -1,4 +1,5 @@
 #include "core/Settings.h"
+#include "core/State.h"
 
 #include <algorithm>
 #include <filesystem>

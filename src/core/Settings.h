@@ -4,11 +4,26 @@
 // five of the desktop program, the sample-exact parts switch and the folder of
 // the last opened file. Format: docs/settings-file.md.
 
+#include <cstdint>
 #include <string>
 
-#include "core/State.h"
-
 namespace sarvello {
+
+struct State;
+
+// The values the settings file keeps.
+struct UserSettings {
+    int32_t Volume = 50;  // 0..100
+    int32_t SilenceThreshold = 10;  // percent
+    int32_t SilencePause = 1000;    // milliseconds
+    bool SaveTags = false;          // an ID3v1 record after each part
+    bool SaveId3v2Tags = false;     // an ID3v2 tag in front of each part
+    // Part files start with a header frame and warm-up frames that make
+    // gapless decoders give exactly the source's samples for the part.
+    bool GaplessParts = false;
+    std::string OutputFolder;
+    std::string LastOpenFolder;  // where the open dialog starts; empty: its own choice
+};
 
 // The program's path with its extension replaced by ".ini" (appended when the
 // file name has none).

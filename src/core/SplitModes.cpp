@@ -1,4 +1,5 @@
 #include "core/SplitModes.h"
+#include "core/State.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,14 @@
 #include <optional>
 #include <string>
 
-#include "core/State.h"
-
 namespace sarvello {
+
+struct State;
+
+// The mode the split panel has chosen; none of the three: visual splitting.
+struct SplitModeChoice {
+    bool ModeByParts = false, ModeByTime = false, ModeBySilence = false;
+};
 
 // Texts of the minute and second edits.
 struct TimeEditTexts {

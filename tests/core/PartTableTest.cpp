@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/PartTable.h"
+#include "core/State.h"
 
 namespace sarvello {
 namespace {

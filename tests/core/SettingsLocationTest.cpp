@@ -11,6 +11,7 @@
 #include "ScratchFolder.h"
 #include "core/Settings.h"
 #include "core/SettingsLocation.h"
+#include "core/State.h"
 
 namespace sarvello {
 namespace {

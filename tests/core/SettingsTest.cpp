@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
+#include "core/State.h"
 
 namespace sarvello {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "core/SplitModes.h"
+#include "core/State.h"
 
 namespace sarvello {
 namespace {
