@@ -9,6 +9,7 @@
 #include "core/Error.h"
 #include "core/NumericField.h"
 #include "core/ReplacementFile.h"
+#include "core/TextLines.h"
 
 namespace sarvello {
 
@@ -107,15 +108,7 @@ IniFile IniFile::LoadToRewrite(const std::string& path) {
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) nl = text.size();
-        std::string_view line = text.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ini.lines_.emplace_back(line);
-        pos = nl + 1;
-    }
+    ForEachLine(text, [&](std::string_view line) { ini.lines_.emplace_back(line); });
     return ini;
 }
 

@@ -1,5 +1,7 @@
 #include "core/MusicFolder.h"
 
+#include "core/TextLines.h"
+
 namespace sarvello {
 
 namespace {
@@ -32,16 +34,9 @@ std::string MusicFolderFrom(const std::optional<std::string>& userDirs, std::str
     while (!home.empty() && home.back() == '/') home.remove_suffix(1);
     std::optional<std::string> found;
     if (userDirs) {
-        const std::string_view text = *userDirs;
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t nl = text.find('\n', pos);
-            if (nl == std::string_view::npos) nl = text.size();
-            std::string_view line = text.substr(pos, nl - pos);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ForEachLine(*userDirs, [&](std::string_view line) {
             if (auto folder = MusicEntry(line, home)) found = std::move(folder);
-            pos = nl + 1;
-        }
+        });
     }
     if (found) return *found;
     return std::string(home) + "/Music";

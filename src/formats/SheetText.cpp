@@ -7,6 +7,7 @@
 
 #include "core/Error.h"
 #include "core/Id3v1.h"
+#include "core/TextLines.h"
 
 namespace sarvello {
 
@@ -48,15 +49,7 @@ SheetText DecodeSheetText(std::string_view bytes, const std::string& what) {
     SheetText text;
     text.WasLatin1 = !IsUtf8(bytes);
     text.Utf8 = text.WasLatin1 ? Latin1ToUtf8(bytes) : std::string(bytes);
-    std::string_view rest = text.Utf8;
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        std::string_view l = rest.substr(0, end);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        text.Lines.emplace_back(l);
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    ForEachLine(text.Utf8, [&](std::string_view line) { text.Lines.emplace_back(line); });
     return text;
 }
 
