@@ -27,6 +27,7 @@
 #include "cli/FileBatch.h"
 #include "cli/SplitMode.h"
 #include "cli/TerminalProgress.h"
+#include "core/DecimalDigits.h"
 #include "core/Error.h"
 #include "core/Id3v1.h"
 #include "core/FileNameTemplate.h"
@@ -73,8 +74,7 @@ CLI::Validator NumericFieldCheck(int64_t max, const std::string& what) {
     return CLI::Validator(
         [max, what](std::string& text) -> std::string {
             if (text.empty()) return {};
-            const auto v = DigitsValue(text);
-            if (!v || *v > max) return what + " must be digits with a value of 0 to " + std::to_string(max);
+            if (!DigitsValue(text, max)) return what + " must be digits with a value of 0 to " + std::to_string(max);
             return {};
         },
         "DIGITS");

@@ -10,6 +10,7 @@
 
 #include "cli/OpenSource.h"
 #include "core/CutTimes.h"
+#include "core/DecimalDigits.h"
 #include "core/Error.h"
 #include "core/PartTable.h"
 #include "core/Settings.h"
@@ -34,8 +35,8 @@ std::optional<PrepareInput> ParseTime(const std::string& text) {
     in.Seconds = text.substr(colon + 1);
     for (std::string* part : {&in.Minutes, &in.Seconds}) {
         if (part->empty()) continue;
-        const auto v = DigitsValue(*part);
-        if (!v || *v >= 60) return std::nullopt;
+        const auto v = DigitsValue(*part, 59);
+        if (!v) return std::nullopt;
         *part = std::to_string(*v);
     }
     return in;
@@ -49,8 +50,8 @@ std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
     while (true) {
         const size_t comma = text.find(',', at);
         const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        const auto v = DigitsValue(item);
-        if (!v || *v > INT32_MAX) return std::nullopt;
+        const auto v = DigitsValue(item, INT32_MAX);
+        if (!v) return std::nullopt;
         frames.push_back(static_cast<int32_t>(*v));
         if (comma == std::string::npos) break;
         at = comma + 1;
@@ -78,16 +79,6 @@ std::optional<TrackList> ImportedTracks(const State& st, const SplitModeOptions&
 std::string TerminalText(std::string text) {
     std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
-}
-
-std::optional<int64_t> DigitsValue(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = std::min<int64_t>(v * 10 + (c - '0'), INT64_C(1) << 40);
-    }
-    return v;
 }
 
 std::string DesktopSettingsPath() {

@@ -66,10 +66,6 @@ void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn = std
 // carriage return would overwrite the first line.
 std::string TerminalText(std::string text);
 
-// The value of a text of decimal digits, saturating far above any limit used
-// here; nothing for an empty text or one with another character.
-std::optional<int64_t> DigitsValue(const std::string& text);
-
 // The desktop program's settings file: beside the desktop program, which is
 // installed next to this one.
 std::string DesktopSettingsPath();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/DecimalDigits.h"
+
 namespace sarvello {
 
 namespace {
@@ -14,19 +16,6 @@ bool ExactRate(const State& s, int64_t& spf, int64_t& rate) {
     spf = s.SamplesPerFrame;
     rate = s.Decoder.HeaderSampleRate;
     return spf > 0 && rate > 0;
-}
-
-// The value of a run of decimal digits, or nothing when it is empty, holds
-// another character or exceeds limit.
-std::optional<int64_t> Digits(std::string_view text, int64_t limit) {
-    if (text.empty()) return std::nullopt;
-    int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-        if (v > limit) return std::nullopt;
-    }
-    return v;
 }
 
 // Up to `places` decimals as ticks: ".5" is half a second.
@@ -74,7 +63,7 @@ std::optional<int64_t> ParseClockTime(std::string_view text) {
     if (const size_t point = text.find('.'); point != std::string_view::npos) {
         fraction = text.substr(point + 1);
         text = text.substr(0, point);
-        if (fraction.empty() || fraction.size() > 3 || !Digits(fraction, 999)) return std::nullopt;
+        if (fraction.empty() || fraction.size() > 3 || !DigitsValue(fraction, 999)) return std::nullopt;
     }
     std::vector<std::string_view> fields;
     size_t at = 0;
@@ -88,9 +77,9 @@ std::optional<int64_t> ParseClockTime(std::string_view text) {
     const std::string_view secondsText = fields.back();
     const std::string_view minutesText = fields[fields.size() - 2];
     if (secondsText.size() != 2 || (fields.size() == 3 && minutesText.size() != 2)) return std::nullopt;
-    const auto seconds = Digits(secondsText, 59);
-    const auto minutes = Digits(minutesText, fields.size() == 3 ? 59 : MaxTimeTicks / TicksPerSecond / 60);
-    const auto hours = fields.size() == 3 ? Digits(fields[0], MaxTimeTicks / TicksPerSecond / 3600)
+    const auto seconds = DigitsValue(secondsText, 59);
+    const auto minutes = DigitsValue(minutesText, fields.size() == 3 ? 59 : MaxTimeTicks / TicksPerSecond / 60);
+    const auto hours = fields.size() == 3 ? DigitsValue(fields[0], MaxTimeTicks / TicksPerSecond / 3600)
                                           : std::optional<int64_t>(0);
     if (!seconds || !minutes || !hours) return std::nullopt;
     const int64_t total = ((*hours * 60 + *minutes) * 60 + *seconds) * TicksPerSecond + FractionTicks(fraction, 3);
@@ -120,12 +109,10 @@ std::optional<int64_t> ParseDecimalSeconds(std::string_view text) {
         whole = text.substr(0, point);
         decimals = text.substr(point + 1);
         if (whole.empty() && decimals.empty()) return std::nullopt;
-        for (char c : decimals) {
-            if (c < '0' || c > '9') return std::nullopt;
-        }
+        if (!OnlyDigits(decimals)) return std::nullopt;
     }
     const int64_t limit = MaxTimeTicks / TicksPerSecond;
-    const auto seconds = whole.empty() ? std::optional<int64_t>(0) : Digits(whole, limit);
+    const auto seconds = whole.empty() ? std::optional<int64_t>(0) : DigitsValue(whole, limit);
     if (!seconds) return std::nullopt;
     const int64_t total = *seconds * TicksPerSecond + FractionTicks(decimals, 6);
     if (total > MaxTimeTicks) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "core/FileNameTemplate.h"
 
+#include "core/DecimalDigits.h"
 #include "core/Error.h"
 
 namespace sarvello {
@@ -11,6 +12,13 @@ constexpr std::string_view Mp3 = ".mp3";
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The width of a "{n:WW}" field's name (one or two digits), or nothing for
+// another name.
+std::optional<int64_t> NumberWidth(std::string_view name) {
+    if (name.size() > 4 || name.substr(0, 2) != "n:") return std::nullopt;
+    return DigitsValue(name.substr(2), 99);
 }
 
 // Bytes of the UTF-8 character starting at text[i], or 0 when none starts there.
@@ -57,10 +65,9 @@ FileNameTemplate::FileNameTemplate(std::string_view text) : endsWithMp3_(EndsWit
         else if (name == "artist") piece.Kind = Field::Artist;
         else if (name == "album") piece.Kind = Field::Album;
         else if (name == "n") piece.Kind = Field::Number;
-        else if (name.size() >= 3 && name.size() <= 4 && name.substr(0, 2) == "n:" &&
-                 name.find_first_not_of("0123456789", 2) == std::string_view::npos) {
+        else if (const auto width = NumberWidth(name)) {
             piece.Kind = Field::Number;
-            piece.Width = std::stoi(std::string(name.substr(2)));
+            piece.Width = static_cast<int>(*width);
         } else {
             throw SarvelloError("The name template has an unknown field {" + std::string(name) +
                                 "}; the fields are {base}, {n}, {n:02}, {title}, {artist} and {album}.");

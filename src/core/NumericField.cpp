@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/DecimalDigits.h"
 #include "core/Error.h"
 
 namespace sarvello {
@@ -13,7 +14,7 @@ bool IsBlank(char c) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (IsDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
@@ -52,12 +53,10 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
         return static_cast<int32_t>(pattern);
     }
 
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
-    }
+    // One past the largest value, so that the smallest negative one reads.
+    const auto digits = DigitsValue(text, static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1);
+    if (!digits) return std::nullopt;
+    int64_t value = *digits;
     if (negative) value = -value;
     if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
         return std::nullopt;
@@ -74,7 +73,7 @@ std::string LimitNumericField(std::string text, int32_t max) {
         const auto value = ParseInteger(text);
         if (value && *value <= max) break;
         // A run of digits too long for an integer is simply too large.
-        if (!value && text.find_first_not_of("0123456789") != std::string::npos) {
+        if (!value && !OnlyDigits(text)) {
             throw SarvelloError(NotValidIntegerMessage(text));
         }
         text.pop_back();

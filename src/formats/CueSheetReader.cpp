@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/CutTimes.h"
+#include "core/DecimalDigits.h"
 #include "core/Error.h"
+#include "core/TextLines.h"
 #include "formats/SheetText.h"
 
 namespace sarvello {
@@ -52,22 +54,23 @@ public:
         if (buffer_ == nullptr) return {};
         std::fflush(buffer_);
         if (data_ == nullptr) return {};
-        const std::string_view text(data_, size_);
-        size_t at = 0;
-        while (at < text.size()) {
-            const size_t end = std::min(text.find('\n', at), text.size());
-            const std::string_view line = text.substr(at, end - at);
+        std::string complaint;
+        ForEachLine(std::string_view(data_, size_), [&](std::string_view line) {
             if (const size_t bad = line.find("bad character"); bad != std::string_view::npos) {
-                return std::string(line.substr(bad));
+                complaint = line.substr(bad);
+                return false;
             }
             if (const size_t colon = line.find(": "); colon != std::string_view::npos && colon > 0) {
                 size_t digits = colon;
-                while (digits > 0 && line[digits - 1] >= '0' && line[digits - 1] <= '9') --digits;
-                if (digits < colon) return std::string(line.substr(digits));
+                while (digits > 0 && IsDigit(line[digits - 1])) --digits;
+                if (digits < colon) {
+                    complaint = line.substr(digits);
+                    return false;
+                }
             }
-            at = end + 1;
-        }
-        return {};
+            return true;
+        });
+        return complaint;
     }
 
 private:
@@ -168,9 +171,7 @@ int FaultyLine(const std::vector<std::string>& lines) {
 // the sheet's line number).
 std::string ComplaintText(const std::string& complaint) {
     const size_t colon = complaint.find(": ");
-    if (colon != std::string::npos && colon > 0 &&
-        std::all_of(complaint.begin(), complaint.begin() + static_cast<ptrdiff_t>(colon),
-                    [](char c) { return c >= '0' && c <= '9'; })) {
+    if (colon != std::string::npos && colon > 0 && OnlyDigits(std::string_view(complaint).substr(0, colon))) {
         return complaint.substr(colon + 2);
     }
     return complaint;
@@ -182,15 +183,12 @@ struct TrackLine {
     int IndexLine = 0;  // of its INDEX 01; 0 when it has none
 };
 
+// Ten digits or more are refused, leading zeros or not.
 std::optional<int> Number(std::string_view text, int max) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v > max) return std::nullopt;
-    return v;
+    if (text.size() > 9) return std::nullopt;
+    const auto v = DigitsValue(text, max);
+    if (!v) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 void RequireIndex(const std::vector<TrackLine>& tracks) {
