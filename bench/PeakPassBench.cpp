@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "EnginePcmSource.h"
 #include "audio/AudioEngine.h"
-#include "audio/EnginePcmSource.h"
 #include "core/PeakPass.h"
 
 namespace {

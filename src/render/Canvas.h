@@ -33,15 +33,11 @@ public:
     void SetPenColor(QRgb color) { pen_ = color | 0xff000000u; }
     void SetBrushColor(QRgb color) { brush_ = color | 0xff000000u; }
     QRgb PenColor() const { return pen_; }
-    QRgb BrushColor() const { return brush_; }
 
     // Font face and size in points (at 96 pixels per inch, as the window's font); colour of text.
     void SetFontName(const std::string& name);
     void SetFontSize(int32_t points);
     void SetFontColor(QRgb color) { fontColor_ = color | 0xff000000u; }
-    const std::string& FontName() const { return fontName_; }
-    int32_t FontSize() const { return fontSize_; }
-    QRgb FontColor() const { return fontColor_; }
 
     // Fills columns x1..x2-1 and rows y1..y2-1 with the brush and outlines them one
     // pixel wide with the pen. Corners in any order; an empty rectangle draws nothing.

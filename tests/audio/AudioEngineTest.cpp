@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AudioFixtures.h"
-#include "audio/EnginePcmSource.h"
+#include "EnginePcmSource.h"
 #include "audio/ProbeWithEngine.h"
 #include "core/PeakPass.h"
 

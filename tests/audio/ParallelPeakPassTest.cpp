@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "EnginePcmSource.h"
 #include "audio/AudioEngine.h"
-#include "audio/EnginePcmSource.h"
 #include "audio/Mpg123Decoder.h"
 #include "audio/ProbeWithEngine.h"
 #include "core/PeakWorkPlan.h"

@@ -1,4 +1,4 @@
-#include "audio/EnginePcmSource.h"
+#include "EnginePcmSource.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #pragma once
-// PCM from a decode-only engine stream, for the peak pass.
+// PCM from a decode-only engine stream, for the peak pass: the reference that
+// tests and benchmarks hold the program's own decoders against.
 
 #include <cstdint>
 
