@@ -26,44 +26,48 @@ std::vector<uint8_t> Stream(size_t gap, int frames) {
     return d;
 }
 
-State WithData(std::vector<uint8_t> d) {
-    State s;
-    s.FileSize = static_cast<uint32_t>(d.size());
-    s.FileData = std::move(d);
-    return s;
+SourceFile WithData(std::vector<uint8_t> d) {
+    SourceFile source;
+    source.FileSize = static_cast<uint32_t>(d.size());
+    source.FileData = std::move(d);
+    return source;
 }
 
 void BM_FindFirstFrameAfterGap(benchmark::State& st) {
-    State s = WithData(Stream(static_cast<size_t>(st.range(0)), 4));
+    const SourceFile source = WithData(Stream(static_cast<size_t>(st.range(0)), 4));
+    StreamInfo stream;
     for (auto _ : st) {
-        FindFirstFrame(s);
-        benchmark::DoNotOptimize(s.FirstFrameOffset);
+        FindFirstFrame(source, stream);
+        benchmark::DoNotOptimize(stream.FirstFrameOffset);
     }
 }
 BENCHMARK(BM_FindFirstFrameAfterGap)->Arg(1000)->Arg(49000)->Arg(200000);
 
 void BM_WalkFrames(benchmark::State& st) {
     const int frames = static_cast<int>(st.range(0));
-    State s = WithData(Stream(0, frames));
-    FindFirstFrame(s);
-    s.FrameCount = static_cast<uint32_t>(frames);
-    AllocateFrameTables(s);
+    const SourceFile source = WithData(Stream(0, frames));
+    StreamInfo stream;
+    FrameIndex index;
+    PeakTable peaks;
+    FindFirstFrame(source, stream);
+    stream.FrameCount = static_cast<uint32_t>(frames);
+    AllocateFrameTables(stream.FrameCount, index, peaks);
     for (auto _ : st) {
-        WalkFrames(s);
-        benchmark::DoNotOptimize(s.IndexedFrameCount);
+        WalkFrames(source, stream, index);
+        benchmark::DoNotOptimize(index.IndexedFrameCount);
     }
     st.SetItemsProcessed(st.iterations() * frames);
 }
 BENCHMARK(BM_WalkFrames)->Arg(10000)->Arg(100000);
 
 void BM_LoadSourceFile(benchmark::State& st) {
-    State s;
-    s.SourcePath = std::string(SARVELLO_TEST_DATA) + "/sample.mp3";
+    SourceFile source;
+    source.SourcePath = std::string(SARVELLO_TEST_DATA) + "/sample.mp3";
     for (auto _ : st) {
-        LoadSourceFile(s);
-        benchmark::DoNotOptimize(s.FileData.data());
+        LoadSourceFile(source);
+        benchmark::DoNotOptimize(source.FileData.data());
     }
-    st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(s.FileSize));
+    st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(source.FileSize));
 }
 BENCHMARK(BM_LoadSourceFile);
 

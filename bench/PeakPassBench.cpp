@@ -40,15 +40,17 @@ void BM_PeakPass(benchmark::State& state) {
     auto bytes = ReadFixture("sample.mp3");
     sarvello::AudioEngine engine;
     engine.Init();
-    auto st = std::make_unique<sarvello::State>();
-    st->Channels = 2;
-    st->SamplesPerFrame = 1152;
-    st->FrameCount = 384;
+    sarvello::StreamInfo stream;
+    stream.Channels = 2;
+    stream.SamplesPerFrame = 1152;
+    stream.FrameCount = 384;
+    sarvello::PeakTable peaks;
+    sarvello::ProgressState progress;
     for (auto _ : state) {
         uint32_t h = engine.StreamCreateMemory(bytes.data(), bytes.size(), true);
         sarvello::EnginePcmSource source(engine, h);
-        st->LastShownPercent = 0;
-        sarvello::RunPeakPass(*st, source);
+        progress.LastShownPercent = 0;
+        sarvello::RunPeakPass(stream, peaks, progress, source);
         engine.StreamFree(h);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 384);

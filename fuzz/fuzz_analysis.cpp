@@ -11,64 +11,70 @@
 #include "core/Error.h"
 #include "core/FrameHeader.h"
 #include "core/FrameViewerData.h"
+#include "core/Layer3.h"
 #include "core/MpegHeader.h"
 #include "core/SourceAnalysis.h"
 
 using namespace sarvello;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    State s;
-    s.FileData.assign(data, data + size);
-    s.FileSize = static_cast<uint32_t>(size);
-    s.SourcePath = "fuzz";
+    SourceFile source;
+    source.FileData.assign(data, data + size);
+    source.FileSize = static_cast<uint32_t>(size);
+    source.SourcePath = "fuzz";
+    StreamInfo stream;
 
     // The header functions on every offset near the start, ending past the data.
     const int32_t probe = static_cast<int32_t>(size < 64 ? size + 4 : 64);
     for (int32_t off = -1; off < probe; ++off) {
-        if (HeaderPlausible(s.FileData, off) && static_cast<size_t>(off) + 3 < size) {
+        if (HeaderPlausible(source.FileData, off) && static_cast<size_t>(off) + 3 < size) {
             const auto at = static_cast<size_t>(off);
-            DecodeHeader(s, data[at + 1], data[at + 2], data[at + 3]);
+            DecodeHeader(stream, data[at + 1], data[at + 2], data[at + 3]);
         }
-        ComputeFrameLength(s, off);
-        ReadGlobalGains(s, off);
+        ComputeFrameLength(source, stream.Decoder, off);
+        ReadGlobalGains(source, stream, off);
     }
-    (void)IsInformationFrame(s.FileData, 0);
+    (void)IsInformationFrame(source.FileData, 0);
 
     // The analysis as the open sequence runs it, from a fresh decoder state.
-    s.Decoder = FrameDecoderState{};
-    NoteSourceTags(s);
+    stream.Decoder = FrameDecoderState{};
+    NoteSourceTags(source);
     try {
-        FindFirstFrame(s);
+        FindFirstFrame(source, stream);
     } catch (const SarvelloError&) {
         return 0;
     }
-    if (!HeaderPlausible(s.FileData, s.FirstFrameOffset)) std::abort();
+    if (!HeaderPlausible(source.FileData, stream.FirstFrameOffset)) std::abort();
 
     // A decoded length that grows with the input, so that the walk has frames to
     // look for (often more than the data holds).
     const uint8_t scale = size > 0 ? data[size - 1] : 0;
-    s.DecodedLength = static_cast<uint32_t>(size) * (8u + (scale & 0x1Fu));
+    stream.DecodedLength = static_cast<uint32_t>(size) * (8u + (scale & 0x1Fu));
     try {
-        ComputeTotals(s);
+        ComputeTotals(stream);
     } catch (const SarvelloError&) {
         return 0;
     }
-    AllocateFrameTables(s);
+    FrameIndex frames;
+    PeakTable peaks;
+    AllocateFrameTables(stream.FrameCount, frames, peaks);
     FrameViewerData viewer;
     viewer.PrepareViewer();
-    WalkFrames(s, &viewer);
+    WalkFrames(source, stream, frames, &viewer);
 
-    if (s.IndexedFrameCount < 0 || static_cast<uint32_t>(s.IndexedFrameCount) > s.FrameCount) std::abort();
-    for (int32_t i = 0; i < s.IndexedFrameCount; ++i) {
-        const int32_t off = s.FrameOffsets[static_cast<size_t>(i)];
-        const auto header = ParseMpegHeaderAt(s.FileData, off);
-        if (!header) std::abort();
-        const int32_t length = header->LengthWith(s.Decoder.FreeFormatLength);
-        if (length < 4 || off + int64_t{length} > static_cast<int64_t>(size)) std::abort();
-        if (i > 0 && off <= s.FrameOffsets[static_cast<size_t>(i) - 1]) std::abort();
+    if (frames.IndexedFrameCount < 0 || static_cast<uint32_t>(frames.IndexedFrameCount) > stream.FrameCount) {
+        std::abort();
     }
-    (void)viewer.Rows(s);
-    (void)viewer.SummaryLines(s);
-    (void)StreamInfoText(s);
+    for (int32_t i = 0; i < frames.IndexedFrameCount; ++i) {
+        const int32_t off = frames.FrameOffsets[static_cast<size_t>(i)];
+        const auto header = ParseMpegHeaderAt(source.FileData, off);
+        if (!header) std::abort();
+        const int32_t length = header->LengthWith(stream.Decoder.FreeFormatLength);
+        if (length < 4 || off + int64_t{length} > static_cast<int64_t>(size)) std::abort();
+        if (i > 0 && off <= frames.FrameOffsets[static_cast<size_t>(i) - 1]) std::abort();
+    }
+    (void)viewer.Rows(frames, stream.FrameCount);
+    (void)viewer.SummaryLines(source, stream, frames);
+    (void)StreamInfoText(stream);
     return 0;
 }

@@ -79,8 +79,7 @@ void PrintInfo(const std::string& path, bool json) {
 
 void PrintFrames(const std::string& path) {
     auto st = OpenSource(path);
-    const int32_t indexed = static_cast<int32_t>(
-        std::min<int64_t>(st->IndexedFrameCount, static_cast<int64_t>(st->FrameOffsets.size())));
+    const auto indexed = static_cast<int32_t>(st->IndexedCount());
     const FrameDecoderState afterWalk = st->Decoder;
     // The walk keeps only the last frame's gains: they are read again, frame
     // by frame in walk order, from the gains the walk started with (a fresh
@@ -92,10 +91,9 @@ void PrintFrames(const std::string& path) {
         const auto idx = static_cast<size_t>(i);
         const int32_t offset = st->FrameOffsets[idx];
         if (offset < 0 || static_cast<size_t>(offset) + 4 > st->FileData.size()) break;
-        ComputeFrameLength(*st, offset);
-        ReadGlobalGains(*st, offset);
-        const int32_t length =
-            i + 1 < indexed ? st->FrameOffsets[idx + 1] - offset : afterWalk.FrameLength;
+        ComputeFrameLength(*st, st->Decoder, offset);
+        ReadGlobalGains(*st, *st, offset);
+        const int32_t length = i + 1 < indexed ? st->FrameOffsets[idx + 1] - offset : st->LastFrameLength;
         const auto at = static_cast<size_t>(offset);
         const auto& d = st->FileData;
         const auto& g = st->Decoder.FrameGains;

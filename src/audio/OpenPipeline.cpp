@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <exception>
-#include <memory>
+#include <string>
 #include <thread>
 
 #include "audio/LargePages.h"
@@ -18,42 +18,30 @@ namespace sarvello {
 
 namespace {
 
-// What LoadSourceFile sets, from the state it loaded into.
-void TakeLoadedFile(State& st, State& loaded) {
-    st.FileData = std::move(loaded.FileData);
-    st.FileSize = loaded.FileSize;
-    st.HasId3v2 = loaded.HasId3v2;
-    st.Id3v2Size = loaded.Id3v2Size;
-    st.HasId3v1 = loaded.HasId3v1;
-    st.SourceTag = loaded.SourceTag;
-    st.TransferOffset = loaded.TransferOffset;
-    st.ProgressPercent = 0.0;
-}
-
 // The probe and the load, side by side: the probe reads the file through its
-// own engine stream on a second thread while this one loads it into a state
+// own engine stream on a second thread while this one loads it into a source
 // of its own. A file the engine does not class as MP3 stops the load early.
-// Returns the loaded state; the probe's result is in `probe`.
-std::unique_ptr<State> ProbeAndLoad(State& st, AudioEngine& engine, const ProgressFn& progress,
-                                    ProbeResult& probe, std::exception_ptr& loadError) {
+// Returns the loaded source; the probe's result is in `probe`.
+SourceFile ProbeAndLoad(State& st, AudioEngine& engine, const ProgressFn& progress, ProbeResult& probe,
+                        std::exception_ptr& loadError) {
     std::exception_ptr probeError;
     std::atomic<bool> notMp3{false};
     struct LoadStopped {};
-    auto loaded = std::make_unique<State>();
-    loaded->SourcePath = st.SourcePath;
+    SourceFile loaded;
+    loaded.SourcePath = st.SourcePath;
+    const std::string& path = loaded.SourcePath;
     {
         std::jthread prober([&] {
             try {
-                probe = ProbeWithEngine(engine, loaded->SourcePath);
+                probe = ProbeWithEngine(engine, path);
                 notMp3 = !probe.IsMp3;
             } catch (...) {
                 probeError = std::current_exception();
             }
         });
         try {
-            LoadSourceFile(*loaded, [&](double percent) {
+            LoadSourceFile(loaded, [&](double percent) {
                 if (notMp3) throw LoadStopped{};
-                st.TransferOffset = loaded->TransferOffset;
                 st.ProgressPercent = percent;
                 if (progress) progress(percent);
             }, large_pages::Advise);
@@ -83,18 +71,19 @@ void RunOpenPipeline(State& st, AudioEngine& engine, const OpenHooks& hooks, con
 
     ProbeResult probe;
     std::exception_ptr loadError;
-    std::unique_ptr<State> loaded = ProbeAndLoad(st, engine, hooks.LoadProgress, probe, loadError);
+    SourceFile loaded = ProbeAndLoad(st, engine, hooks.LoadProgress, probe, loadError);
     if (!ProbeFile(st, probe)) throw SarvelloError(NotMp3Message);
     st.FileLoaded = true;
     st.SelectedPart = 0;
     done(OpenStage::Probe);
 
     if (loadError) std::rethrow_exception(loadError);
-    TakeLoadedFile(st, *loaded);
-    loaded.reset();
+    SourceFile& source = st;
+    source = std::move(loaded);
+    st.ProgressPercent = 0.0;
     done(OpenStage::Load);
 
-    FindFirstFrame(st);
+    FindFirstFrame(st, st);
     done(OpenStage::FirstFrame);
 
     ComputeTotals(st);
@@ -105,15 +94,15 @@ void RunOpenPipeline(State& st, AudioEngine& engine, const OpenHooks& hooks, con
     ReadSourceTag(st);
     done(OpenStage::Tag);
 
-    AllocateFrameTables(st);
+    AllocateFrameTables(st.FrameCount, st, st);
     if (hooks.Viewer != nullptr) hooks.Viewer->PrepareViewer();
-    WalkFrames(st, hooks.Viewer);
+    WalkFrames(st, st, st, hooks.Viewer);
     done(OpenStage::Walk);
 
     if (options.PeakPass) {
         ParallelPeakOptions peakOptions;
         peakOptions.Workers = options.PeakWorkers;
-        RunParallelPeakPass(st, hooks.PeakProgress, hooks.PeakStatus, peakOptions);
+        RunParallelPeakPass(st, st, st, st, st, hooks.PeakProgress, hooks.PeakStatus, peakOptions);
         st.ProgressPercent = 0.0;
         done(OpenStage::Peaks);
     }

@@ -19,8 +19,8 @@ namespace {
 // How often the calling thread publishes measured frames and reports progress.
 constexpr auto PollInterval = std::chrono::milliseconds(10);
 
-// What the workers read. Copied out of the State before they start, so that
-// nothing the callbacks do to the State can reach them.
+// What the workers read. Copied out of the parts before they start, so that
+// nothing the callbacks do to them can reach the workers.
 struct StreamFacts {
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -47,7 +47,7 @@ struct RunSlot {
     // Written by the worker before it counts the run as finished.
     RunEnd end = RunEnd::Pending;
     bool reachedEnd = false;  // the frame after the run lay where EndFrame does
-    // Calling thread only: frames already copied into the State.
+    // Calling thread only: frames already copied into the peak table.
     uint32_t copied = 0;
 };
 
@@ -112,9 +112,11 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const st
 
 class PassRunner {
 public:
-    PassRunner(State& st, const ProgressFn& progress, const StatusTextFn& status,
-               std::vector<RunSlot>& slots, std::vector<FramePeaks>& peaks, const StreamFacts& sf)
-        : st_(st), progress_(progress), status_(status), slots_(slots), peaks_(peaks), sf_(sf) {}
+    PassRunner(PeakTable& table, ProgressState& progressState, uint32_t frameCount, const ProgressFn& progress,
+               const StatusTextFn& status, std::vector<RunSlot>& slots, std::vector<FramePeaks>& peaks,
+               const StreamFacts& sf)
+        : table_(table), progressState_(progressState), frameCount_(frameCount), progress_(progress),
+          status_(status), slots_(slots), peaks_(peaks), sf_(sf) {}
 
     // Decodes the runs of `indices` on up to `workers` threads while this
     // thread publishes their frames and reports progress.
@@ -181,10 +183,10 @@ public:
     // The percentage of the sequential pass after its frame `measured` - 1,
     // never going back when a run is measured again.
     void Report(uint64_t measured) {
-        const double frames = static_cast<double>(st_.FrameCount);
+        const double frames = static_cast<double>(frameCount_);
         const double percent = measured > 0 ? static_cast<double>(measured - 1) / frames * 100.0 : 0.0;
         shown_ = std::max(shown_, percent);
-        ReportPeakProgress(st_, shown_, progress_, status_);
+        ReportPeakProgress(progressState_, shown_, progress_, status_);
     }
 
     // The percentage reported last.
@@ -192,14 +194,16 @@ public:
 
     void Store(uint32_t j) {
         const FramePeaks& p = peaks_[j];
-        st_.PeakMaxLeft[j] = p.MaxLeft;
-        st_.PeakMinLeft[j] = p.MinLeft;
-        st_.PeakMaxRight[j] = p.MaxRight;
-        st_.PeakMinRight[j] = p.MinRight;
+        table_.PeakMaxLeft[j] = p.MaxLeft;
+        table_.PeakMinLeft[j] = p.MinLeft;
+        table_.PeakMaxRight[j] = p.MaxRight;
+        table_.PeakMinRight[j] = p.MinRight;
     }
 
 private:
-    State& st_;
+    PeakTable& table_;
+    ProgressState& progressState_;
+    uint32_t frameCount_;
     const ProgressFn& progress_;
     const StatusTextFn& status_;
     std::vector<RunSlot>& slots_;
@@ -209,27 +213,28 @@ private:
     double shown_ = 0.0;
 };
 
-RunJob JobFor(const State& st, const PeakRun& run, bool last) {
+RunJob JobFor(const FrameIndex& frames, const PeakRun& run, bool last) {
     RunJob job;
     job.run = run;
     if (run.WarmUpFrame > 0) {
-        job.base = st.FrameOffsets[run.WarmUpFrame];
-        job.firstAt = st.FrameOffsets[run.FirstFrame];
+        job.base = frames.FrameOffsets[run.WarmUpFrame];
+        job.firstAt = frames.FrameOffsets[run.FirstFrame];
     }
-    if (!last) job.endAt = st.FrameOffsets[run.EndFrame];
+    if (!last) job.endAt = frames.FrameOffsets[run.EndFrame];
     return job;
 }
 
 }  // namespace
 
-ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, const StatusTextFn& status,
-                                       const ParallelPeakOptions& options) {
-    PreparePeakTable(st);
+ParallelPeakReport RunParallelPeakPass(const SourceFile& source, const StreamInfo& stream, const FrameIndex& index,
+                                       PeakTable& table, ProgressState& progressState, const ProgressFn& progress,
+                                       const StatusTextFn& status, const ParallelPeakOptions& options) {
+    PreparePeakTable(stream, table);
     if (status) status("Calculating Peaks");
     ParallelPeakReport report;
-    const uint32_t frames = st.FrameCount;
+    const uint32_t frames = stream.FrameCount;
     if (frames == 0) {
-        st.ProgressPercent = 0.0;
+        progressState.ProgressPercent = 0.0;
         return report;
     }
 
@@ -237,17 +242,17 @@ ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, co
     if (workers == 0) workers = std::max(std::thread::hardware_concurrency(), 1u);
     const std::vector<PeakRun> runs =
         options.RunStarts.empty()
-            ? PlanPeakRuns(st, workers, options.MinRunFrames)
-            : PeakRunsAt(st, options.RunStarts);
+            ? PlanPeakRuns(source, stream, index, workers, options.MinRunFrames)
+            : PeakRunsAt(source, stream, index, options.RunStarts);
     report.Runs = runs.size();
     report.Workers = static_cast<unsigned>(std::min<size_t>(workers, runs.size()));
 
     StreamFacts sf;
-    sf.data = st.FileData.data();
-    sf.size = st.FileData.size();
-    sf.channels = st.Channels;
-    sf.samplesPerFrame = st.SamplesPerFrame;
-    sf.frameBytes = static_cast<size_t>(st.SamplesPerFrame) * static_cast<size_t>(st.Channels) * 2;
+    sf.data = source.FileData.data();
+    sf.size = source.FileData.size();
+    sf.channels = stream.Channels;
+    sf.samplesPerFrame = stream.SamplesPerFrame;
+    sf.frameBytes = static_cast<size_t>(stream.SamplesPerFrame) * static_cast<size_t>(stream.Channels) * 2;
     {
         const std::vector<uint8_t> zeros(sf.frameBytes, 0);
         sf.silence = MeasurePcmFrame(zeros.data(), sf.channels, sf.samplesPerFrame);
@@ -256,11 +261,11 @@ ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, co
     std::vector<RunSlot> slots(runs.size());
     std::vector<size_t> all;
     for (size_t k = 0; k < runs.size(); ++k) {
-        slots[k].job = JobFor(st, runs[k], k + 1 == runs.size());
+        slots[k].job = JobFor(index, runs[k], k + 1 == runs.size());
         all.push_back(k);
     }
     std::vector<FramePeaks> peaks(frames);
-    PassRunner runner(st, progress, status, slots, peaks, sf);
+    PassRunner runner(table, progressState, frames, progress, status, slots, peaks, sf);
     runner.Execute(all, report.Workers);
 
     // A run's numbering holds when its first frame lies where the run before
@@ -281,7 +286,7 @@ ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, co
         }
         report.RedoneRuns = slots.size() - k;
         runner.KeepRuns(k + 1);
-        slot.job = JobFor(st, {trustedWarmUp, slot.job.run.FirstFrame, frames}, true);
+        slot.job = JobFor(index, {trustedWarmUp, slot.job.run.FirstFrame, frames}, true);
         slot.job.firstAt = -1;
         runner.Execute({k}, 1);
         sequential = slot.end != RunEnd::Done;
@@ -294,14 +299,14 @@ ParallelPeakReport RunParallelPeakPass(State& st, const ProgressFn& progress, co
         report.Sequential = true;
         report.Workers = 1;
         // Its progress carries on from what the runs have shown.
-        DecoderPcmSource source(sf.data, sf.size);
-        RunPeakPass(st, source, progress, status, runner.Shown());
+        DecoderPcmSource pcm(sf.data, sf.size);
+        RunPeakPass(stream, table, progressState, pcm, progress, status, runner.Shown());
         return report;
     }
 
     for (uint32_t j = 0; j < frames; ++j) runner.Store(j);
     runner.Report(frames);
-    st.ProgressPercent = 0.0;
+    progressState.ProgressPercent = 0.0;
     return report;
 }
 

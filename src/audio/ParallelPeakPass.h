@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "core/PeakPass.h"
-#include "core/State.h"
+#include "core/FrameIndex.h"
+#include "core/PeakTable.h"
+#include "core/ProgressState.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -34,16 +38,19 @@ struct ParallelPeakReport {
     bool Sequential = false;
 };
 
-// Fills the peak table of `state` as RunPeakPass does over a decode-only
-// memory stream on FileData, with the same status texts ("Calculating Peaks",
-// then the percentage texts under the one-point rule) and ProgressPercent
-// rule, the percentage counting the frames measured by all workers. Both
+// Fills `peaks` as RunPeakPass does over a decode-only memory stream on the
+// source's FileData, with the same status texts ("Calculating Peaks", then the
+// percentage texts under the one-point rule) and the same ProgressPercent rule
+// for `progressState`, the percentage counting the frames measured by all
+// workers. Runs start where the indexed FrameOffsets say (PlanPeakRuns). Both
 // callbacks are called only on the calling thread, which waits for the workers
-// meanwhile; the table is filled in as runs are measured. FileData, FrameOffsets
-// and the stream facts must not change during the call. Throws SarvelloError
-// like RunPeakPass; an exception from a callback stops the workers first.
-ParallelPeakReport RunParallelPeakPass(State& state, const ProgressFn& progress = {},
-                                       const StatusTextFn& status = {},
+// meanwhile; the table is filled in as runs are measured. FileData,
+// FrameOffsets and the stream facts must not change during the call. Throws
+// SarvelloError like RunPeakPass; an exception from a callback stops the
+// workers first.
+ParallelPeakReport RunParallelPeakPass(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
+                                       PeakTable& peaks, ProgressState& progressState,
+                                       const ProgressFn& progress = {}, const StatusTextFn& status = {},
                                        const ParallelPeakOptions& options = {});
 
 }  // namespace sarvello

@@ -1,24 +1,8 @@
 #include "core/FrameHeader.h"
 
+#include "core/Layer3.h"
+
 namespace sarvello {
-namespace {
-
-// One byte of data, 0 outside it.
-uint8_t ByteAt(const std::vector<uint8_t>& data, int64_t pos) {
-    if (pos < 0 || pos >= static_cast<int64_t>(data.size())) return 0;
-    return data[static_cast<size_t>(pos)];
-}
-
-// Eight bits starting at a bit position counted from byte `start`, most
-// significant bit first; the field may straddle two bytes.
-uint8_t ReadBits8(const std::vector<uint8_t>& data, int64_t start, int bit) {
-    const int64_t pos = start + bit / 8;
-    const int shift = bit % 8;
-    const unsigned word = (static_cast<unsigned>(ByteAt(data, pos)) << 8) | ByteAt(data, pos + 1);
-    return static_cast<uint8_t>((word >> (8 - shift)) & 0xFFu);
-}
-
-}  // namespace
 
 bool HeaderPlausible(const std::vector<uint8_t>& data, int64_t offset) {
     if (offset < 0 || offset > static_cast<int64_t>(data.size()) - 4) return false;
@@ -35,8 +19,8 @@ void LookupBitrate(FrameDecoderState& d, uint8_t b2) {
     if (bitrate > 0) d.Bitrate = bitrate;
 }
 
-void DecodeHeader(State& s, uint8_t b1, uint8_t b2, uint8_t b3) {
-    FrameDecoderState& d = s.Decoder;
+void DecodeHeader(StreamInfo& stream, uint8_t b1, uint8_t b2, uint8_t b3) {
+    FrameDecoderState& d = stream.Decoder;
     const MpegHeader h = DecodeMpegHeader(b1, b2, b3);
     // Reserved codes keep what was there.
     if (h.Version != MpegVersionId::None) d.MpegVersion = h.Version;
@@ -48,13 +32,12 @@ void DecodeHeader(State& s, uint8_t b1, uint8_t b2, uint8_t b3) {
     if (rate > 0) d.HeaderSampleRate = rate;
     d.Padding = h.Padding;
     d.ChannelModeText = ChannelModeText(h.Mode);
-    s.Channels = h.Channels();
+    stream.Channels = h.Channels();
 }
 
-void ComputeFrameLength(State& s, int32_t offset) {
-    const auto& data = s.FileData;
+void ComputeFrameLength(const SourceFile& source, FrameDecoderState& d, int32_t offset) {
+    const auto& data = source.FileData;
     if (offset < 0 || static_cast<int64_t>(offset) + 2 >= static_cast<int64_t>(data.size())) return;
-    FrameDecoderState& d = s.Decoder;
     const uint8_t b1 = data[static_cast<size_t>(offset) + 1];
     const uint8_t b2 = data[static_cast<size_t>(offset) + 2];
     d.CrcPresent = (b1 & 0x01) == 0;
@@ -70,17 +53,13 @@ void ComputeFrameLength(State& s, int32_t offset) {
     if (length > 0) d.FrameLength = length;
 }
 
-void ReadGlobalGains(State& s, int32_t offset) {
-    FrameDecoderState& d = s.Decoder;
+void ReadGlobalGains(const SourceFile& source, StreamInfo& stream, int32_t offset) {
+    FrameDecoderState& d = stream.Decoder;
     const int64_t side = static_cast<int64_t>(offset) + (d.CrcPresent ? 6 : 4);
-    if (s.Channels == 2) {
-        d.FrameGains[0] = ReadBits8(s.FileData, side, 41);
-        d.FrameGains[1] = ReadBits8(s.FileData, side, 100);
-        d.FrameGains[2] = ReadBits8(s.FileData, side, 159);
-        d.FrameGains[3] = ReadBits8(s.FileData, side, 218);
-    } else if (s.Channels == 1) {
-        d.FrameGains[0] = ReadBits8(s.FileData, side, 39);
-        d.FrameGains[2] = ReadBits8(s.FileData, side, 98);
+    const auto gains = ReadGlobalGainFields(source.FileData, side, stream.Channels);
+    // A field the stream does not have keeps what an earlier frame left.
+    for (size_t k = 0; k < gains.size(); ++k) {
+        if (gains[k]) d.FrameGains[k] = *gains[k];
     }
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
+#include "core/FrameIndex.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -21,17 +23,21 @@ public:
     // Sizes the eight arrays to ArraySize entries, all zero.
     void PrepareViewer();
 
-    // Stores the four header bytes at s.ScanOffset and the four FrameGains as
-    // row i; rows outside 0..1000, or before PrepareViewer, are ignored.
-    void RecordViewerRow(int i, const State& s);
+    // Stores the four header bytes of FileData at `offset` (0 outside the
+    // data) and the four `gains` as row i; rows outside 0..1000, or before
+    // PrepareViewer, are ignored.
+    void RecordViewerRow(int i, const SourceFile& source, int32_t offset, const std::array<uint8_t, 4>& gains);
 
     // Rows for frames 0..1000: offset, distance to the next frame, header bytes
     // b1..b4, gain11, gain21, gain12, gain22. Cells of frames the file does not
-    // have, and the distance of its last frame, are empty.
-    std::vector<std::array<std::string, ColumnCount>> Rows(const State& s) const;
+    // have (from `frameCount` on, or past FrameOffsets), and the distance of its
+    // last frame, are empty.
+    std::vector<std::array<std::string, ColumnCount>> Rows(const FrameIndex& frames, uint32_t frameCount) const;
 
-    // The summary lines, in order.
-    std::vector<std::string> SummaryLines(const State& s) const;
+    // The summary lines, in order: the source's tags, the stream's first frame,
+    // frame count, frame time and the decoder's FrameLength, and the indexed count.
+    std::vector<std::string> SummaryLines(const SourceFile& source, const StreamInfo& stream,
+                                          const FrameIndex& frames) const;
 
 private:
     std::array<std::vector<uint8_t>, 4> HeaderBytes_;

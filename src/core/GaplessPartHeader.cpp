@@ -59,45 +59,7 @@ void PutU16(uint8_t* at, uint16_t v) {
     at[1] = static_cast<uint8_t>(v);
 }
 
-uint32_t GetU32(const uint8_t* at) {
-    return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
-
 }  // namespace
-
-std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>& data, int64_t offset) {
-    if (offset < 0 || offset > static_cast<int64_t>(data.size()) - 4) return std::nullopt;
-    const auto at = static_cast<size_t>(offset);
-    const auto kind = KindOf({data[at], data[at + 1], data[at + 2], data[at + 3]});
-    if (!kind) return std::nullopt;
-    // The tag follows the side information of a frame without CRC, also in
-    // protected streams.
-    size_t pos = at + 4 + static_cast<size_t>(kind->SideInfoSize);
-    if (pos + 8 > data.size()) return std::nullopt;
-    if (std::memcmp(&data[pos], "Xing", 4) != 0 && std::memcmp(&data[pos], "Info", 4) != 0) return std::nullopt;
-    const uint32_t flags = GetU32(&data[pos + 4]);
-    pos += 8;
-    SourceEncoderTag tag;
-    if ((flags & 0x01) != 0) pos += 4;
-    if ((flags & 0x02) != 0) pos += 4;
-    if ((flags & 0x04) != 0) pos += TocEntries;
-    if ((flags & 0x08) != 0) {
-        if (pos + 4 > data.size()) return std::nullopt;
-        tag.Quality = GetU32(&data[pos]);
-        pos += 4;
-    }
-    if (pos + 36 > data.size() || std::memcmp(&data[pos], "LAME", 4) != 0) return std::nullopt;
-    std::copy_n(&data[pos], tag.Encoder.size(), tag.Encoder.begin());
-    tag.RevisionAndMethod = data[pos + 9];
-    tag.Lowpass = data[pos + 10];
-    tag.EncodingFlags = data[pos + 19];
-    tag.AbrBitrate = data[pos + 20];
-    tag.Delay = (data[pos + 21] << 4) | (data[pos + 22] >> 4);
-    tag.Padding = ((data[pos + 22] & 0x0F) << 8) | data[pos + 23];
-    tag.Misc = data[pos + 24];
-    tag.Preset = {data[pos + 26], data[pos + 27]};
-    return tag;
-}
 
 int32_t GaplessFrameLength(const std::array<uint8_t, 4>& streamHeader, int32_t payload) {
     const auto kind = KindOf(streamHeader);

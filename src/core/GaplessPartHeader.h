@@ -3,12 +3,15 @@
 // that decoders do not play (an Xing or Info tag with the part's frame and
 // byte counts and table of contents, and an encoder extension with the delay
 // and padding that gapless decoders trim), and silent frames for the warm-up.
-// Pure byte work; layout: docs/part-files.md.
+// Pure byte work; layout: docs/part-files.md. The source's own encoder
+// extension, which a header frame hands on, is read by Layer3.h.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "core/Layer3.h"
 
 namespace sarvello {
 
@@ -19,26 +22,6 @@ inline constexpr int32_t DecoderDelaySamples = 529;
 inline constexpr int32_t MaxTrimSamples = 4095;
 // Bytes of the tag: Xing part 120, encoder extension 36.
 inline constexpr int32_t GaplessTagBytes = 156;
-
-// The encoder extension of a source's information frame, when its encoder
-// string starts with "LAME": the trim it states and the fields a part's header
-// hands on unchanged.
-struct SourceEncoderTag {
-    std::array<uint8_t, 9> Encoder{};
-    uint32_t Quality = 0;  // of the Xing part, 0 when it has none
-    uint8_t RevisionAndMethod = 0;
-    uint8_t Lowpass = 0;
-    uint8_t EncodingFlags = 0;
-    uint8_t AbrBitrate = 0;
-    uint8_t Misc = 0;
-    std::array<uint8_t, 2> Preset{};
-    int32_t Delay = 0;
-    int32_t Padding = 0;
-};
-
-// Reads the Xing or Info frame at `offset` of a Layer III stream. Nothing when
-// there is none, or no encoder extension starting "LAME" lies within `data`.
-std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>& data, int64_t offset);
 
 // What the header frame says about its part file.
 struct GaplessHeaderFields {

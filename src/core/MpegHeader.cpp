@@ -139,16 +139,6 @@ std::optional<MpegHeader> ParseMpegHeaderAt(std::span<const uint8_t> data, int64
     return ParseMpegHeader(data.subspan(static_cast<size_t>(offset), 4));
 }
 
-std::optional<int32_t> ReadMainDataBegin(std::span<const uint8_t> data, int64_t offset, const MpegHeader& h) {
-    if (h.Layer != MpegLayerId::Layer3 || h.Version == MpegVersionId::None) return std::nullopt;
-    const int64_t field = offset + h.HeaderBytes();
-    const bool mpeg1 = h.Version == MpegVersionId::Mpeg1;
-    if (!InData(data, field, mpeg1 ? 2 : 1)) return std::nullopt;
-    const auto f = static_cast<size_t>(field);
-    if (mpeg1) return (data[f] << 1) | (data[f + 1] >> 7);
-    return data[f];
-}
-
 std::optional<int64_t> Id3v2TagSize(std::span<const uint8_t> head) {
     if (head.size() < 10 || head[0] != 'I' || head[1] != 'D' || head[2] != '3') return std::nullopt;
     if (head[3] == 0xFF || head[4] == 0xFF) return std::nullopt;

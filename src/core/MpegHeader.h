@@ -1,9 +1,9 @@
 #pragma once
 // The one reading of MPEG audio frame headers (MPEG-1, 2 and 2.5, Layers I to
 // III) and of the ID3v2 tag size: the bitrate, sample-rate and samples-per-
-// frame tables, every header field, the frame length, the size of the Layer
-// III side information and its main_data_begin. Pure functions over bytes:
-// no state, no allocation, nothing read outside the bytes given.
+// frame tables, every header field, the frame length and the size of the
+// Layer III side information (what lies inside it: Layer3.h). Pure functions
+// over bytes: no state, no allocation, nothing read outside the bytes given.
 //
 // Layout of the four header bytes b0..b3 (bit 7 is the most significant):
 //   b0, b1 bits 7-5  sync, all ones
@@ -21,7 +21,7 @@
 #include <optional>
 #include <span>
 
-#include "core/State.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -87,13 +87,6 @@ MpegHeader DecodeMpegHeader(uint8_t b1, uint8_t b2, uint8_t b3);
 std::optional<MpegHeader> ParseMpegHeader(std::span<const uint8_t> bytes);
 // ParseMpegHeader of the four bytes at `offset`; nothing outside the data.
 std::optional<MpegHeader> ParseMpegHeaderAt(std::span<const uint8_t> data, int64_t offset);
-
-// main_data_begin of the Layer III frame at `offset` with header `h`: how many
-// bytes before this frame's side information (in the main data of earlier
-// frames) its own main data begins. 9 bits for MPEG-1, 8 for MPEG-2 and 2.5,
-// right after the header and the optional CRC. Nothing for another layer or
-// when the field is not inside the data.
-std::optional<int32_t> ReadMainDataBegin(std::span<const uint8_t> data, int64_t offset, const MpegHeader& h);
 
 // Total size of the ID3v2 tag at the start of `head`: 10 header bytes, the
 // size field (bytes 6 to 9, four 7-bit groups, most significant first) and

@@ -133,14 +133,14 @@ PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
     // other members (counts, saved flags) and FileData stays as it is.
     std::vector<std::future<std::optional<SampleExactPrefix>>> prefixes;
     std::vector<int> prefixParts;
-    const auto sourceTag = s.GaplessParts ? SourceEncoderTagOf(s) : std::nullopt;
+    const auto sourceTag = s.GaplessParts ? SourceEncoderTagOf(s, s) : std::nullopt;
     const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
     auto startPrefix = [&](size_t j) {
         if (j >= prefixParts.size()) return;
         const int p = prefixParts[j];
         prefixes[j] = std::async(std::launch::async, [&s, &sourceTag, p] {
             const auto range = PartByteRange(s, p);
-            return range ? BuildSampleExactPrefix(s, p, *range, sourceTag) : std::nullopt;
+            return range ? BuildSampleExactPrefix(s, s, s, s, p, *range, sourceTag) : std::nullopt;
         });
     };
     if (s.GaplessParts) {

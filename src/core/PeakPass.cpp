@@ -126,20 +126,20 @@ FramePeaks MeasurePcmFrame(const uint8_t* pcm, int32_t channels, int32_t samples
     return {maxLeft, minLeft, maxRight, minRight};
 }
 
-void ReportPeakProgress(State& st, double percent, const ProgressFn& progress,
+void ReportPeakProgress(ProgressState& progressState, double percent, const ProgressFn& progress,
                         const StatusTextFn& status) {
-    st.ProgressPercent = percent;
-    if (st.ProgressPercent - st.LastShownPercent >= 1.0) {
-        st.LastShownPercent = st.ProgressPercent;
-        if (status) status(PeakProgressText(st.ProgressPercent, st.DecimalSeparator));
+    progressState.ProgressPercent = percent;
+    if (progressState.ProgressPercent - progressState.LastShownPercent >= 1.0) {
+        progressState.LastShownPercent = progressState.ProgressPercent;
+        if (status) status(PeakProgressText(progressState.ProgressPercent, progressState.DecimalSeparator));
     }
-    if (progress) progress(st.ProgressPercent);
+    if (progress) progress(progressState.ProgressPercent);
 }
 
-void PreparePeakTable(State& st) {
-    const int32_t channels = st.Channels;
-    const int32_t samplesPerFrame = st.SamplesPerFrame;
-    const uint32_t frameCount = st.FrameCount;
+void PreparePeakTable(const StreamInfo& stream, PeakTable& peaks) {
+    const int32_t channels = stream.Channels;
+    const int32_t samplesPerFrame = stream.SamplesPerFrame;
+    const uint32_t frameCount = stream.FrameCount;
     if (frameCount > 0) {
         bool fits = (channels == 1 || channels == 2) && samplesPerFrame >= 0 &&
                     static_cast<size_t>(samplesPerFrame) <= PeakChannelSamples &&
@@ -150,16 +150,16 @@ void PreparePeakTable(State& st) {
     // The table is sized by the open sequence; a smaller one would be written
     // past its end, so it is brought to the same size here.
     size_t needed = 2 * static_cast<size_t>(frameCount) + 11;
-    for (auto* table : {&st.PeakMaxLeft, &st.PeakMinLeft, &st.PeakMaxRight, &st.PeakMinRight})
+    for (auto* table : {&peaks.PeakMaxLeft, &peaks.PeakMinLeft, &peaks.PeakMaxRight, &peaks.PeakMinRight})
         if (table->size() < needed) table->resize(needed, 0);
 }
 
-void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
-                 const StatusTextFn& status, double fromPercent) {
-    PreparePeakTable(st);
-    const int32_t channels = st.Channels;
-    const int32_t samplesPerFrame = st.SamplesPerFrame;
-    const uint32_t frameCount = st.FrameCount;
+void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& progressState, PcmSource& pcm,
+                 const ProgressFn& progress, const StatusTextFn& status, double fromPercent) {
+    PreparePeakTable(stream, peaks);
+    const int32_t channels = stream.Channels;
+    const int32_t samplesPerFrame = stream.SamplesPerFrame;
+    const uint32_t frameCount = stream.FrameCount;
 
     if (status && fromPercent <= 0.0) status("Calculating Peaks");
     const double share = (100.0 - fromPercent) / 100.0;
@@ -172,14 +172,14 @@ void RunPeakPass(State& st, PcmSource& pcm, const ProgressFn& progress,
         if (got < request) std::memset(scratch->SampleBuffer.data() + got, 0, request - got);
         DeinterleaveFrame(*scratch, channels, samplesPerFrame);
         MeasureFramePeaks(*scratch, samplesPerFrame);
-        st.PeakMaxLeft[j] = scratch->FrameMaxLeft;
-        st.PeakMinLeft[j] = scratch->FrameMinLeft;
-        st.PeakMaxRight[j] = scratch->FrameMaxRight;
-        st.PeakMinRight[j] = scratch->FrameMinRight;
+        peaks.PeakMaxLeft[j] = scratch->FrameMaxLeft;
+        peaks.PeakMinLeft[j] = scratch->FrameMinLeft;
+        peaks.PeakMaxRight[j] = scratch->FrameMaxRight;
+        peaks.PeakMinRight[j] = scratch->FrameMinRight;
         const double percent = static_cast<double>(j) / static_cast<double>(frameCount) * 100.0;
-        ReportPeakProgress(st, fromPercent + share * percent, progress, status);
+        ReportPeakProgress(progressState, fromPercent + share * percent, progress, status);
     }
-    st.ProgressPercent = 0.0;
+    progressState.ProgressPercent = 0.0;
 }
 
 }  // namespace sarvello

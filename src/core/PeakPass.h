@@ -10,7 +10,9 @@
 
 #include "core/Error.h"
 #include "core/PcmSource.h"
-#include "core/State.h"
+#include "core/PeakTable.h"
+#include "core/ProgressState.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -55,29 +57,29 @@ FramePeaks MeasurePcmFrame(const uint8_t* pcm, int32_t channels, int32_t samples
 
 // One progress step of the pass: ProgressPercent := percent; when it has
 // grown by at least one point since LastShownPercent, LastShownPercent
-// follows and `status` gets the percentage text, written with the state's
-// DecimalSeparator; then `progress` gets it.
-void ReportPeakProgress(State& state, double percent, const ProgressFn& progress,
+// follows and `status` gets the percentage text, written with the
+// DecimalSeparator of `progressState`; then `progress` gets it.
+void ReportPeakProgress(ProgressState& progressState, double percent, const ProgressFn& progress,
                         const StatusTextFn& status);
 
-// Throws SarvelloError when Channels or SamplesPerFrame cannot describe a
-// frame of the pass (only checked when there are frames), and brings each
-// peak array to at least 2 x FrameCount + 11 entries.
-void PreparePeakTable(State& state);
+// Throws SarvelloError when the stream's Channels or SamplesPerFrame cannot
+// describe a frame of the pass (only checked when there are frames), and
+// brings each peak array to at least 2 x FrameCount + 11 entries.
+void PreparePeakTable(const StreamInfo& stream, PeakTable& peaks);
 
 // Fills PeakMaxLeft/PeakMinLeft/PeakMaxRight/PeakMinRight for frames
-// 0..FrameCount-1 from `pcm`, one frame of SamplesPerFrame x Channels x 2
-// bytes per request. Bytes a request does not deliver count as silence.
-// `progress` gets ProgressPercent after every frame; `status` gets
-// "Calculating Peaks" first and then a percentage text whenever the percentage
-// has grown by at least one point since the last text. ProgressPercent is 0
-// afterwards. Throws SarvelloError when Channels or SamplesPerFrame cannot
-// describe a frame.
+// 0..FrameCount-1 of the stream from `pcm`, one frame of SamplesPerFrame x
+// Channels x 2 bytes per request. Bytes a request does not deliver count as
+// silence. `progress` gets the ProgressPercent of `progressState` after every
+// frame; `status` gets "Calculating Peaks" first and then a percentage text
+// whenever the percentage has grown by at least one point since the last
+// text (ReportPeakProgress). ProgressPercent is 0 afterwards. Throws
+// SarvelloError when Channels or SamplesPerFrame cannot describe a frame.
 //
 // A pass that starts over after part of the work was shown (fromPercent > 0)
 // spreads its frames over the rest of the way from fromPercent to 100 and
 // leaves out the first text, so that neither the progress nor the label goes back.
-void RunPeakPass(State& state, PcmSource& pcm, const ProgressFn& progress = {},
-                 const StatusTextFn& status = {}, double fromPercent = 0.0);
+void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& progressState, PcmSource& pcm,
+                 const ProgressFn& progress = {}, const StatusTextFn& status = {}, double fromPercent = 0.0);
 
 }  // namespace sarvello

@@ -2,18 +2,17 @@
 
 #include <cstdint>
 
-
 namespace sarvello {
 
-bool ProbeFile(State& st, const ProbeResult& probe) {
+bool ProbeFile(StreamInfo& stream, const ProbeResult& probe) {
     // A rate or channel count the rest of the program cannot use is no MP3
     // stream to it either (durations and frame sizes divide by them).
     if (!probe.IsMp3 || probe.SampleRate == 0 || probe.Channels < 1 || probe.Channels > 2)
         return false;
-    st.Channels = probe.Channels;
-    st.SampleRate = probe.SampleRate;
-    st.DecodedLength = probe.LengthBytes;
-    st.DurationSeconds = probe.Seconds;
+    stream.Channels = probe.Channels;
+    stream.SampleRate = probe.SampleRate;
+    stream.DecodedLength = probe.LengthBytes;
+    stream.DurationSeconds = probe.Seconds;
     return true;
 }
 

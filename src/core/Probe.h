@@ -1,11 +1,11 @@
 #pragma once
 // What the audio engine reports about a file, and how the program takes it
-// into its state. Core stays free of the audio library: the audio layer fills
+// into the stream information. Core stays free of the audio library: the audio layer fills
 // a ProbeResult.
 
 #include <cstdint>
 
-#include "core/State.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -19,9 +19,9 @@ struct ProbeResult {
     double Seconds = 0.0;      // duration of LengthBytes
 };
 
-// Takes a probe into the state: Channels, SampleRate, DecodedLength and
-// DurationSeconds. False, with the state unchanged, when the file is not MP3
+// Takes a probe into the stream: Channels, SampleRate, DecodedLength and
+// DurationSeconds. False, with the stream unchanged, when the file is not MP3
 // (the caller shows NotMp3Message).
-bool ProbeFile(State& state, const ProbeResult& probe);
+bool ProbeFile(StreamInfo& stream, const ProbeResult& probe);
 
 }  // namespace sarvello

@@ -7,16 +7,15 @@
 #include <optional>
 #include <vector>
 
+#include "core/FrameIndex.h"
 #include "core/GaplessPartHeader.h"
+#include "core/GaplessWarmUp.h"
+#include "core/PartTable.h"
 #include "core/PartWriter.h"
-#include "core/PeakWorkPlan.h"
-#include "core/State.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
-
-// The encoder extension of the source's information frame (the Xing or Info
-// frame right before the first audio frame), when it has one.
-std::optional<SourceEncoderTag> SourceEncoderTagOf(const State& s);
 
 // What goes before part p's bytes `range` (PartByteRange), and what it says.
 struct SampleExactPrefix {
@@ -26,9 +25,14 @@ struct SampleExactPrefix {
     uint32_t Frames = 0;  // frames after the header frame: warm-up and the part's
 };
 
-// Nothing when the stream is not one the header frame can describe (not
+// Reads FileData, the indexed FrameOffsets, the stream's FrameCount,
+// SamplesPerFrame, Channels and Decoder, and part p's first frame; `tag` is
+// the source's encoder extension (SourceEncoderTagOf, Layer3.h). Nothing when
+// p is not a part of the table, no frame is indexed, the part starts past the
+// indexed frames, or the stream is not one the header frame can describe (not
 // Layer III, or no bitrate holds the tag).
-std::optional<SampleExactPrefix> BuildSampleExactPrefix(const State& s, int p, ByteRange range,
-                                                        const std::optional<SourceEncoderTag>& source);
+std::optional<SampleExactPrefix> BuildSampleExactPrefix(const SourceFile& source, const StreamInfo& stream,
+                                                        const FrameIndex& frames, const PartTable& parts, int p,
+                                                        ByteRange range, const std::optional<SourceEncoderTag>& tag);
 
 }  // namespace sarvello

@@ -15,6 +15,7 @@
 #include "core/FrameHeader.h"
 #include "core/FrameViewerData.h"
 #include "core/Id3v1.h"
+#include "core/Layer3.h"
 #include "core/MpegHeader.h"
 #include "core/TimeText.h"
 
@@ -32,14 +33,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Offsets are 32-bit; callers may give FileSize and FileData out of step, so
-// only bytes that are in both count.
-int64_t DataSize(const State& s) {
-    return std::min<int64_t>(s.FileSize, static_cast<int64_t>(s.FileData.size()));
-}
-
-[[noreturn]] void FailOpen(const State& s, const std::string& reason) {
-    throw SarvelloError("Cannot open file \"" + s.SourcePath + "\". " + reason);
+[[noreturn]] void FailOpen(const SourceFile& source, const std::string& reason) {
+    throw SarvelloError("Cannot open file \"" + source.SourcePath + "\". " + reason);
 }
 
 // What a header must have to continue the stream, as the decoder reads on:
@@ -97,19 +92,20 @@ int32_t FreeFormatBitrate(const FrameDecoderState& d) {
 }
 
 // Full decode of the frame at p, as the first frame of the stream.
-void DecodeFirstFrame(State& s, int64_t p) {
+void DecodeFirstFrame(const SourceFile& source, StreamInfo& stream, int64_t p) {
     const auto at = static_cast<size_t>(p);
-    const auto& d = s.FileData;
-    DecodeHeader(s, d[at + 1], d[at + 2], d[at + 3]);
-    s.Decoder.FreeFormatLength = 0;
+    const auto& d = source.FileData;
+    FrameDecoderState& decoder = stream.Decoder;
+    DecodeHeader(stream, d[at + 1], d[at + 2], d[at + 3]);
+    decoder.FreeFormatLength = 0;
     if ((d[at + 2] >> 4) == 0) {
-        s.Decoder.FreeFormatLength = MeasureFreeFormat(d, p);
-        if (s.Decoder.FreeFormatLength > 0) {
-            s.Decoder.Bitrate = FreeFormatBitrate(s.Decoder);
-            s.Decoder.DisplayBitrate = s.Decoder.Bitrate;
+        decoder.FreeFormatLength = MeasureFreeFormat(d, p);
+        if (decoder.FreeFormatLength > 0) {
+            decoder.Bitrate = FreeFormatBitrate(decoder);
+            decoder.DisplayBitrate = decoder.Bitrate;
         }
     }
-    ComputeFrameLength(s, static_cast<int32_t>(p));
+    ComputeFrameLength(source, decoder, static_cast<int32_t>(p));
 }
 
 // The walk's resync: the first offset from `from` on where a frame of the
@@ -117,18 +113,18 @@ void DecodeFirstFrame(State& s, int64_t p) {
 // one, by the end of the data or by the ID3v1 tag. An ID3v2 tag on the way
 // (files joined end to end) is skipped whole, as the decoder skips it, so
 // that no false sync inside it is taken. -1 when there is none.
-int64_t Resync(const State& s, const StreamContinuation& stream, int64_t from) {
-    const int64_t size = DataSize(s);
-    const std::span<const uint8_t> data(s.FileData.data(), static_cast<size_t>(size));
+int64_t Resync(const SourceFile& source, const StreamContinuation& stream, int64_t from) {
+    const int64_t size = source.DataSize();
+    const std::span<const uint8_t> data(source.FileData.data(), static_cast<size_t>(size));
     for (int64_t q = std::max<int64_t>(from, 0); q <= size - 4; ++q) {
         if (const auto tag = Id3v2TagSize(data.subspan(static_cast<size_t>(q)))) {
             q += *tag - 1;
             continue;
         }
-        const int32_t length = stream.FrameAt(s.FileData, q);
+        const int32_t length = stream.FrameAt(source.FileData, q);
         const int64_t next = q + length;
         if (length > 0 && next <= size &&
-            (stream.FrameAt(s.FileData, next) > 0 || next == size || (s.HasId3v1 && next == size - 128))) {
+            (stream.FrameAt(source.FileData, next) > 0 || next == size || (source.HasId3v1 && next == size - 128))) {
             return q;
         }
     }
@@ -137,17 +133,17 @@ int64_t Resync(const State& s, const StreamContinuation& stream, int64_t from) {
 
 }  // namespace
 
-void LoadSourceFile(State& s, const ProgressFn& progress, const FreshBufferFn& fresh) {
+void LoadSourceFile(SourceFile& source, const ProgressFn& progress, const FreshBufferFn& fresh) {
     std::error_code ec;
-    const std::filesystem::path path(s.SourcePath);
+    const std::filesystem::path path(source.SourcePath);
     errno = 0;
-    FilePtr file(std::fopen(s.SourcePath.c_str(), "rb"));
-    if (!file) FailOpen(s, errno != 0 ? std::strerror(errno) : "The file could not be opened.");
+    FilePtr file(std::fopen(source.SourcePath.c_str(), "rb"));
+    if (!file) FailOpen(source, errno != 0 ? std::strerror(errno) : "The file could not be opened.");
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) FailOpen(s, ec.message());
+    if (ec) FailOpen(source, ec.message());
     // Frame offsets are signed 32-bit: a larger file could not be indexed.
     if (size > static_cast<std::uintmax_t>(std::numeric_limits<int32_t>::max())) {
-        FailOpen(s, "The file is too large: files of 2 GiB or more are not supported.");
+        FailOpen(source, "The file is too large: files of 2 GiB or more are not supported.");
     }
     const auto total = static_cast<size_t>(size);
 
@@ -157,7 +153,7 @@ void LoadSourceFile(State& s, const ProgressFn& progress, const FreshBufferFn& f
         data.reserve(total);
         chunk.resize(std::min(LoadChunkBytes, total));
     } catch (const std::bad_alloc&) {
-        FailOpen(s, "There is not enough memory to load it.");
+        FailOpen(source, "There is not enough memory to load it.");
     }
     // The reserved storage, still empty: nothing has touched its pages yet.
     if (fresh && total > 0) fresh(data.data(), total);
@@ -167,84 +163,58 @@ void LoadSourceFile(State& s, const ProgressFn& progress, const FreshBufferFn& f
     // buffer first would fill the whole file's size with zeros, a pass over
     // memory that costs about as much as the read itself.
     size_t done = 0;
-    try {
-        while (done < total) {
-            const size_t want = std::min(LoadChunkBytes, total - done);
-            const size_t got = std::fread(chunk.data(), 1, want, file.get());
-            data.insert(data.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-            done += got;
-            if (got < want) {
-                const bool failed = std::ferror(file.get()) != 0;
-                const int err = errno;
-                throw SarvelloError("Cannot read file \"" + s.SourcePath + "\". " +
-                                    (failed && err != 0 ? std::string(std::strerror(err))
-                                                        : std::string("The file ended before its size was read.")));
-            }
-            s.TransferOffset = static_cast<uint32_t>(done);
-            s.ProgressPercent = static_cast<double>(done) / static_cast<double>(total) * 100.0;
-            if (progress) progress(s.ProgressPercent);
+    while (done < total) {
+        const size_t want = std::min(LoadChunkBytes, total - done);
+        const size_t got = std::fread(chunk.data(), 1, want, file.get());
+        data.insert(data.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        done += got;
+        if (got < want) {
+            const bool failed = std::ferror(file.get()) != 0;
+            const int err = errno;
+            throw SarvelloError("Cannot read file \"" + source.SourcePath + "\". " +
+                                (failed && err != 0 ? std::string(std::strerror(err))
+                                                    : std::string("The file ended before its size was read.")));
         }
-    } catch (...) {
-        s.ProgressPercent = 0.0;
-        throw;
+        if (progress) progress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
     }
     file.reset();
 
-    s.FileData = std::move(data);
-    s.FileSize = static_cast<uint32_t>(total);
-    NoteSourceTags(s);
-    s.ProgressPercent = 0.0;
+    source.FileData = std::move(data);
+    source.FileSize = static_cast<uint32_t>(total);
+    NoteSourceTags(source);
 }
 
-void NoteSourceTags(State& s) {
-    const auto& d = s.FileData;
+void NoteSourceTags(SourceFile& source) {
+    const auto& d = source.FileData;
     const size_t total = d.size();
     const auto id3v2 = Id3v2TagSize(d);
-    s.HasId3v2 = id3v2.has_value();
-    if (id3v2) s.Id3v2Size = static_cast<int32_t>(*id3v2);
-    s.SourceTag.fill(0);
-    s.HasId3v1 = false;
-    if (total >= s.SourceTag.size()) {
-        std::copy(d.end() - static_cast<std::ptrdiff_t>(s.SourceTag.size()), d.end(), s.SourceTag.begin());
-        s.HasId3v1 = HasTagIdentifier(s.SourceTag);
+    source.HasId3v2 = id3v2.has_value();
+    if (id3v2) source.Id3v2Size = static_cast<int32_t>(*id3v2);
+    source.SourceTag.fill(0);
+    source.HasId3v1 = false;
+    if (total >= source.SourceTag.size()) {
+        std::copy(d.end() - static_cast<std::ptrdiff_t>(source.SourceTag.size()), d.end(), source.SourceTag.begin());
+        source.HasId3v1 = HasTagIdentifier(source.SourceTag);
     }
 }
 
-int32_t ScanForHeader(const State& s, int32_t from) {
-    const int64_t limit = std::min<int64_t>(HeaderScanLimit, DataSize(s) - 4);
+int32_t ScanForHeader(const SourceFile& source, int32_t from) {
+    const int64_t limit = std::min<int64_t>(HeaderScanLimit, source.DataSize() - 4);
     if (from >= limit) return from;
     for (int64_t p = std::max<int64_t>(from, 0); p < limit; ++p) {
-        if (HeaderPlausible(s.FileData, p)) return static_cast<int32_t>(p);
+        if (HeaderPlausible(source.FileData, p)) return static_cast<int32_t>(p);
     }
     return static_cast<int32_t>(limit);
 }
 
-bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset) {
-    if (!HeaderPlausible(data, offset)) return false;
-    const auto at = static_cast<size_t>(offset);
-    const MpegHeader h = DecodeMpegHeader(data[at + 1], data[at + 2], data[at + 3]);
-    if (h.Layer != MpegLayerId::Layer3 || h.SideInfoSize == 0) return false;  // only Layer III streams carry them
-    const auto sideInfo = static_cast<size_t>(h.SideInfoSize);
-    // The tag sits where the side information of a frame without CRC ends,
-    // whether or not the frame has a CRC, and everything between the CRC
-    // field and the tag is zero. Encoders write it so, and the decoder looks
-    // for exactly this.
-    const size_t tag = at + 4 + sideInfo;
-    if (tag + 8 > data.size()) return false;
-    for (size_t i = at + 6; i < tag; ++i) {
-        if (data[i] != 0) return false;
-    }
-    return std::memcmp(&data[tag], "Xing", 4) == 0 || std::memcmp(&data[tag], "Info", 4) == 0;
-}
-
-void FindFirstFrame(State& s) {
-    const int32_t start = s.HasId3v2 ? s.Id3v2Size : 0;
-    const int64_t size = DataSize(s);
-    const FrameDecoderState savedDecoder = s.Decoder;
-    const int32_t savedChannels = s.Channels;
+void FindFirstFrame(const SourceFile& source, StreamInfo& stream) {
+    const int32_t start = source.HasId3v2 ? source.Id3v2Size : 0;
+    const int64_t size = source.DataSize();
+    const FrameDecoderState savedDecoder = stream.Decoder;
+    const int32_t savedChannels = stream.Channels;
     auto fail = [&](const std::string& why) {
-        s.Decoder = savedDecoder;
-        s.Channels = savedChannels;
+        stream.Decoder = savedDecoder;
+        stream.Channels = savedChannels;
         throw SarvelloError(why);
     };
 
@@ -257,15 +227,15 @@ void FindFirstFrame(State& s) {
     int64_t first = -1;
     while (first < 0) {
         if (from < 0 || from > size - 4 || from > std::numeric_limits<int32_t>::max()) {
-            fail("No MPEG audio frame was found in \"" + s.SourcePath + "\".");
+            fail("No MPEG audio frame was found in \"" + source.SourcePath + "\".");
         }
-        const int64_t p = ScanForHeader(s, static_cast<int32_t>(from));
-        if (!HeaderPlausible(s.FileData, p)) {
+        const int64_t p = ScanForHeader(source, static_cast<int32_t>(from));
+        if (!HeaderPlausible(source.FileData, p)) {
             from = std::max(from, p) + 1;
             continue;
         }
-        DecodeFirstFrame(s, p);
-        if (s.Decoder.FrameLength >= 4 && HeaderPlausible(s.FileData, p + s.Decoder.FrameLength)) {
+        DecodeFirstFrame(source, stream, p);
+        if (stream.Decoder.FrameLength >= 4 && HeaderPlausible(source.FileData, p + stream.Decoder.FrameLength)) {
             first = p;
         } else {
             from = p + 1;
@@ -273,84 +243,88 @@ void FindFirstFrame(State& s) {
     }
     // An information frame carries no audio and is not decoded: the audio
     // starts with the frame after it.
-    if (IsInformationFrame(s.FileData, first)) {
-        first += s.Decoder.FrameLength;
-        DecodeFirstFrame(s, first);
+    if (IsInformationFrame(source.FileData, first)) {
+        first += stream.Decoder.FrameLength;
+        DecodeFirstFrame(source, stream, first);
     }
-    s.FrameSearchStart = start;
-    s.FirstFrameOffset = static_cast<int32_t>(first);
+    stream.FrameSearchStart = start;
+    stream.FirstFrameOffset = static_cast<int32_t>(first);
 }
 
-void ComputeTotals(State& s) {
-    const int32_t spf = MpegSamplesPerFrame(s.Decoder.MpegVersion, s.Decoder.MpegLayer);
+void ComputeTotals(StreamInfo& stream) {
+    const int32_t spf = MpegSamplesPerFrame(stream.Decoder.MpegVersion, stream.Decoder.MpegLayer);
     if (spf == 0) {
         throw SarvelloError("The MPEG version or layer of the first frame is not known, so the frames cannot be counted.");
     }
-    if (s.Channels <= 0) {
+    if (stream.Channels <= 0) {
         throw SarvelloError("The channel count of the stream is not known, so the frames cannot be counted.");
     }
-    const double bytesPerFrame = static_cast<double>(spf) * 2.0 * static_cast<double>(s.Channels);
-    const double frames = std::nearbyint(static_cast<double>(s.DecodedLength) / bytesPerFrame);
+    const double bytesPerFrame = static_cast<double>(spf) * 2.0 * static_cast<double>(stream.Channels);
+    const double frames = std::nearbyint(static_cast<double>(stream.DecodedLength) / bytesPerFrame);
     // Frame numbers are 32-bit throughout (cut lines, offsets, the peak table).
     if (frames > static_cast<double>(INT32_MAX)) {
         throw SarvelloError("The file is too long: it has more frames than the program can index.");
     }
-    s.SamplesPerFrame = spf;
-    if (s.Decoder.HeaderSampleRate != 0) {
-        s.FrameDuration = static_cast<double>(spf) / static_cast<double>(s.Decoder.HeaderSampleRate);
+    stream.SamplesPerFrame = spf;
+    if (stream.Decoder.HeaderSampleRate != 0) {
+        stream.FrameDuration = static_cast<double>(spf) / static_cast<double>(stream.Decoder.HeaderSampleRate);
     }
-    s.FrameCount = static_cast<uint32_t>(frames);
+    stream.FrameCount = static_cast<uint32_t>(frames);
 }
 
-std::string StreamInfoText(const State& s) {
-    const FrameDecoderState& d = s.Decoder;
+std::string StreamInfoText(const StreamInfo& stream) {
+    const FrameDecoderState& d = stream.Decoder;
     return std::string("MPEG-") + MpegVersionText(d.MpegVersion) + "   Layer" + MpegLayerText(d.MpegLayer) + "   " +
-           std::to_string(d.DisplayBitrate) + "kbps   " + d.ChannelModeText + "   " + std::to_string(s.SampleRate) +
-           "Hz   " + TimeToText(true, s.DurationSeconds);
+           std::to_string(d.DisplayBitrate) + "kbps   " + d.ChannelModeText + "   " +
+           std::to_string(stream.SampleRate) + "Hz   " + TimeToText(true, stream.DurationSeconds);
 }
 
-void AllocateFrameTables(State& s) {
-    const size_t frames = s.FrameCount;
-    const size_t peaks = 2 * frames + 11;
-    s.FrameOffsets.assign(frames, 0);
-    s.PeakMaxLeft.assign(peaks, 0);
-    s.PeakMinLeft.assign(peaks, 0);
-    s.PeakMaxRight.assign(peaks, 0);
-    s.PeakMinRight.assign(peaks, 0);
+void AllocateFrameTables(uint32_t frameCount, FrameIndex& frames, PeakTable& peaks) {
+    const size_t count = frameCount;
+    const size_t peakEntries = 2 * count + 11;
+    frames.FrameOffsets.assign(count, 0);
+    peaks.PeakMaxLeft.assign(peakEntries, 0);
+    peaks.PeakMinLeft.assign(peakEntries, 0);
+    peaks.PeakMaxRight.assign(peakEntries, 0);
+    peaks.PeakMinRight.assign(peakEntries, 0);
 }
 
-void WalkFrames(State& s, FrameViewerData* viewer) {
-    if (s.FrameOffsets.size() < s.FrameCount) s.FrameOffsets.resize(s.FrameCount, 0);
-    const int64_t size = DataSize(s);
-    const StreamContinuation stream{ParseMpegHeaderAt(s.FileData, s.FirstFrameOffset), s.Decoder.FreeFormatLength};
-    int64_t scan = s.FirstFrameOffset;
+void WalkFrames(const SourceFile& source, StreamInfo& stream, FrameIndex& frames, FrameViewerData* viewer) {
+    if (frames.FrameOffsets.size() < stream.FrameCount) frames.FrameOffsets.resize(stream.FrameCount, 0);
+    const int64_t size = source.DataSize();
+    const StreamContinuation continuation{ParseMpegHeaderAt(source.FileData, stream.FirstFrameOffset),
+                                          stream.Decoder.FreeFormatLength};
+    int64_t scan = stream.FirstFrameOffset;
     int32_t counter = 0;
-    for (uint32_t i = 0; i < s.FrameCount; ++i) {
+    for (uint32_t i = 0; i < stream.FrameCount; ++i) {
         if (scan < 0 || scan > size - 4) break;
-        int32_t length = stream.FrameAt(s.FileData, scan);
+        int32_t length = continuation.FrameAt(source.FileData, scan);
         if (length == 0) {
             // Junk where a frame should start: go on at the next real frame.
-            scan = Resync(s, stream, scan);
+            scan = Resync(source, continuation, scan);
             if (scan < 0) {
                 scan = size;
                 break;
             }
-            length = stream.FrameAt(s.FileData, scan);
+            length = continuation.FrameAt(source.FileData, scan);
         }
         // A frame the data ends inside is not decoded: it is not indexed.
         if (scan + length > size) break;
-        s.ScanOffset = static_cast<int32_t>(scan);
-        s.FrameOffsets[i] = s.ScanOffset;
-        ComputeFrameLength(s, s.ScanOffset);
-        ReadGlobalGains(s, s.ScanOffset);
+        frames.ScanOffset = static_cast<int32_t>(scan);
+        frames.FrameOffsets[i] = frames.ScanOffset;
+        ComputeFrameLength(source, stream.Decoder, frames.ScanOffset);
+        ReadGlobalGains(source, stream, frames.ScanOffset);
         if (viewer != nullptr && i < static_cast<uint32_t>(FrameViewerData::RowCount)) {
-            viewer->RecordViewerRow(static_cast<int>(i), s);
+            viewer->RecordViewerRow(static_cast<int>(i), source, frames.ScanOffset, stream.Decoder.FrameGains);
         }
         scan += length;
         ++counter;
     }
-    s.IndexedFrameCount = counter;
-    s.ScanOffset = static_cast<int32_t>(std::clamp<int64_t>(scan, 0, std::numeric_limits<int32_t>::max()));
+    frames.IndexedFrameCount = counter;
+    // The decoder state read the last indexed frame last: its length is where
+    // the indexed audio ends.
+    frames.LastFrameLength = counter > 0 ? stream.Decoder.FrameLength : 0;
+    frames.ScanOffset = static_cast<int32_t>(std::clamp<int64_t>(scan, 0, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace sarvello

@@ -174,8 +174,8 @@ void TForm1::AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormAbout* a
     if (FormViewer != nullptr) {
         FormViewer->SetContentSource([this] {
             ViewerContent content;
-            content.Rows = ViewerData.Rows(St);
-            content.Summary = ViewerData.SummaryLines(St);
+            content.Rows = ViewerData.Rows(St, St.FrameCount);
+            content.Summary = ViewerData.SummaryLines(St, St, St);
             return content;
         });
     }

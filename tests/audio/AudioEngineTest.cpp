@@ -140,13 +140,15 @@ TEST(PeakPassOverEngine, PeaksAreThePerFrameExtremesOfTheDecodedPcm) {
         std::vector<int16_t> pcm(static_cast<size_t>(len / 2));
         ASSERT_EQ(engine.ChannelGetData(ref, pcm.data(), static_cast<uint32_t>(len)), len);
 
-        State st;
+        StreamInfo st;
         st.Channels = walk.channels;
         st.SamplesPerFrame = walk.samplesPerFrame;
         st.FrameCount = static_cast<uint32_t>(walk.audioFrames);
+        PeakTable peaks;
+        ProgressState progress;
         uint32_t h = engine.StreamCreateMemory(bytes.data(), bytes.size(), true);
         EnginePcmSource source(engine, h);
-        RunPeakPass(st, source);
+        RunPeakPass(st, peaks, progress, source);
 
         const size_t spf = static_cast<size_t>(walk.samplesPerFrame);
         const size_t ch = static_cast<size_t>(walk.channels);
@@ -160,17 +162,17 @@ TEST(PeakPassOverEngine, PeaksAreThePerFrameExtremesOfTheDecodedPcm) {
                 maxR = std::max(maxR, r), minR = std::min(minR, r);
             }
             SCOPED_TRACE(j);
-            ASSERT_EQ(st.PeakMaxLeft[j], maxL);
-            ASSERT_EQ(st.PeakMinLeft[j], minL);
-            ASSERT_EQ(st.PeakMaxRight[j], maxR);
-            ASSERT_EQ(st.PeakMinRight[j], minR);
+            ASSERT_EQ(peaks.PeakMaxLeft[j], maxL);
+            ASSERT_EQ(peaks.PeakMinLeft[j], minL);
+            ASSERT_EQ(peaks.PeakMaxRight[j], maxR);
+            ASSERT_EQ(peaks.PeakMinRight[j], minR);
             anyNonSilent = anyNonSilent || maxL > 1000;
         }
         EXPECT_TRUE(anyNonSilent);
         if (ch == 1) {
             for (size_t j = 0; j < st.FrameCount; ++j) {
-                EXPECT_EQ(st.PeakMaxRight[j], 0);
-                EXPECT_EQ(st.PeakMinRight[j], 0);
+                EXPECT_EQ(peaks.PeakMaxRight[j], 0);
+                EXPECT_EQ(peaks.PeakMinRight[j], 0);
             }
         }
     }

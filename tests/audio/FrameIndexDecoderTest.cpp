@@ -127,22 +127,26 @@ TEST(FrameIndexAgainstDecoder, EveryAcceptedFixture) {
         ASSERT_FALSE(decoded.positions.empty());
         ASSERT_LT(decoded.pcmBytes, uint64_t{1} << 32);
 
-        State s;
-        s.SourcePath = path;
-        LoadSourceFile(s);
-        FindFirstFrame(s);
+        SourceFile source;
+        StreamInfo s;
+        FrameIndex frames;
+        PeakTable peaks;
+        ProgressState progress;
+        source.SourcePath = path;
+        LoadSourceFile(source);
+        FindFirstFrame(source, s);
         s.DecodedLength = static_cast<uint32_t>(decoded.pcmBytes);
         ComputeTotals(s);
-        AllocateFrameTables(s);
-        WalkFrames(s);
+        AllocateFrameTables(s.FrameCount, frames, peaks);
+        WalkFrames(source, s, frames);
 
         EXPECT_EQ(s.FrameCount, decoded.positions.size());
-        EXPECT_EQ(static_cast<size_t>(s.IndexedFrameCount), decoded.positions.size());
+        EXPECT_EQ(static_cast<size_t>(frames.IndexedFrameCount), decoded.positions.size());
         EXPECT_EQ(s.FirstFrameOffset, decoded.positions.front());
         size_t mismatches = 0;
-        for (size_t i = 0; i < decoded.positions.size() && i < s.FrameOffsets.size(); ++i) {
-            if (s.FrameOffsets[i] != decoded.positions[i] && ++mismatches <= 3) {
-                ADD_FAILURE() << "frame " << i << ": walk " << s.FrameOffsets[i] << ", decoder "
+        for (size_t i = 0; i < decoded.positions.size() && i < frames.FrameOffsets.size(); ++i) {
+            if (frames.FrameOffsets[i] != decoded.positions[i] && ++mismatches <= 3) {
+                ADD_FAILURE() << "frame " << i << ": walk " << frames.FrameOffsets[i] << ", decoder "
                               << decoded.positions[i];
             }
         }
@@ -153,10 +157,11 @@ TEST(FrameIndexAgainstDecoder, EveryAcceptedFixture) {
         ParallelPeakOptions runs;
         runs.Workers = 2;
         runs.RunStarts = {s.FrameCount / 3, s.FrameCount / 3 * 2};
-        RunParallelPeakPass(s, {}, {}, runs);
+        RunParallelPeakPass(source, s, frames, peaks, progress, {}, {}, runs);
         size_t peakMismatches = 0;
         for (size_t j = 0; j < decoded.extremes.size() && j < s.FrameCount; ++j) {
-            const Extremes table{s.PeakMaxLeft[j], s.PeakMinLeft[j], s.PeakMaxRight[j], s.PeakMinRight[j]};
+            const Extremes table{peaks.PeakMaxLeft[j], peaks.PeakMinLeft[j], peaks.PeakMaxRight[j],
+                                 peaks.PeakMinRight[j]};
             const Extremes& want = decoded.extremes[j];
             if (!(table == want) && ++peakMismatches <= 3) {
                 ADD_FAILURE() << "peaks of frame " << j << ": table " << table.maxLeft << "/" << table.minLeft << " "

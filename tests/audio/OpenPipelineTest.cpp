@@ -28,7 +28,10 @@ TEST(OpenPipeline, RunsTheStagesInOrderWithTheHookBetweenThem) {
     std::vector<OpenStage> stages;
     FrameViewerData viewer;
     OpenHooks hooks;
-    hooks.LoadProgress = [&](double p) { load.push_back(p); };
+    hooks.LoadProgress = [&](double p) {
+        load.push_back(p);
+        EXPECT_DOUBLE_EQ(st->ProgressPercent, p);  // the state shows the same value meanwhile
+    };
     hooks.PeakProgress = [&](double p) { peaks.push_back(p); };
     hooks.PeakStatus = [&](const std::string& t) { texts.push_back(t); };
     hooks.Viewer = &viewer;
@@ -56,6 +59,9 @@ TEST(OpenPipeline, RunsTheStagesInOrderWithTheHookBetweenThem) {
             case OpenStage::Tag: EXPECT_EQ(st->PartTags[1][0], 'T'); break;
             case OpenStage::Walk:
                 EXPECT_EQ(st->IndexedFrameCount, static_cast<int32_t>(st->FrameCount));
+                // Where the part writer ends the last part: the decoder's length of the last frame.
+                EXPECT_EQ(st->LastFrameLength, st->Decoder.FrameLength);
+                EXPECT_GT(st->LastFrameLength, 0);
                 EXPECT_TRUE(peaks.empty());
                 break;
             case OpenStage::Peaks:
@@ -77,7 +83,7 @@ TEST(OpenPipeline, RunsTheStagesInOrderWithTheHookBetweenThem) {
     EXPECT_EQ(load.back(), 100.0);
     EXPECT_EQ(texts.front(), "Calculating Peaks");
     EXPECT_TRUE(std::is_sorted(peaks.begin(), peaks.end()));
-    EXPECT_FALSE(viewer.Rows(*st).empty());
+    EXPECT_FALSE(viewer.Rows(*st, st->FrameCount).empty());
     // One part from frame 0 over the whole file.
     EXPECT_EQ(st->PartCount, 1);
     EXPECT_EQ(st->CutFrames[1], 0);
@@ -139,6 +145,7 @@ TEST(OpenPipeline, ARefusedProbeKeepsThePreviousFileButClearsTheCounts) {
         EXPECT_EQ(st->FileData, data);
         EXPECT_EQ(st->PeakMaxLeft, peaks);
         EXPECT_EQ(st->Channels, 1);
+        EXPECT_EQ(st->ProgressPercent, 0.0);
     }
     EXPECT_EQ(engine.StreamCount(), 0u);
 }

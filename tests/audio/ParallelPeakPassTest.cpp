@@ -27,19 +27,33 @@ using namespace sarvello;
 
 namespace {
 
+// The parts the pass reads and writes.
+struct PassParts {
+    SourceFile Source;
+    StreamInfo Stream;
+    FrameIndex Frames;
+    PeakTable Peaks;
+    ProgressState Progress;
+};
+
 // Every stage of the open sequence before the peak pass.
-std::unique_ptr<State> Walked(const std::string& path) {
-    auto st = std::make_unique<State>();
-    st->SourcePath = path;
+std::unique_ptr<PassParts> Walked(const std::string& path) {
+    auto st = std::make_unique<PassParts>();
+    st->Source.SourcePath = path;
     AudioEngine engine;
     engine.Init();
-    if (!ProbeFile(*st, ProbeWithEngine(engine, path))) throw std::runtime_error("not MP3: " + path);
-    LoadSourceFile(*st);
-    FindFirstFrame(*st);
-    ComputeTotals(*st);
-    AllocateFrameTables(*st);
-    WalkFrames(*st);
+    if (!ProbeFile(st->Stream, ProbeWithEngine(engine, path))) throw std::runtime_error("not MP3: " + path);
+    LoadSourceFile(st->Source);
+    FindFirstFrame(st->Source, st->Stream);
+    ComputeTotals(st->Stream);
+    AllocateFrameTables(st->Stream.FrameCount, st->Frames, st->Peaks);
+    WalkFrames(st->Source, st->Stream, st->Frames);
     return st;
+}
+
+ParallelPeakReport RunPass(PassParts& st, const ProgressFn& progress = {}, const StatusTextFn& status = {},
+                           const ParallelPeakOptions& options = {}) {
+    return RunParallelPeakPass(st.Source, st.Stream, st.Frames, st.Peaks, st.Progress, progress, status, options);
 }
 
 struct Table {
@@ -47,16 +61,20 @@ struct Table {
     bool operator==(const Table&) const = default;
 };
 
-Table TableOf(const State& st) { return {st.PeakMaxLeft, st.PeakMinLeft, st.PeakMaxRight, st.PeakMinRight}; }
+Table TableOf(const PassParts& st) {
+    const PeakTable& t = st.Peaks;
+    return {t.PeakMaxLeft, t.PeakMinLeft, t.PeakMaxRight, t.PeakMinRight};
+}
 
 // The table of the sequential pass over one decode of FileData.
-Table Reference(const State& walked) {
-    auto st = std::make_unique<State>(walked);
+Table Reference(const PassParts& walked) {
+    auto st = std::make_unique<PassParts>(walked);
     AudioEngine engine;
     engine.Init();
-    const uint32_t handle = engine.StreamCreateMemory(st->FileData.data(), st->FileData.size(), true);
+    const auto& data = st->Source.FileData;
+    const uint32_t handle = engine.StreamCreateMemory(data.data(), data.size(), true);
     EnginePcmSource source(engine, handle);
-    RunPeakPass(*st, source);
+    RunPeakPass(st->Stream, st->Peaks, st->Progress, source);
     if (handle != 0) engine.StreamFree(handle);
     return TableOf(*st);
 }
@@ -109,19 +127,19 @@ TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
         SCOPED_TRACE(name);
         const auto walked = Walked(fixtures::Path(name));
         const Table expected = Reference(*walked);
-        ASSERT_GT(walked->FrameCount, 20u);
-        for (uint32_t start = 1; start < walked->FrameCount; ++start) {
+        ASSERT_GT(walked->Stream.FrameCount, 20u);
+        for (uint32_t start = 1; start < walked->Stream.FrameCount; ++start) {
             // The one long fixture: its first frames, then a sample of starts.
-            if (walked->FrameCount > 100 && start > 20 && start % 7 != 0) continue;
-            auto st = std::make_unique<State>(*walked);
+            if (walked->Stream.FrameCount > 100 && start > 20 && start % 7 != 0) continue;
+            auto st = std::make_unique<PassParts>(*walked);
             ParallelPeakOptions options;
             options.Workers = 2;
             options.RunStarts = {start};
-            const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+            const ParallelPeakReport report = RunPass(*st, {}, {}, options);
             const Table got = TableOf(*st);
             ASSERT_EQ(got, expected) << "second run from frame " << start << ", " << FirstDifference(got, expected);
             // Only a start beyond the index may not be a run of its own.
-            const bool split = start < static_cast<uint32_t>(walked->IndexedFrameCount);
+            const bool split = start < static_cast<uint32_t>(walked->Frames.IndexedFrameCount);
             EXPECT_EQ(report.Runs, split ? 2u : 1u) << start;
             EXPECT_EQ(report.RedoneRuns, 0u) << start;
             EXPECT_FALSE(report.Sequential) << start;
@@ -135,11 +153,11 @@ TEST(ParallelPeakPass, ManyShortRunsOnFewerWorkers) {
         const auto walked = Walked(fixtures::Path(name));
         const Table expected = Reference(*walked);
         for (uint32_t every : {1u, 3u, 17u}) {
-            auto st = std::make_unique<State>(*walked);
+            auto st = std::make_unique<PassParts>(*walked);
             ParallelPeakOptions options;
             options.Workers = 3;
-            for (uint32_t f = every; f < walked->FrameCount; f += every) options.RunStarts.push_back(f);
-            const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+            for (uint32_t f = every; f < walked->Stream.FrameCount; f += every) options.RunStarts.push_back(f);
+            const ParallelPeakReport report = RunPass(*st, {}, {}, options);
             EXPECT_EQ(TableOf(*st), expected) << "a run every " << every << " frames";
             EXPECT_EQ(report.Runs, options.RunStarts.size() + 1);
             EXPECT_EQ(report.Workers, std::min<size_t>(3, report.Runs));
@@ -154,14 +172,14 @@ TEST(ParallelPeakPass, AGeneratedFileOfMinutesSplitsOverAllWorkers) {
     const auto walked = Walked(path);
     const Table expected = Reference(*walked);
     for (unsigned workers : {0u, 2u, 5u}) {
-        auto st = std::make_unique<State>(*walked);
+        auto st = std::make_unique<PassParts>(*walked);
         ParallelPeakOptions options;
         options.Workers = workers;
-        const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+        const ParallelPeakReport report = RunPass(*st, {}, {}, options);
         const Table got = TableOf(*st);
         EXPECT_EQ(got, expected) << workers << " workers, " << FirstDifference(got, expected);
         const unsigned wanted = workers != 0 ? workers : std::max(std::thread::hardware_concurrency(), 1u);
-        EXPECT_EQ(report.Runs, PlanPeakRuns(*walked, wanted, 500).size());
+        EXPECT_EQ(report.Runs, PlanPeakRuns(walked->Source, walked->Stream, walked->Frames, wanted, 500).size());
         EXPECT_EQ(report.Workers, std::min<size_t>(wanted, report.Runs));
         if (wanted > 1) {
             EXPECT_GT(report.Runs, size_t{wanted});
@@ -173,7 +191,7 @@ TEST(ParallelPeakPass, AGeneratedFileOfMinutesSplitsOverAllWorkers) {
 TEST(ParallelPeakPass, ProgressAndTextsComeOnTheCallingThreadWithTheOnePointRule) {
     const auto walked = Walked(fixtures::Path("sample.mp3"));
     const Table expected = Reference(*walked);
-    auto st = std::make_unique<State>(*walked);
+    auto st = std::make_unique<PassParts>(*walked);
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<double> percents;
     std::vector<std::string> texts;
@@ -182,27 +200,27 @@ TEST(ParallelPeakPass, ProgressAndTextsComeOnTheCallingThreadWithTheOnePointRule
     auto progress = [&](double p) {
         elsewhere |= std::this_thread::get_id() != caller;
         percents.push_back(p);
-        EXPECT_EQ(p, st->ProgressPercent);
+        EXPECT_EQ(p, st->Progress.ProgressPercent);
         // What the table shows meanwhile is either still empty or final.
-        for (size_t j = 0; j < st->FrameCount; ++j) {
-            const bool untouched = st->PeakMaxLeft[j] == 0 && st->PeakMinLeft[j] == 0 &&
-                                   st->PeakMaxRight[j] == 0 && st->PeakMinRight[j] == 0;
-            const bool final = st->PeakMaxLeft[j] == expected.maxLeft[j] &&
-                               st->PeakMinLeft[j] == expected.minLeft[j] &&
-                               st->PeakMaxRight[j] == expected.maxRight[j] &&
-                               st->PeakMinRight[j] == expected.minRight[j];
+        for (size_t j = 0; j < st->Stream.FrameCount; ++j) {
+            const bool untouched = st->Peaks.PeakMaxLeft[j] == 0 && st->Peaks.PeakMinLeft[j] == 0 &&
+                                   st->Peaks.PeakMaxRight[j] == 0 && st->Peaks.PeakMinRight[j] == 0;
+            const bool final = st->Peaks.PeakMaxLeft[j] == expected.maxLeft[j] &&
+                               st->Peaks.PeakMinLeft[j] == expected.minLeft[j] &&
+                               st->Peaks.PeakMaxRight[j] == expected.maxRight[j] &&
+                               st->Peaks.PeakMinRight[j] == expected.minRight[j];
             wrongPeak |= !untouched && !final;
         }
     };
     auto status = [&](const std::string& t) {
         elsewhere |= std::this_thread::get_id() != caller;
         texts.push_back(t);
-        shownWhen.push_back(st->ProgressPercent);
+        shownWhen.push_back(st->Progress.ProgressPercent);
     };
     ParallelPeakOptions options;
     options.Workers = 2;
     options.RunStarts = {100, 200, 300};
-    RunParallelPeakPass(*st, progress, status, options);
+    RunPass(*st, progress, status, options);
 
     EXPECT_FALSE(elsewhere);
     EXPECT_FALSE(wrongPeak);
@@ -220,8 +238,8 @@ TEST(ParallelPeakPass, ProgressAndTextsComeOnTheCallingThreadWithTheOnePointRule
         }
     }
     EXPECT_EQ(texts.back(), PeakProgressText(383.0 / 384.0 * 100.0));
-    EXPECT_EQ(st->LastShownPercent, shownWhen.back());
-    EXPECT_EQ(st->ProgressPercent, 0.0);
+    EXPECT_EQ(st->Progress.LastShownPercent, shownWhen.back());
+    EXPECT_EQ(st->Progress.ProgressPercent, 0.0);
 }
 
 TEST(ParallelPeakPass, RunsWhoseStartCannotBeConfirmedAreDecodedOnFromAConfirmedOne) {
@@ -230,12 +248,13 @@ TEST(ParallelPeakPass, RunsWhoseStartCannotBeConfirmedAreDecodedOnFromAConfirmed
     // numbered from the index and are decoded again from the run before.
     const auto walked = Walked(fixtures::Path("sample.mp3"));
     const Table expected = Reference(*walked);
-    auto st = std::make_unique<State>(*walked);
-    for (size_t i = 150; i + 1 < st->FrameOffsets.size(); ++i) st->FrameOffsets[i] = st->FrameOffsets[i + 1];
+    auto st = std::make_unique<PassParts>(*walked);
+    std::vector<int32_t>& offsets = st->Frames.FrameOffsets;
+    for (size_t i = 150; i + 1 < offsets.size(); ++i) offsets[i] = offsets[i + 1];
     ParallelPeakOptions options;
     options.Workers = 2;
     options.RunStarts = {100, 200, 300};
-    const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+    const ParallelPeakReport report = RunPass(*st, {}, {}, options);
     EXPECT_EQ(TableOf(*st), expected);
     EXPECT_EQ(report.RedoneRuns, 2u);
     EXPECT_FALSE(report.Sequential);
@@ -244,37 +263,40 @@ TEST(ParallelPeakPass, RunsWhoseStartCannotBeConfirmedAreDecodedOnFromAConfirmed
 TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
     struct Case {
         const char* what;
-        void (*change)(State&);
+        void (*change)(PassParts&);
         uint32_t runStart;
         bool sequential;
     } cases[] = {
         // Frames of another size than the pass measures: the one decode's
         // frames straddle the decoder's, and so must the table's.
-        {"channel count other than the decoder's", [](State& s) { s.Channels = 1; }, 150, true},
-        {"samples per frame other than the decoder's", [](State& s) { s.SamplesPerFrame = 576; }, 150, true},
+        {"channel count other than the decoder's", [](PassParts& s) { s.Stream.Channels = 1; }, 150, true},
+        {"samples per frame other than the decoder's", [](PassParts& s) { s.Stream.SamplesPerFrame = 576; }, 150,
+         true},
         // Nothing decodable: every frame measures as silence.
-        {"data that is not MP3", [](State& s) { std::fill(s.FileData.begin(), s.FileData.end(), uint8_t{0x55}); },
-         150, true},
-        {"no data", [](State& s) { s.FileData.clear(); }, 150, true},
+        {"data that is not MP3",
+         [](PassParts& s) { std::fill(s.Source.FileData.begin(), s.Source.FileData.end(), uint8_t{0x55}); }, 150, true},
+        {"no data", [](PassParts& s) { s.Source.FileData.clear(); }, 150, true},
         // The index reaches past the data: the one decode ends early. A run
         // that starts beyond the end cannot be placed; one before it can, and
         // the last run measures silence where the data has ended.
-        {"data cut in half, run beyond", [](State& s) { s.FileData.resize(s.FileData.size() / 2); }, 250, true},
-        {"data cut in half, run before", [](State& s) { s.FileData.resize(s.FileData.size() / 2); }, 150, false},
+        {"data cut in half, run beyond", [](PassParts& s) { s.Source.FileData.resize(s.Source.FileData.size() / 2); },
+         250, true},
+        {"data cut in half, run before", [](PassParts& s) { s.Source.FileData.resize(s.Source.FileData.size() / 2); },
+         150, false},
     };
     const auto walked = Walked(fixtures::Path("sample.mp3"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto st = std::make_unique<State>(*walked);
+        auto st = std::make_unique<PassParts>(*walked);
         c.change(*st);
         const Table expected = Reference(*st);
         ParallelPeakOptions options;
         options.Workers = 2;
         options.RunStarts = {c.runStart};
-        const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+        const ParallelPeakReport report = RunPass(*st, {}, {}, options);
         EXPECT_EQ(TableOf(*st), expected);
         EXPECT_EQ(report.Sequential, c.sequential);
-        EXPECT_EQ(st->ProgressPercent, 0.0);
+        EXPECT_EQ(st->Progress.ProgressPercent, 0.0);
     }
 }
 
@@ -282,23 +304,23 @@ TEST(ParallelPeakPass, ProgressGoesOnFromWhereTheRunsLeftItWhenOneDecodeTakesOve
     // The first run measures half the file before the second, beyond the
     // data's end, sends the pass back to one decode of the whole file.
     const auto walked = Walked(fixtures::Path("sample.mp3"));
-    auto st = std::make_unique<State>(*walked);
-    st->FileData.resize(st->FileData.size() / 2);
+    auto st = std::make_unique<PassParts>(*walked);
+    st->Source.FileData.resize(st->Source.FileData.size() / 2);
     const Table expected = Reference(*st);
     std::vector<double> percents, shown, textsWhen;
     std::vector<std::string> texts;
     auto progress = [&](double p) {
         percents.push_back(p);
-        shown.push_back(st->ProgressPercent);
+        shown.push_back(st->Progress.ProgressPercent);
     };
     auto status = [&](const std::string& t) {
         texts.push_back(t);
-        textsWhen.push_back(st->ProgressPercent);
+        textsWhen.push_back(st->Progress.ProgressPercent);
     };
     ParallelPeakOptions options;
     options.Workers = 2;
     options.RunStarts = {250};
-    const ParallelPeakReport report = RunParallelPeakPass(*st, progress, status, options);
+    const ParallelPeakReport report = RunPass(*st, progress, status, options);
     ASSERT_TRUE(report.Sequential);
     EXPECT_EQ(TableOf(*st), expected);
 
@@ -317,54 +339,54 @@ TEST(ParallelPeakPass, ProgressGoesOnFromWhereTheRunsLeftItWhenOneDecodeTakesOve
         EXPECT_EQ(texts[i], PeakProgressText(textsWhen[i]));
         EXPECT_GE(textsWhen[i] - textsWhen[i - 1], 1.0) << texts[i];
     }
-    EXPECT_EQ(st->ProgressPercent, 0.0);
+    EXPECT_EQ(st->Progress.ProgressPercent, 0.0);
 }
 
 TEST(ParallelPeakPass, FrameCountsBeyondOrShortOfTheStream) {
     const auto walked = Walked(fixtures::Path("sample.mp3"));
-    for (uint32_t frames : {walked->FrameCount + 5, walked->FrameCount - 40, 1u}) {
+    for (uint32_t frames : {walked->Stream.FrameCount + 5, walked->Stream.FrameCount - 40, 1u}) {
         SCOPED_TRACE(frames);
-        auto base = std::make_unique<State>(*walked);
-        base->FrameCount = frames;
-        AllocateFrameTables(*base);
-        base->FrameOffsets = walked->FrameOffsets;
+        auto base = std::make_unique<PassParts>(*walked);
+        base->Stream.FrameCount = frames;
+        AllocateFrameTables(frames, base->Frames, base->Peaks);
+        base->Frames.FrameOffsets = walked->Frames.FrameOffsets;
         const Table expected = Reference(*base);
-        auto st = std::make_unique<State>(*base);
+        auto st = std::make_unique<PassParts>(*base);
         ParallelPeakOptions options;
         options.Workers = 2;
         options.RunStarts = {frames / 2};
-        const ParallelPeakReport report = RunParallelPeakPass(*st, {}, {}, options);
+        const ParallelPeakReport report = RunPass(*st, {}, {}, options);
         EXPECT_EQ(TableOf(*st), expected);
         EXPECT_FALSE(report.Sequential);
     }
 }
 
 TEST(ParallelPeakPass, NoFramesNoWork) {
-    auto st = std::make_unique<State>();
-    st->Channels = 2;
-    st->SamplesPerFrame = 1152;
+    auto st = std::make_unique<PassParts>();
+    st->Stream.Channels = 2;
+    st->Stream.SamplesPerFrame = 1152;
     std::vector<std::string> texts;
     int calls = 0;
     const ParallelPeakReport report =
-        RunParallelPeakPass(*st, [&](double) { ++calls; }, [&](const std::string& t) { texts.push_back(t); });
+        RunPass(*st, [&](double) { ++calls; }, [&](const std::string& t) { texts.push_back(t); });
     EXPECT_EQ(texts, std::vector<std::string>{"Calculating Peaks"});
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(report.Runs, 0u);
-    EXPECT_EQ(st->PeakMaxLeft.size(), 11u);
+    EXPECT_EQ(st->Peaks.PeakMaxLeft.size(), 11u);
 
-    st->FrameCount = 3;
-    st->Channels = 3;
-    EXPECT_THROW(RunParallelPeakPass(*st), SarvelloError);
+    st->Stream.FrameCount = 3;
+    st->Stream.Channels = 3;
+    EXPECT_THROW(RunPass(*st), SarvelloError);
 }
 
 TEST(ParallelPeakPass, ACallbackThatThrowsStopsTheWorkers) {
     const auto walked = Walked(fixtures::Path("sample.mp3"));
-    auto st = std::make_unique<State>(*walked);
+    auto st = std::make_unique<PassParts>(*walked);
     ParallelPeakOptions options;
     options.Workers = 2;
     options.RunStarts = {100, 200, 300};
     int calls = 0;
-    EXPECT_THROW(RunParallelPeakPass(
+    EXPECT_THROW(RunPass(
                      *st,
                      [&](double) {
                          if (++calls == 1) throw std::runtime_error("cancelled");
@@ -372,8 +394,8 @@ TEST(ParallelPeakPass, ACallbackThatThrowsStopsTheWorkers) {
                      {}, options),
                  std::runtime_error);
     // The pass can run again on the same state afterwards.
-    st->LastShownPercent = 0.0;
-    RunParallelPeakPass(*st, {}, {}, options);
+    st->Progress.LastShownPercent = 0.0;
+    RunPass(*st, {}, {}, options);
     EXPECT_EQ(TableOf(*st), Reference(*walked));
 }
 
@@ -387,25 +409,27 @@ TEST(ParallelPeakPass, ADecoderFromTheWarmUpFrameDeliversTheSamePcmAsOneDecode) 
         const auto st = Walked(fixtures::Path(name));
         std::vector<std::vector<uint8_t>> whole;
         {
-            auto decoder = Mpg123Decoder::OpenMemory(st->FileData.data(), st->FileData.size());
+            auto decoder = Mpg123Decoder::OpenMemory(st->Source.FileData.data(), st->Source.FileData.size());
             ASSERT_TRUE(decoder);
             DecodedFrame frame;
             while (decoder->DecodeFrame(frame) == FrameStatus::Frame) whole.emplace_back(frame.Pcm, frame.Pcm + frame.Bytes);
         }
-        ASSERT_EQ(whole.size(), st->FrameCount);
-        for (uint32_t first = 1; first < static_cast<uint32_t>(st->IndexedFrameCount); ++first) {
-            const uint32_t warmUp = WarmUpStartFrame(*st, first);
+        ASSERT_EQ(whole.size(), st->Stream.FrameCount);
+        for (uint32_t first = 1; first < static_cast<uint32_t>(st->Frames.IndexedFrameCount); ++first) {
+            const uint32_t warmUp =
+                WarmUpStartFrame(st->Source, st->Frames, st->Stream.Decoder.FreeFormatLength, first);
             ASSERT_LE(warmUp, first);
-            const auto base = static_cast<size_t>(warmUp == 0 ? 0 : st->FrameOffsets[warmUp]);
-            auto decoder = Mpg123Decoder::OpenMemory(st->FileData.data() + base, st->FileData.size() - base);
+            const auto base = static_cast<size_t>(warmUp == 0 ? 0 : st->Frames.FrameOffsets[warmUp]);
+            const std::vector<uint8_t>& data = st->Source.FileData;
+            auto decoder = Mpg123Decoder::OpenMemory(data.data() + base, data.size() - base);
             ASSERT_TRUE(decoder);
             DecodedFrame frame;
             // The run's first frames carry the warm-up's effects furthest.
-            const uint32_t until = std::min<uint32_t>(first + 6, st->FrameCount);
+            const uint32_t until = std::min<uint32_t>(first + 6, st->Stream.FrameCount);
             for (uint32_t j = warmUp; j < until; ++j) {
                 ASSERT_EQ(decoder->DecodeFrame(frame), FrameStatus::Frame) << "frame " << j;
                 if (j < first) continue;
-                EXPECT_EQ(static_cast<int64_t>(base) + frame.Position, st->FrameOffsets[j]) << "frame " << j;
+                EXPECT_EQ(static_cast<int64_t>(base) + frame.Position, st->Frames.FrameOffsets[j]) << "frame " << j;
                 const std::vector<uint8_t> pcm(frame.Pcm, frame.Pcm + frame.Bytes);
                 ASSERT_EQ(pcm, whole[j]) << "frame " << j << " after a warm-up from " << warmUp << " for " << first;
             }

@@ -10,15 +10,20 @@ using namespace sarvello;
 
 namespace {
 
+struct Decoded {
+    SourceFile Source;
+    StreamInfo Stream;
+};
+
 // Decodes a header at offset 0 of a frame-sized buffer, as the first-frame search does.
-State Decoded(uint8_t b1, uint8_t b2, uint8_t b3) {
-    State s;
-    s.FileData = {0xFF, b1, b2, b3};
-    s.FileData.resize(2000, 0);
-    s.FileSize = 2000;
-    DecodeHeader(s, b1, b2, b3);
-    ComputeFrameLength(s, 0);
-    return s;
+Decoded DecodedAt0(uint8_t b1, uint8_t b2, uint8_t b3) {
+    Decoded d;
+    d.Source.FileData = {0xFF, b1, b2, b3};
+    d.Source.FileData.resize(2000, 0);
+    d.Source.FileSize = 2000;
+    DecodeHeader(d.Stream, b1, b2, b3);
+    ComputeFrameLength(d.Source, d.Stream.Decoder, 0);
+    return d;
 }
 
 // Writes an 8-bit value at a bit position counted from byte `start`, most significant bit first.
@@ -102,7 +107,7 @@ TEST(FrameHeader, DecodeAndFrameLength) {
         {0xF5, 0xE0, 0x00, "2", "2", 22050, 160, 1044, 2, "stereo", false},
     };
     for (const Case& c : cases) {
-        const State s = Decoded(c.b1, c.b2, c.b3);
+        const StreamInfo s = DecodedAt0(c.b1, c.b2, c.b3).Stream;
         const std::string at = "header FF " + std::to_string(c.b1) + " " + std::to_string(c.b2);
         EXPECT_STREQ(MpegVersionText(s.Decoder.MpegVersion), c.version) << at;
         EXPECT_STREQ(MpegLayerText(s.Decoder.MpegLayer), c.layer) << at;
@@ -118,7 +123,7 @@ TEST(FrameHeader, DecodeAndFrameLength) {
 }
 
 TEST(FrameHeader, FieldsThatAHeaderDoesNotSetKeepTheirValues) {
-    State s = Decoded(0xFB, 0x90, 0x64);  // MPEG-1 Layer III 128 kbit/s 44100 Hz
+    StreamInfo s = DecodedAt0(0xFB, 0x90, 0x64).Stream;  // MPEG-1 Layer III 128 kbit/s 44100 Hz
     // Version code 01 leaves the version (and so the sample-rate row) as it was.
     DecodeHeader(s, 0xEB, 0x94, 0x64);
     EXPECT_EQ(s.Decoder.MpegVersion, MpegVersionId::Mpeg1);
@@ -134,28 +139,30 @@ TEST(FrameHeader, FieldsThatAHeaderDoesNotSetKeepTheirValues) {
     EXPECT_EQ(s.Decoder.Bitrate, 64);
 
     // Nothing decoded yet: no bitrate row and no frame length.
-    State fresh;
-    fresh.FileData = {0xFF, 0xFB, 0x90, 0x64};
-    LookupBitrate(fresh.Decoder, 0x90);
-    EXPECT_EQ(fresh.Decoder.Bitrate, 0);
-    fresh.Decoder.FrameLength = 99;
-    ComputeFrameLength(fresh, 0);
-    EXPECT_EQ(fresh.Decoder.FrameLength, 99);
+    SourceFile freshSource;
+    freshSource.FileData = {0xFF, 0xFB, 0x90, 0x64};
+    FrameDecoderState fresh;
+    LookupBitrate(fresh, 0x90);
+    EXPECT_EQ(fresh.Bitrate, 0);
+    fresh.FrameLength = 99;
+    ComputeFrameLength(freshSource, fresh, 0);
+    EXPECT_EQ(fresh.FrameLength, 99);
 }
 
 TEST(FrameHeader, FrameLengthTakesEachFramesBitrateAndPadding) {
-    State s;
-    s.FileData = {0xFF, 0xFB, 0x90, 0x64, 0xFF, 0xFB, 0xB2, 0x64};  // 128 kbit/s, then 192 kbit/s padded
-    s.FileSize = 8;
+    SourceFile source;
+    source.FileData = {0xFF, 0xFB, 0x90, 0x64, 0xFF, 0xFB, 0xB2, 0x64};  // 128 kbit/s, then 192 kbit/s padded
+    source.FileSize = 8;
+    StreamInfo s;
     DecodeHeader(s, 0xFB, 0x90, 0x64);
-    ComputeFrameLength(s, 4);
+    ComputeFrameLength(source, s.Decoder, 4);
     EXPECT_EQ(s.Decoder.Bitrate, 192);
     EXPECT_EQ(s.Decoder.Padding, 1);
     EXPECT_EQ(s.Decoder.FrameLength, 627);
     EXPECT_EQ(s.Decoder.DisplayBitrate, 128);
     // Offsets whose header bytes are not in the data change nothing.
     for (int32_t off : {-1, 6, 7, 100}) {
-        ComputeFrameLength(s, off);
+        ComputeFrameLength(source, s.Decoder, off);
         EXPECT_EQ(s.Decoder.FrameLength, 627) << off;
     }
 }
@@ -174,41 +181,44 @@ TEST(FrameHeader, GlobalGains) {
         {true, 1, {0x9D, 0xEE, 0xC3, 0xEE}},
     };
     for (const Case& c : cases) {
-        State s;
-        s.FileData.assign(100, 0);
-        s.FileData[0] = 0xFF;
-        s.FileData[1] = c.crc ? 0xFA : 0xFB;
-        s.FileData[2] = 0x90;
-        s.FileData[3] = c.channels == 1 ? 0xC4 : 0x64;
-        s.FileSize = 100;
+        SourceFile source;
+        auto& d = source.FileData;
+        d.assign(100, 0);
+        d[0] = 0xFF;
+        d[1] = c.crc ? 0xFA : 0xFB;
+        d[2] = 0x90;
+        d[3] = c.channels == 1 ? 0xC4 : 0x64;
+        source.FileSize = 100;
         const size_t side = c.crc ? 6 : 4;
         if (c.channels == 2) {
-            PutBits8(s.FileData, side, 41, 0x9D);
-            PutBits8(s.FileData, side, 100, 0x5A);
-            PutBits8(s.FileData, side, 159, 0xC3);
-            PutBits8(s.FileData, side, 218, 0x7E);
+            PutBits8(d, side, 41, 0x9D);
+            PutBits8(d, side, 100, 0x5A);
+            PutBits8(d, side, 159, 0xC3);
+            PutBits8(d, side, 218, 0x7E);
         } else {
-            PutBits8(s.FileData, side, 39, 0x9D);
-            PutBits8(s.FileData, side, 98, 0xC3);
+            PutBits8(d, side, 39, 0x9D);
+            PutBits8(d, side, 98, 0xC3);
         }
-        DecodeHeader(s, s.FileData[1], s.FileData[2], s.FileData[3]);
+        StreamInfo s;
+        DecodeHeader(s, d[1], d[2], d[3]);
         s.Decoder.FrameGains = {0xEE, 0xEE, 0xEE, 0xEE};
-        ComputeFrameLength(s, 0);
-        ReadGlobalGains(s, 0);
+        ComputeFrameLength(source, s.Decoder, 0);
+        ReadGlobalGains(source, s, 0);
         EXPECT_EQ(s.Decoder.FrameGains, c.expected) << "crc " << c.crc << " channels " << c.channels;
     }
 }
 
 TEST(FrameHeader, GainsPastTheEndOfTheDataReadAsZero) {
-    State s;
-    s.FileData = {0xFF, 0xFB, 0x90, 0x64, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
-    s.FileSize = 10;
+    SourceFile source;
+    source.FileData = {0xFF, 0xFB, 0x90, 0x64, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+    source.FileSize = 10;
+    StreamInfo s;
     s.Channels = 2;
     s.Decoder.FrameGains = {1, 2, 3, 4};
-    ReadGlobalGains(s, 0);
+    ReadGlobalGains(source, s, 0);
     // gain11 (bits 41..48 after byte 4) has its last bit past the data; the others lie wholly past it.
     EXPECT_EQ(s.Decoder.FrameGains, (std::array<uint8_t, 4>{0xFE, 0, 0, 0}));
-    ReadGlobalGains(s, 1000);
+    ReadGlobalGains(source, s, 1000);
     EXPECT_EQ(s.Decoder.FrameGains, (std::array<uint8_t, 4>{0, 0, 0, 0}));
 }
 

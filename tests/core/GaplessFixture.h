@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "StreamBytes.h"
 #include "core/SourceAnalysis.h"
 #include "core/State.h"
 
@@ -11,18 +12,31 @@ namespace sarvello::test {
 
 inline std::string FixturePath(const std::string& name) { return std::string(SARVELLO_TEST_DATA) + "/" + name; }
 
+// Fills the parts as the analysis does, into whatever holds them.
+inline void WalkFixtureInto(const std::string& name, SourceFile& source, StreamInfo& stream, FrameIndex& frames,
+                            PeakTable& peaks) {
+    source.SourcePath = FixturePath(name);
+    LoadSourceFile(source);
+    FindFirstFrame(source, stream);
+    // Room for every frame the data could hold; the walk says how many it has.
+    stream.DecodedLength = uint64_t{source.FileSize} * 2 * 1152 * 2;
+    ComputeTotals(stream);
+    AllocateFrameTables(stream.FrameCount, frames, peaks);
+    WalkFrames(source, stream, frames);
+    stream.FrameCount = static_cast<uint32_t>(frames.IndexedFrameCount);
+    frames.FrameOffsets.resize(stream.FrameCount);
+}
+
+inline FileParts WalkedFixtureParts(const std::string& name) {
+    FileParts f;
+    WalkFixtureInto(name, f.Source, f.Stream, f.Frames, f.Peaks);
+    return f;
+}
+
+// For the tests that still hold a whole State.
 inline State WalkedFixture(const std::string& name) {
     State s;
-    s.SourcePath = FixturePath(name);
-    LoadSourceFile(s);
-    FindFirstFrame(s);
-    // Room for every frame the data could hold; the walk says how many it has.
-    s.DecodedLength = uint64_t{s.FileSize} * 2 * 1152 * 2;
-    ComputeTotals(s);
-    AllocateFrameTables(s);
-    WalkFrames(s);
-    s.FrameCount = static_cast<uint32_t>(s.IndexedFrameCount);
-    s.FrameOffsets.resize(s.FrameCount);
+    WalkFixtureInto(name, s, s, s, s);
     return s;
 }
 

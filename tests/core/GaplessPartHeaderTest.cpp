@@ -8,12 +8,13 @@
 
 #include "GaplessFixture.h"
 #include "core/Crc16.h"
-#include "core/PeakWorkPlan.h"
+#include "core/Layer3.h"
 
 namespace sarvello {
 namespace {
 
-using test::WalkedFixture;
+using test::FileParts;
+using test::WalkedFixtureParts;
 
 uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
     return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
@@ -50,8 +51,9 @@ TEST(GaplessHeaderFrame, MatchesTheTagsLameWrote) {
                  {"mono8k.mp3", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const State s = WalkedFixture(c.file);
-        const std::vector<uint8_t>& d = s.FileData;
+        const FileParts w = WalkedFixtureParts(c.file);
+        const StreamInfo& s = w.Stream;
+        const std::vector<uint8_t>& d = w.Source.FileData;
         const auto infoAt = static_cast<size_t>(s.FrameSearchStart);
         const auto info = ReadLayer3Reach(d, static_cast<int64_t>(infoAt), 0);
         ASSERT_TRUE(info);
@@ -60,7 +62,7 @@ TEST(GaplessHeaderFrame, MatchesTheTagsLameWrote) {
                                         d.begin() + s.FirstFrameOffset);
         const size_t tagAt = 4 + SideInfo(lame);
         const size_t ext = tagAt + 120;
-        const size_t musicEnd = s.HasId3v1 ? d.size() - 128 : d.size();
+        const size_t musicEnd = w.Source.HasId3v1 ? d.size() - 128 : d.size();
         const uint8_t* music = d.data() + s.FirstFrameOffset;
         const size_t musicBytes = musicEnd - static_cast<size_t>(s.FirstFrameOffset);
 
@@ -73,7 +75,7 @@ TEST(GaplessHeaderFrame, MatchesTheTagsLameWrote) {
         const auto first = static_cast<size_t>(s.FirstFrameOffset);
         f.StreamHeader = {d[first], d[first + 1], d[first + 2], d[first + 3]};
         f.Vbr = std::memcmp(&lame[tagAt], "Xing", 4) == 0;
-        for (int32_t off : s.FrameOffsets) f.FrameStarts.push_back(static_cast<uint32_t>(off - s.FirstFrameOffset));
+        for (int32_t off : w.Frames.FrameOffsets) f.FrameStarts.push_back(static_cast<uint32_t>(off - s.FirstFrameOffset));
         f.MusicBytes = static_cast<uint32_t>(musicBytes);
         f.MusicCrc = Crc16Arc(music, musicBytes);
         f.Delay = source->Delay;
@@ -110,35 +112,6 @@ TEST(GaplessHeaderFrame, MatchesTheTagsLameWrote) {
             EXPECT_TRUE(std::equal(ours.begin() + 4, ours.begin() + static_cast<std::ptrdiff_t>(tagAt), lame.begin() + 4));
         }
     }
-}
-
-TEST(GaplessHeaderFrame, ReadsTheSourcesTrimOnlyFromALameExtension) {
-    struct Case {
-        const char* file;
-        bool found;
-        int32_t delay, padding;
-    } cases[] = {{"cbr_info.mp3", true, 576, 1080}, {"vbr.mp3", true, 576, 918},
-                 {"mono8k.mp3", true, 576, 704},     {"id3v2.mp3", true, 576, 1080},
-                 {"cbr_noinfo.mp3", false, 0, 0},    {"mpeg25_8k.mp3", false, 0, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const State s = WalkedFixture(c.file);
-        const auto tag = ReadSourceEncoderTag(s.FileData, s.FrameSearchStart);
-        ASSERT_EQ(tag.has_value(), c.found);
-        if (!tag) continue;
-        EXPECT_EQ(tag->Delay, c.delay);
-        EXPECT_EQ(tag->Padding, c.padding);
-        EXPECT_EQ(std::string(tag->Encoder.begin(), tag->Encoder.end()), "LAME3.100");
-    }
-    // Another encoder's string: its delay fields are not taken.
-    State s = WalkedFixture("cbr_info.mp3");
-    std::memcpy(&s.FileData[36 + 120], "Lavc", 4);
-    EXPECT_FALSE(ReadSourceEncoderTag(s.FileData, 0));
-    // A tag cut off by the end of the data.
-    s = WalkedFixture("cbr_info.mp3");
-    s.FileData.resize(36 + 140);
-    EXPECT_FALSE(ReadSourceEncoderTag(s.FileData, 0));
-    EXPECT_FALSE(ReadSourceEncoderTag(s.FileData, -1));
 }
 
 TEST(GaplessHeaderFrame, HeaderBitsAndBitrate) {

@@ -195,39 +195,6 @@ TEST(MpegHeader, FreeFormatLength) {
     for (const Case& c : cases) EXPECT_EQ(ParseMpegHeader(c.b)->LengthWith(c.measured), c.length) << Hex(c.b);
 }
 
-TEST(MpegHeader, MainDataBegin) {
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        bool readable;
-        int32_t begin;
-    };
-    const Case cases[] = {
-        // 9 bits across two bytes: 1 0110 1011 = 363.
-        {"MPEG-1", {0xFF, 0xFB, 0x90, 0x64, 0xB5, 0x80}, true, 363},
-        {"MPEG-1, largest", {0xFF, 0xFB, 0x90, 0x64, 0xFF, 0xFF}, true, 511},
-        {"MPEG-1 after the CRC", {0xFF, 0xFA, 0x90, 0x64, 0xAA, 0xAA, 0x01, 0x00}, true, 2},
-        {"MPEG-2, 8 bits", {0xFF, 0xF3, 0x80, 0x44, 0xFF}, true, 255},
-        {"MPEG-2.5", {0xFF, 0xE3, 0x28, 0x04, 0x7B}, true, 123},
-        {"MPEG-1, field cut off", {0xFF, 0xFB, 0x90, 0x64, 0xB5}, false, 0},
-        {"MPEG-2, field cut off", {0xFF, 0xF3, 0x80, 0x44}, false, 0},
-        {"Layer II has none", {0xFF, 0xFD, 0x90, 0x64, 0xB5, 0x80}, false, 0},
-    };
-    for (const Case& c : cases) {
-        const auto h = ParseMpegHeaderAt(c.bytes, 0);
-        ASSERT_TRUE(h.has_value()) << c.what;
-        const auto begin = ReadMainDataBegin(c.bytes, 0, *h);
-        EXPECT_EQ(begin.has_value(), c.readable) << c.what;
-        EXPECT_EQ(begin.value_or(0), c.begin) << c.what;
-    }
-    // At an offset inside the data, and past it.
-    const std::vector<uint8_t> data = {0x00, 0xFF, 0xF3, 0x80, 0x44, 0x2A};
-    const MpegHeader h = *ParseMpegHeaderAt(data, 1);
-    EXPECT_EQ(ReadMainDataBegin(data, 1, h), 42);
-    EXPECT_FALSE(ReadMainDataBegin(data, 2, h).has_value());
-    EXPECT_FALSE(ReadMainDataBegin(data, -5, h).has_value());
-}
-
 TEST(MpegHeader, Id3v2TagSize) {
     struct Case {
         const char* what;

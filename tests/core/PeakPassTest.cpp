@@ -39,16 +39,23 @@ private:
     size_t pos_ = 0;
 };
 
-State MakeState(uint32_t frames, int32_t channels, int32_t samplesPerFrame) {
-    State st;
-    st.FrameCount = frames;
-    st.Channels = channels;
-    st.SamplesPerFrame = samplesPerFrame;
+// What the pass reads and writes.
+struct PassParts {
+    StreamInfo Stream;
+    PeakTable Peaks;
+    ProgressState Progress;
+};
+
+PassParts MakeParts(uint32_t frames, int32_t channels, int32_t samplesPerFrame) {
+    PassParts st;
+    st.Stream.FrameCount = frames;
+    st.Stream.Channels = channels;
+    st.Stream.SamplesPerFrame = samplesPerFrame;
     size_t n = 2 * size_t{frames} + 11;
-    st.PeakMaxLeft.assign(n, 0);
-    st.PeakMinLeft.assign(n, 0);
-    st.PeakMaxRight.assign(n, 0);
-    st.PeakMinRight.assign(n, 0);
+    st.Peaks.PeakMaxLeft.assign(n, 0);
+    st.Peaks.PeakMinLeft.assign(n, 0);
+    st.Peaks.PeakMaxRight.assign(n, 0);
+    st.Peaks.PeakMinRight.assign(n, 0);
     return st;
 }
 
@@ -57,8 +64,9 @@ struct Peaks {
     bool operator==(const Peaks&) const = default;
 };
 
-Peaks PeaksOf(const State& st, size_t j) {
-    return {st.PeakMaxLeft[j], st.PeakMinLeft[j], st.PeakMaxRight[j], st.PeakMinRight[j]};
+Peaks PeaksOf(const PassParts& st, size_t j) {
+    const PeakTable& t = st.Peaks;
+    return {t.PeakMaxLeft[j], t.PeakMinLeft[j], t.PeakMaxRight[j], t.PeakMinRight[j]};
 }
 
 void PrintTo(const Peaks& p, std::ostream* os) {
@@ -85,18 +93,18 @@ TEST(PeakPass, MeasuresEachFrameWithTheFixedStartValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        State st = MakeState(1, 2, 4);
+        PassParts st = MakeParts(1, 2, 4);
         BufferSource src(c.frame);
-        RunPeakPass(st, src);
+        RunPeakPass(st.Stream, st.Peaks, st.Progress, src);
         EXPECT_EQ(PeaksOf(st, 0), c.expected);
         EXPECT_EQ(PeaksOf(st, 1), (Peaks{0, 0, 0, 0}));  // entry FrameCount stays 0
     }
 }
 
 TEST(PeakPass, MonoFillsLeftAndLeavesRightAtZero) {
-    State st = MakeState(3, 1, 4);
+    PassParts st = MakeParts(3, 1, 4);
     BufferSource src({5, -6, 7, -8, -32768, -32768, -32768, -32768, 1000, 2000, -3000, 0});
-    RunPeakPass(st, src);
+    RunPeakPass(st.Stream, st.Peaks, st.Progress, src);
     EXPECT_EQ(PeaksOf(st, 0), (Peaks{7, -8, 0, 0}));
     EXPECT_EQ(PeaksOf(st, 1), (Peaks{-32767, -32768, 0, 0}));
     EXPECT_EQ(PeaksOf(st, 2), (Peaks{2000, -3000, 0, 0}));
@@ -107,41 +115,42 @@ TEST(PeakPass, UndeliveredBytesCountAsSilenceNotAsThePreviousFrame) {
     // and frame 2's delivers nothing at all.
     std::vector<int16_t> pcm = {9000, -9000, 9000, -9000, 9000, -9000, 9000, -9000,
                                 -4, 4,       -4,    4,     -4,    4,     -4,    4};
-    State st = MakeState(3, 2, 4);
+    PassParts st = MakeParts(3, 2, 4);
     BufferSource src(pcm);
     src.limits = {16, 4, 0};
-    RunPeakPass(st, src);
+    RunPeakPass(st.Stream, st.Peaks, st.Progress, src);
     EXPECT_EQ(PeaksOf(st, 0), (Peaks{9000, 9000, -9000, -9000}));
     EXPECT_EQ(PeaksOf(st, 1), (Peaks{0, -4, 4, 0}));
     EXPECT_EQ(PeaksOf(st, 2), (Peaks{0, 0, 0, 0}));
 }
 
 TEST(PeakPass, OneRequestPerFrameOfTheFrameSize) {
-    State st = MakeState(5, 2, 1152);
+    PassParts st = MakeParts(5, 2, 1152);
     BufferSource src(std::vector<int16_t>(5 * 1152 * 2 + 100, 1));
-    RunPeakPass(st, src);
+    RunPeakPass(st.Stream, st.Peaks, st.Progress, src);
     EXPECT_EQ(src.requests, 5u);
 
-    State none = MakeState(0, 2, 1152);
+    PassParts none = MakeParts(0, 2, 1152);
     BufferSource unused({1, 2, 3});
     std::vector<std::string> texts;
-    RunPeakPass(none, unused, {}, [&](const std::string& t) { texts.push_back(t); });
+    RunPeakPass(none.Stream, none.Peaks, none.Progress, unused, {},
+                [&](const std::string& t) { texts.push_back(t); });
     EXPECT_EQ(unused.requests, 0u);
     EXPECT_EQ(texts, std::vector<std::string>{"Calculating Peaks"});
-    EXPECT_EQ(none.ProgressPercent, 0.0);
+    EXPECT_EQ(none.Progress.ProgressPercent, 0.0);
 }
 
 TEST(PeakPass, ProgressTextsAppearOncePerPointAndNeverReach100) {
-    State st = MakeState(1000, 1, 2);
+    PassParts st = MakeParts(1000, 1, 2);
     BufferSource src(std::vector<int16_t>(2000, 0));
     std::vector<std::string> texts;
     std::vector<double> progress;
     std::vector<double> shownWhen;  // ProgressPercent when each text came
     RunPeakPass(
-        st, src, [&](double p) { progress.push_back(p); },
+        st.Stream, st.Peaks, st.Progress, src, [&](double p) { progress.push_back(p); },
         [&](const std::string& t) {
             texts.push_back(t);
-            shownWhen.push_back(st.ProgressPercent);
+            shownWhen.push_back(st.Progress.ProgressPercent);
         });
     ASSERT_EQ(progress.size(), 1000u);
     EXPECT_EQ(progress.front(), 0.0);
@@ -157,8 +166,8 @@ TEST(PeakPass, ProgressTextsAppearOncePerPointAndNeverReach100) {
         EXPECT_GE(shownWhen[i] - shownWhen[i - 1], 1.0);
         EXPECT_LT(shownWhen[i] - shownWhen[i - 1], 1.15);
     }
-    EXPECT_EQ(st.ProgressPercent, 0.0);
-    EXPECT_EQ(st.LastShownPercent, 99.0);
+    EXPECT_EQ(st.Progress.ProgressPercent, 0.0);
+    EXPECT_EQ(st.Progress.LastShownPercent, 99.0);
 }
 
 TEST(PeakPass, ProgressTextFormat) {
@@ -188,32 +197,33 @@ TEST(PeakPass, ProgressTextTakesTheStatesDecimalSeparator) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PeakProgressText(c.percent, c.separator), c.text) << c.separator;
-        State st;
+        ProgressState st;
         st.DecimalSeparator = c.separator;
         std::vector<std::string> texts;
         ReportPeakProgress(st, c.percent, {}, [&](const std::string& t) { texts.push_back(t); });
         EXPECT_EQ(texts, std::vector<std::string>{c.text}) << c.separator;
     }
-    EXPECT_EQ(State{}.DecimalSeparator, ".");  // the command line never sets one
+    EXPECT_EQ(ProgressState{}.DecimalSeparator, ".");  // the command line never sets one
 }
 
 TEST(PeakPass, RefusesFrameShapesTheBuffersCannotHold) {
     for (auto [channels, spf] : {std::pair{0, 1152}, {3, 1152}, {2, 10002}, {1, 20000}, {2, -1}}) {
-        State st = MakeState(2, channels, spf);
+        PassParts st = MakeParts(2, channels, spf);
         BufferSource src(std::vector<int16_t>(100, 0));
-        EXPECT_THROW(RunPeakPass(st, src), SarvelloError) << channels << " " << spf;
+        EXPECT_THROW(RunPeakPass(st.Stream, st.Peaks, st.Progress, src), SarvelloError)
+            << channels << " " << spf;
     }
 }
 
 TEST(PeakPass, GrowsATableSizedTooSmallInsteadOfWritingPastIt) {
-    State st = MakeState(4, 1, 2);
-    st.PeakMaxLeft.clear();
-    st.PeakMinRight.resize(2);
+    PassParts st = MakeParts(4, 1, 2);
+    st.Peaks.PeakMaxLeft.clear();
+    st.Peaks.PeakMinRight.resize(2);
     BufferSource src({1, 2, 3, 4, 5, 6, 7, 8});
-    RunPeakPass(st, src);
-    EXPECT_EQ(st.PeakMaxLeft.size(), 19u);
-    EXPECT_EQ(st.PeakMaxLeft[3], 8);
-    EXPECT_EQ(st.PeakMinRight.size(), 19u);
+    RunPeakPass(st.Stream, st.Peaks, st.Progress, src);
+    EXPECT_EQ(st.Peaks.PeakMaxLeft.size(), 19u);
+    EXPECT_EQ(st.Peaks.PeakMaxLeft[3], 8);
+    EXPECT_EQ(st.Peaks.PeakMinRight.size(), 19u);
 }
 
 TEST(PeakPass, DeinterleaveAndMeasureOnTheirOwn) {

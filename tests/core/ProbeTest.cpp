@@ -9,8 +9,8 @@ using namespace sarvello;
 
 namespace {
 
-State Previous() {
-    State st;
+StreamInfo Previous() {
+    StreamInfo st;
     st.Channels = 2;
     st.SampleRate = 48000;
     st.DecodedLength = 1234;
@@ -18,7 +18,7 @@ State Previous() {
     return st;
 }
 
-void ExpectUnchanged(const State& st) {
+void ExpectUnchanged(const StreamInfo& st) {
     EXPECT_EQ(st.Channels, 2);
     EXPECT_EQ(st.SampleRate, 48000u);
     EXPECT_EQ(st.DecodedLength, 1234u);
@@ -27,8 +27,8 @@ void ExpectUnchanged(const State& st) {
 
 }  // namespace
 
-TEST(Probe, TakesTheEnginesFactsIntoTheState) {
-    State st = Previous();
+TEST(Probe, TakesTheEnginesFactsIntoTheStream) {
+    StreamInfo st = Previous();
     ProbeResult r{true, 22050, 1, 46080, 1.0448979591836736};
     ASSERT_TRUE(ProbeFile(st, r));
     EXPECT_EQ(st.Channels, 1);
@@ -37,7 +37,7 @@ TEST(Probe, TakesTheEnginesFactsIntoTheState) {
     EXPECT_EQ(st.DurationSeconds, 1.0448979591836736);
 }
 
-TEST(Probe, RefusalsLeaveTheStateAlone) {
+TEST(Probe, RefusalsLeaveTheStreamAlone) {
     struct Case {
         const char* what;
         ProbeResult r;
@@ -49,7 +49,7 @@ TEST(Probe, RefusalsLeaveTheStateAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        State st = Previous();
+        StreamInfo st = Previous();
         EXPECT_FALSE(ProbeFile(st, c.r));
         ExpectUnchanged(st);
     }
@@ -59,7 +59,7 @@ TEST(Probe, RefusalsLeaveTheStateAlone) {
 TEST(Probe, DecodedLengthsPast4GiBAreTakenWhole) {
     // Ten hours of 44.1 kHz stereo decode to 6,350,400,000 bytes; the frame
     // count must come from the whole length, not its low 32 bits.
-    State st = Previous();
+    StreamInfo st = Previous();
     ProbeResult tenHours{true, 44100, 2, 6350400000ull, 36000.0};
     ASSERT_TRUE(ProbeFile(st, tenHours));
     EXPECT_EQ(st.DecodedLength, 6350400000ull);

@@ -11,7 +11,8 @@
 #include "core/SourceAnalysis.h"
 
 using namespace sarvello;
-using sarvello::test::StateWith;
+using sarvello::test::FileParts;
+using sarvello::test::SourceWith;
 using sarvello::test::StreamBytes;
 namespace fs = std::filesystem;
 
@@ -46,8 +47,8 @@ private:
 
 std::string FixturePath(const std::string& name) { return std::string(SARVELLO_TEST_DATA) + "/" + name; }
 
-State Loaded(const std::string& path) {
-    State s;
+SourceFile Loaded(const std::string& path) {
+    SourceFile s;
     s.SourcePath = path;
     LoadSourceFile(s);
     return s;
@@ -86,12 +87,12 @@ TEST(LoadSourceFile, Id3v2SizeFromTheSyncsafeField) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = {'I', 'D', '3', 4, 0, c.flags, c.size[0], c.size[1], c.size[2], c.size[3]};
         bytes.resize(300, 0x20);
-        const State s = Loaded(dir.Write("tag.mp3", bytes));
+        const SourceFile s = Loaded(dir.Write("tag.mp3", bytes));
         EXPECT_EQ(s.HasId3v2, c.tag) << c.expected;
         EXPECT_EQ(s.Id3v2Size, c.expected);
     }
     // "ID3" with the size field cut off is no tag either.
-    const State cut = Loaded(dir.Write("cut.mp3", {'I', 'D', '3', 3, 0, 0, 0, 0x01}));
+    const SourceFile cut = Loaded(dir.Write("cut.mp3", {'I', 'D', '3', 3, 0, 0, 0, 0x01}));
     EXPECT_FALSE(cut.HasId3v2);
 }
 
@@ -99,10 +100,13 @@ TEST(LoadSourceFile, BytesSizeAndId3v1) {
     TempDir dir;
     std::vector<uint8_t> bytes(5000, 0x42);
     std::copy_n("TAGTitle", 8, bytes.end() - 128);
-    State s = Loaded(dir.Write("v1.mp3", bytes));
+    SourceFile s;
+    s.SourcePath = dir.Write("v1.mp3", bytes);
+    double lastReport = 0.0;
+    LoadSourceFile(s, [&](double p) { lastReport = p; });
     EXPECT_EQ(s.FileData, bytes);
     EXPECT_EQ(s.FileSize, 5000u);
-    EXPECT_EQ(s.TransferOffset, 5000u);
+    EXPECT_EQ(lastReport, 100.0);  // every byte was read
     EXPECT_FALSE(s.HasId3v2);
     EXPECT_TRUE(s.HasId3v1);
     EXPECT_TRUE(std::equal(s.SourceTag.begin(), s.SourceTag.end(), bytes.end() - 128));
@@ -120,18 +124,14 @@ TEST(LoadSourceFile, BytesSizeAndId3v1) {
 TEST(LoadSourceFile, ReportsProgressUpTo100AndEndsAtZero) {
     TempDir dir;
     const std::vector<uint8_t> bytes((5u << 20) / 2, 0x55);  // 2.5 MiB
-    State s;
+    SourceFile s;
     s.SourcePath = dir.Write("big.mp3", bytes);
     std::vector<double> seen;
-    LoadSourceFile(s, [&](double p) {
-        seen.push_back(p);
-        EXPECT_DOUBLE_EQ(s.ProgressPercent, p);  // the state shows the same value meanwhile
-    });
+    LoadSourceFile(s, [&](double p) { seen.push_back(p); });
     ASSERT_GE(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(seen.front(), 0.0);
     EXPECT_DOUBLE_EQ(seen.back(), 100.0);
-    EXPECT_EQ(s.ProgressPercent, 0.0);
     EXPECT_EQ(s.FileData.size(), bytes.size());
 }
 
@@ -158,19 +158,20 @@ TEST(LoadSourceFile, FailuresKeepThePreviousFile) {
         {over2g, "Cannot open file \"" + over2g + "\". The file is too large"},
     };
     for (const Case& c : cases) {
-        State s;
+        SourceFile s;
         s.FileData = {1, 2, 3};
         s.FileSize = 3;
         s.SourcePath = c.path;
+        int reports = 0;
         try {
-            LoadSourceFile(s);
+            LoadSourceFile(s, [&](double) { ++reports; });
             ADD_FAILURE() << "no error for " << c.path;
         } catch (const SarvelloError& e) {
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
         }
         EXPECT_EQ(s.FileData, (std::vector<uint8_t>{1, 2, 3})) << c.path;
         EXPECT_EQ(s.FileSize, 3u);
-        EXPECT_EQ(s.ProgressPercent, 0.0);
+        EXPECT_EQ(reports, 0) << c.path;  // nothing was read, so no progress was shown
     }
 }
 
@@ -183,7 +184,7 @@ TEST(ScanForHeader, StopsAtTheFirstHeaderOrAtItsLimits) {
     b.bytes[55001] = 0xFB;
     b.bytes[55002] = 0x90;
     b.bytes[55003] = 0x64;
-    const State s = StateWith(b.bytes);
+    const SourceFile s = SourceWith(b.bytes);
     struct Case {
         int32_t from, result;
     };
@@ -193,10 +194,10 @@ TEST(ScanForHeader, StopsAtTheFirstHeaderOrAtItsLimits) {
     };
     for (const Case& c : cases) EXPECT_EQ(ScanForHeader(s, c.from), c.result) << c.from;
 
-    const State small = StateWith({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64});
+    const SourceFile small = SourceWith({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64});
     EXPECT_EQ(ScanForHeader(small, 0), 8);  // FileSize - 4 is where the scan gives up
     EXPECT_EQ(ScanForHeader(small, 10), 10);
-    EXPECT_EQ(ScanForHeader(StateWith({}), 0), 0);
+    EXPECT_EQ(ScanForHeader(SourceWith({}), 0), 0);
 }
 
 // ---- FindFirstFrame ----------------------------------------------------
@@ -234,10 +235,11 @@ TEST(FindFirstFrame, FirstCandidateWithAPlausibleSuccessor) {
         cases.push_back({"gap after a large tag", gap, 114698, 114731});
     }
     for (Case& c : cases) {
-        State s = StateWith(c.bytes.bytes);
-        s.HasId3v2 = c.id3v2Size > 0;
-        s.Id3v2Size = c.id3v2Size;
-        FindFirstFrame(s);
+        SourceFile source = SourceWith(c.bytes.bytes);
+        source.HasId3v2 = c.id3v2Size > 0;
+        source.Id3v2Size = c.id3v2Size;
+        StreamInfo s;
+        FindFirstFrame(source, s);
         EXPECT_EQ(s.FirstFrameOffset, c.first) << c.what;
         EXPECT_EQ(s.FrameSearchStart, c.id3v2Size) << c.what;
         EXPECT_EQ(s.Decoder.FrameLength, 417) << c.what;
@@ -271,20 +273,11 @@ TEST(FindFirstFrame, SkipsAnInformationFrame) {
         StreamBytes b;
         InfoFrame(b, c.header, c.tagAt, c.tag, c.length);
         for (int i = 0; i < 3; ++i) b.Frame({c.header[0], c.header[1], c.header[2], c.header[3]}, c.length);
-        State s = StateWith(b.bytes);
-        FindFirstFrame(s);
+        StreamInfo s;
+        FindFirstFrame(SourceWith(b.bytes), s);
         EXPECT_EQ(s.FirstFrameOffset, c.skipped ? c.length : 0) << c.what;
         EXPECT_EQ(s.Decoder.FrameLength, c.length) << c.what;
     }
-    // Nonzero side information before "Info": an audio frame, not an information frame.
-    StreamBytes b;
-    InfoFrame(b, {0xFF, 0xFB, 0x90, 0x64}, 36, "Info").Mpeg1Frames(2);
-    b.bytes[20] = 1;
-    EXPECT_FALSE(IsInformationFrame(b.bytes, 0));
-    EXPECT_FALSE(IsInformationFrame(b.bytes, 417));
-    // A frame cut off before its tag is none either (and nothing is read past the data).
-    std::vector<uint8_t> cut(b.bytes.begin(), b.bytes.begin() + 38);
-    EXPECT_FALSE(IsInformationFrame(cut, 0));
 }
 
 TEST(FindFirstFrame, DecoderStateDescribesTheFirstAudioFrame) {
@@ -292,8 +285,8 @@ TEST(FindFirstFrame, DecoderStateDescribesTheFirstAudioFrame) {
     StreamBytes b;
     InfoFrame(b, {0xFF, 0xFB, 0x90, 0x64}, 36, "Xing");
     b.Frame({0xFF, 0xFB, 0x10, 0x64}, 104).Mpeg1Frames(2);
-    State s = StateWith(b.bytes);
-    FindFirstFrame(s);
+    StreamInfo s;
+    FindFirstFrame(SourceWith(b.bytes), s);
     EXPECT_EQ(s.FirstFrameOffset, 417);
     EXPECT_EQ(s.Decoder.DisplayBitrate, 32);
     EXPECT_EQ(s.Decoder.FrameLength, 104);
@@ -306,9 +299,11 @@ TEST(FindFirstFrame, FreeFormatLengthIsMeasured) {
         const bool pad = i % 3 == 2;
         b.Frame({0xFF, 0xFB, static_cast<uint8_t>(pad ? 0x02 : 0x00), 0x64}, pad ? 501 : 500);
     }
-    State s = StateWith(b.bytes);
+    FileParts f;
+    f.Source = SourceWith(b.bytes);
+    StreamInfo& s = f.Stream;
     s.Decoder.Bitrate = 320;  // left over from an earlier file
-    FindFirstFrame(s);
+    FindFirstFrame(f.Source, s);
     EXPECT_EQ(s.FirstFrameOffset, 0);
     EXPECT_EQ(s.Decoder.FreeFormatLength, 500);
     EXPECT_EQ(s.Decoder.FrameLength, 500);
@@ -316,10 +311,11 @@ TEST(FindFirstFrame, FreeFormatLengthIsMeasured) {
 
     // The walk steps by the measured length plus each frame's padding.
     s.FrameCount = 6;
-    AllocateFrameTables(s);
-    WalkFrames(s);
-    EXPECT_EQ(s.FrameOffsets, (std::vector<int32_t>{0, 500, 1000, 1501, 2001, 2501}));
-    EXPECT_EQ(s.IndexedFrameCount, 6);
+    AllocateFrameTables(s.FrameCount, f.Frames, f.Peaks);
+    WalkFrames(f.Source, s, f.Frames);
+    EXPECT_EQ(f.Frames.FrameOffsets, (std::vector<int32_t>{0, 500, 1000, 1501, 2001, 2501}));
+    EXPECT_EQ(f.Frames.IndexedFrameCount, 6);
+    EXPECT_EQ(f.Frames.LastFrameLength, 501);  // the last frame has its padding slot
 }
 
 TEST(FindFirstFrame, NoFirstFrameLeavesTheStateAsItWas) {
@@ -337,11 +333,12 @@ TEST(FindFirstFrame, NoFirstFrameLeavesTheStateAsItWas) {
     cases.emplace_back("past the scan limit, nothing", beyond.bytes);
 
     for (auto& [what, bytes] : cases) {
-        State s = StateWith(bytes);
+        SourceFile source = SourceWith(bytes);
         if (bytes.size() >= 3 && bytes[0] == 'I') {
-            s.HasId3v2 = true;
-            s.Id3v2Size = 10 + (0x7F << 7) + 0x7F;
+            source.HasId3v2 = true;
+            source.Id3v2Size = 10 + (0x7F << 7) + 0x7F;
         }
+        StreamInfo s;
         // What the previous file left.
         s.FirstFrameOffset = 1234;
         s.FrameSearchStart = 99;
@@ -352,7 +349,7 @@ TEST(FindFirstFrame, NoFirstFrameLeavesTheStateAsItWas) {
         s.Decoder.Bitrate = 64;
         const FrameDecoderState before = s.Decoder;
         try {
-            FindFirstFrame(s);
+            FindFirstFrame(source, s);
             ADD_FAILURE() << what << ": a first frame at " << s.FirstFrameOffset;
         } catch (const SarvelloError& e) {
             EXPECT_NE(std::string(e.what()).find("No MPEG audio frame"), std::string::npos) << what;
@@ -376,8 +373,8 @@ TEST(ComputeTotals, FrameCountIsTheDecodedLengthInFramesRoundedToEven) {
     };
     const Case cases[] = {{46080, 10}, {48384, 10}, {52992, 12}, {0, 0}, {4608, 1}};
     for (const Case& c : cases) {
-        State s = StateWith(StreamBytes().Mpeg1Frames(2).bytes);
-        FindFirstFrame(s);
+        StreamInfo s;
+        FindFirstFrame(SourceWith(StreamBytes().Mpeg1Frames(2).bytes), s);
         s.DecodedLength = c.decodedLength;
         ComputeTotals(s);
         EXPECT_EQ(s.SamplesPerFrame, 1152);
@@ -385,8 +382,9 @@ TEST(ComputeTotals, FrameCountIsTheDecodedLengthInFramesRoundedToEven) {
         EXPECT_EQ(s.FrameCount, c.frames) << c.decodedLength;
     }
     // MPEG-2.5 mono: 576 samples, 2 bytes, 1 channel.
-    State s = StateWith(StreamBytes().Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).bytes);
-    FindFirstFrame(s);
+    const SourceFile mono = SourceWith(StreamBytes().Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).bytes);
+    StreamInfo s;
+    FindFirstFrame(mono, s);
     s.DecodedLength = 1152 * 7;
     ComputeTotals(s);
     EXPECT_EQ(s.FrameCount, 7u);
@@ -401,7 +399,7 @@ TEST(ComputeTotals, UnknownLayoutIsRefusedWithoutChanges) {
     };
     const Case cases[] = {{"no version", MpegVersionId::None, 2}, {"no channels", MpegVersionId::Mpeg1, 0}};
     for (const Case& c : cases) {
-        State s;
+        StreamInfo s;
         s.Decoder.MpegVersion = c.version;
         s.Decoder.MpegLayer = MpegLayerId::Layer3;
         s.Decoder.HeaderSampleRate = 44100;
@@ -420,14 +418,15 @@ TEST(ComputeTotals, UnknownLayoutIsRefusedWithoutChanges) {
 namespace {
 
 // Finds the first frame, sets FrameCount and walks.
-State Walked(const std::vector<uint8_t>& bytes, uint32_t frameCount, bool id3v1 = false) {
-    State s = StateWith(bytes);
-    s.HasId3v1 = id3v1;
-    FindFirstFrame(s);
-    s.FrameCount = frameCount;
-    AllocateFrameTables(s);
-    WalkFrames(s);
-    return s;
+FileParts Walked(const std::vector<uint8_t>& bytes, uint32_t frameCount, bool id3v1 = false) {
+    FileParts f;
+    f.Source = SourceWith(bytes);
+    f.Source.HasId3v1 = id3v1;
+    FindFirstFrame(f.Source, f.Stream);
+    f.Stream.FrameCount = frameCount;
+    AllocateFrameTables(frameCount, f.Frames, f.Peaks);
+    WalkFrames(f.Source, f.Stream, f.Frames);
+    return f;
 }
 
 }  // namespace
@@ -439,11 +438,12 @@ TEST(WalkFrames, IndexesEveryFrameWithItsOwnLength) {
         .Frame({0xFF, 0xFB, 0xB2, 0x64}, 627)
         .Frame({0xFF, 0xFB, 0x10, 0x64}, 104)
         .Frame({0xFF, 0xFB, 0x90, 0x64}, 417);
-    const State s = Walked(b.bytes, 4);
-    EXPECT_EQ(s.FrameOffsets, (std::vector<int32_t>{0, 417, 1044, 1148}));
-    EXPECT_EQ(s.IndexedFrameCount, 4);
-    EXPECT_EQ(s.Decoder.FrameLength, 417);
-    EXPECT_EQ(s.Decoder.DisplayBitrate, 128);
+    const FileParts s = Walked(b.bytes, 4);
+    EXPECT_EQ(s.Frames.FrameOffsets, (std::vector<int32_t>{0, 417, 1044, 1148}));
+    EXPECT_EQ(s.Frames.IndexedFrameCount, 4);
+    EXPECT_EQ(s.Stream.Decoder.FrameLength, 417);
+    EXPECT_EQ(s.Frames.LastFrameLength, 417);
+    EXPECT_EQ(s.Stream.Decoder.DisplayBitrate, 128);
 }
 
 TEST(WalkFrames, IndexesEveryFrameThatLiesInsideTheData) {
@@ -479,10 +479,11 @@ TEST(WalkFrames, IndexesEveryFrameThatLiesInsideTheData) {
     cases.push_back({"more frames than FrameCount", StreamBytes().Mpeg1Frames(5), 2, {0, 417}, 2, 417});
     for (Case& c : cases) {
         const bool id3v1 = c.bytes.bytes.size() >= 128 && c.bytes.bytes.end()[-128] == 'T';
-        const State s = Walked(c.bytes.bytes, c.frameCount, id3v1);
-        EXPECT_EQ(s.FrameOffsets, c.offsets) << c.what;
-        EXPECT_EQ(s.IndexedFrameCount, c.indexed) << c.what;
-        EXPECT_EQ(s.Decoder.FrameLength, c.lastLength) << c.what;
+        const FileParts s = Walked(c.bytes.bytes, c.frameCount, id3v1);
+        EXPECT_EQ(s.Frames.FrameOffsets, c.offsets) << c.what;
+        EXPECT_EQ(s.Frames.IndexedFrameCount, c.indexed) << c.what;
+        EXPECT_EQ(s.Stream.Decoder.FrameLength, c.lastLength) << c.what;
+        EXPECT_EQ(s.Frames.LastFrameLength, c.lastLength) << c.what;
     }
 }
 
@@ -516,23 +517,28 @@ TEST(WalkFrames, HeadersThatTheDecoderPlaysContinueTheStream) {
         for (int i = 0; i < 2; ++i) b.Frame({0xFF, 0xFB, 0x90, 0x04}, 417);
         b.Frame({c.middle[0], c.middle[1], c.middle[2], c.middle[3]}, 417);
         for (int i = 0; i < 3; ++i) b.Frame({0xFF, 0xFB, 0x90, 0x04}, 417);
-        const State s = Walked(b.bytes, 6);
+        const FileParts s = Walked(b.bytes, 6);
         const std::vector<int32_t> all = {0, 417, 834, 1251, 1668, 2085};
         const std::vector<int32_t> without = {0, 417, 1251, 1668, 2085, 0};
-        EXPECT_EQ(s.FrameOffsets, c.indexed ? all : without) << c.what;
+        EXPECT_EQ(s.Frames.FrameOffsets, c.indexed ? all : without) << c.what;
     }
 }
 
 TEST(WalkFrames, TinyFileIndexesNothing) {
-    State s = StateWith(StreamBytes().Mpeg1Frames(1).bytes);
-    s.FileData.resize(50);
-    s.FileSize = 50;
-    s.FrameCount = 1;
-    s.FirstFrameOffset = 0;
-    AllocateFrameTables(s);
-    WalkFrames(s);
-    EXPECT_EQ(s.IndexedFrameCount, 0);
-    EXPECT_EQ(s.FrameOffsets, std::vector<int32_t>{0});
+    FileParts s;
+    s.Source = SourceWith(StreamBytes().Mpeg1Frames(1).bytes);
+    s.Source.FileData.resize(50);
+    s.Source.FileSize = 50;
+    s.Stream.FrameCount = 1;
+    s.Stream.FirstFrameOffset = 0;
+    s.Stream.Decoder.FrameLength = 417;  // left over from an earlier file
+    s.Frames.LastFrameLength = 99;
+    AllocateFrameTables(s.Stream.FrameCount, s.Frames, s.Peaks);
+    WalkFrames(s.Source, s.Stream, s.Frames);
+    EXPECT_EQ(s.Frames.IndexedFrameCount, 0);
+    EXPECT_EQ(s.Frames.FrameOffsets, std::vector<int32_t>{0});
+    EXPECT_EQ(s.Frames.LastFrameLength, 0);
+    EXPECT_EQ(s.Frames.IndexedEnd(), 0);
 }
 
 TEST(WalkFrames, ResyncsAfterJunkInsideTheStream) {
@@ -579,17 +585,19 @@ TEST(WalkFrames, ResyncsAfterJunkInsideTheStream) {
         cases.push_back({"an ID3v2 tag between joined files", b, false, 4, {0, 417, 1684, 2101}});
     }
     for (Case& c : cases) {
-        const State s = Walked(c.bytes.bytes, c.frameCount, c.id3v1);
-        EXPECT_EQ(s.FrameOffsets, c.offsets) << c.what;
+        const FileParts s = Walked(c.bytes.bytes, c.frameCount, c.id3v1);
+        const std::vector<int32_t>& offsets = s.Frames.FrameOffsets;
+        EXPECT_EQ(offsets, c.offsets) << c.what;
         int32_t real = 0;
-        for (size_t i = 0; i < s.FrameOffsets.size(); ++i) {
-            if (i == 0 || s.FrameOffsets[i] != 0) {
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            if (i == 0 || offsets[i] != 0) {
                 ++real;
-                EXPECT_TRUE(HeaderPlausible(s.FileData, s.FrameOffsets[i])) << c.what << " entry " << i;
+                EXPECT_TRUE(HeaderPlausible(s.Source.FileData, offsets[i])) << c.what << " entry " << i;
             }
         }
-        EXPECT_EQ(s.IndexedFrameCount, real) << c.what;
-        EXPECT_EQ(s.Decoder.FrameLength, 417) << c.what;  // the last indexed frame's
+        EXPECT_EQ(s.Frames.IndexedFrameCount, real) << c.what;
+        EXPECT_EQ(s.Stream.Decoder.FrameLength, 417) << c.what;  // the last indexed frame's
+        EXPECT_EQ(s.Frames.LastFrameLength, 417) << c.what;
     }
 }
 
@@ -597,22 +605,23 @@ TEST(WalkFrames, HeadersOfAnotherStreamAreJunk) {
     // A plausible MPEG-2 header pair inside an MPEG-1 stream is not taken as a frame.
     StreamBytes b;
     b.Mpeg1Frames(2).Frame({0xFF, 0xF3, 0x90, 0x64}, 417).Frame({0xFF, 0xF3, 0x90, 0x64}, 417).Mpeg1Frames(2);
-    const State s = Walked(b.bytes, 4);
-    EXPECT_EQ(s.FrameOffsets, (std::vector<int32_t>{0, 417, 1668, 2085}));
+    const FileParts s = Walked(b.bytes, 4);
+    EXPECT_EQ(s.Frames.FrameOffsets, (std::vector<int32_t>{0, 417, 1668, 2085}));
 }
 
 TEST(WalkFrames, RecordsViewerRowsForTheFirst1001Frames) {
     StreamBytes b;
     b.Mpeg1Frames(1002);
-    State s = StateWith(b.bytes);
-    FindFirstFrame(s);
-    s.FrameCount = 1002;
-    AllocateFrameTables(s);
+    FileParts s;
+    s.Source = SourceWith(b.bytes);
+    FindFirstFrame(s.Source, s.Stream);
+    s.Stream.FrameCount = 1002;
+    AllocateFrameTables(s.Stream.FrameCount, s.Frames, s.Peaks);
     FrameViewerData viewer;
     viewer.PrepareViewer();
-    WalkFrames(s, &viewer);
-    EXPECT_EQ(s.IndexedFrameCount, 1002);
-    const auto rows = viewer.Rows(s);
+    WalkFrames(s.Source, s.Stream, s.Frames, &viewer);
+    EXPECT_EQ(s.Frames.IndexedFrameCount, 1002);
+    const auto rows = viewer.Rows(s.Frames, s.Stream.FrameCount);
     ASSERT_EQ(rows.size(), 1001u);
     EXPECT_EQ(rows[1000][0], "417000");
     EXPECT_EQ(rows[1000][1], "417");
@@ -623,21 +632,21 @@ TEST(WalkFrames, RecordsViewerRowsForTheFirst1001Frames) {
 }
 
 TEST(StreamInfoText, DescribesTheStream) {
-    State s = StateWith(StreamBytes().Mpeg1Frames(2).bytes);
-    FindFirstFrame(s);
+    StreamInfo s;
+    FindFirstFrame(SourceWith(StreamBytes().Mpeg1Frames(2).bytes), s);
     s.SampleRate = 44100;
     s.DurationSeconds = 65.25;
     EXPECT_EQ(StreamInfoText(s), "MPEG-1   Layer3   128kbps   joint stereo   44100Hz   01:05:250");
-    State none;
+    StreamInfo none;
     EXPECT_EQ(StreamInfoText(none), "MPEG-   Layer   0kbps      0Hz   00:00:000");
 }
 
 TEST(AllocateFrameTables, SizesFromFrameCount) {
-    State s;
-    s.FrameCount = 7;
-    s.FrameOffsets = {5, 5};
-    AllocateFrameTables(s);
-    EXPECT_EQ(s.FrameOffsets, std::vector<int32_t>(7, 0));
+    FrameIndex frames;
+    PeakTable s;
+    frames.FrameOffsets = {5, 5};
+    AllocateFrameTables(7, frames, s);
+    EXPECT_EQ(frames.FrameOffsets, std::vector<int32_t>(7, 0));
     for (const auto* peaks : {&s.PeakMaxLeft, &s.PeakMinLeft, &s.PeakMaxRight, &s.PeakMinRight}) {
         EXPECT_EQ(*peaks, std::vector<int16_t>(25, 0));
     }
@@ -663,19 +672,20 @@ TEST(SourceAnalysisFixtures, TagsAndFirstFrame) {
         {"id3v2.mp3", true, -1, false, -1},
     };
     for (const Case& c : cases) {
-        State s = Loaded(FixturePath(c.file));
-        EXPECT_EQ(s.HasId3v2, c.id3v2) << c.file;
+        const SourceFile source = Loaded(FixturePath(c.file));
+        EXPECT_EQ(source.HasId3v2, c.id3v2) << c.file;
         if (c.id3v2Size >= 0) {
-            EXPECT_EQ(s.Id3v2Size, c.id3v2Size) << c.file;
+            EXPECT_EQ(source.Id3v2Size, c.id3v2Size) << c.file;
         }
-        EXPECT_EQ(s.HasId3v1, c.id3v1) << c.file;
-        FindFirstFrame(s);
+        EXPECT_EQ(source.HasId3v1, c.id3v1) << c.file;
+        StreamInfo s;
+        FindFirstFrame(source, s);
         if (c.first >= 0) {
             EXPECT_EQ(s.FirstFrameOffset, c.first) << c.file;
         }
         EXPECT_GE(s.FirstFrameOffset, s.FrameSearchStart) << c.file;
     }
-    const State v11 = Loaded(FixturePath("id3v1_1.mp3"));
+    const SourceFile v11 = Loaded(FixturePath("id3v1_1.mp3"));
     EXPECT_EQ(v11.SourceTag[125], 0);
     EXPECT_EQ(v11.SourceTag[126], 7);
     EXPECT_EQ(v11.SourceTag[127], 17);
@@ -683,7 +693,8 @@ TEST(SourceAnalysisFixtures, TagsAndFirstFrame) {
 
 TEST(SourceAnalysisFixtures, FilesWithoutAFrameAreRefused) {
     for (const char* file : {"emphasis.mp3", "empty.mp3", "short50.mp3", "text.mp3", "adts.mp3"}) {
-        State s = Loaded(FixturePath(file));
-        EXPECT_THROW(FindFirstFrame(s), SarvelloError) << file;
+        const SourceFile source = Loaded(FixturePath(file));
+        StreamInfo s;
+        EXPECT_THROW(FindFirstFrame(source, s), SarvelloError) << file;
     }
 }

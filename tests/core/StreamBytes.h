@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
+#include "core/FrameIndex.h"
+#include "core/PeakTable.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello::test {
 
@@ -36,12 +39,20 @@ struct StreamBytes {
     int32_t Size() const { return static_cast<int32_t>(bytes.size()); }
 };
 
-// A state holding these bytes as the loaded file.
-inline State StateWith(std::vector<uint8_t> bytes) {
-    State s;
-    s.FileSize = static_cast<uint32_t>(bytes.size());
-    s.FileData = std::move(bytes);
-    return s;
+// A source holding these bytes as the loaded file.
+inline SourceFile SourceWith(std::vector<uint8_t> bytes) {
+    SourceFile source;
+    source.FileSize = static_cast<uint32_t>(bytes.size());
+    source.FileData = std::move(bytes);
+    return source;
 }
+
+// The parts the analysis of one file fills.
+struct FileParts {
+    SourceFile Source;
+    StreamInfo Stream;
+    FrameIndex Frames;
+    PeakTable Peaks;
+};
 
 }  // namespace sarvello::test
