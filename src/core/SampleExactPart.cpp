@@ -23,7 +23,7 @@ std::optional<SourceEncoderTag> SourceEncoderTagOf(const State& s) {
 std::optional<SampleExactPrefix> BuildSampleExactPrefix(const State& s, int p, ByteRange range,
                                                         const std::optional<SourceEncoderTag>& source) {
     const int64_t indexed = std::min<int64_t>(s.IndexedFrameCount, static_cast<int64_t>(s.FrameOffsets.size()));
-    if (indexed <= 0 || p < 1 || p > UsablePartCount(s)) return std::nullopt;
+    if (indexed <= 0 || p < 1 || p > s.Count()) return std::nullopt;
     // The header and silent frames take the stream's kind from its first frame.
     if (!ReadLayer3Reach(s.FileData, s.FrameOffsets[0], s.Decoder.FreeFormatLength)) return std::nullopt;
     const auto firstOffset = static_cast<size_t>(s.FrameOffsets[0]);
@@ -69,7 +69,7 @@ std::optional<SampleExactPrefix> BuildSampleExactPrefix(const State& s, int p, B
 
     // The source's padding belongs to its last frame: only a part that holds
     // it drops the padding (the walk may have left the last frames out).
-    const bool atEnd = p == UsablePartCount(s) && indexed >= static_cast<int64_t>(s.FrameCount);
+    const bool atEnd = p == s.Count() && indexed >= static_cast<int64_t>(s.FrameCount);
     out.Trim = PartTrim(first, atEnd, out.WarmUp.Frames(), s.SamplesPerFrame, source);
     fields.FrameStarts = std::move(starts);
     fields.MusicBytes = static_cast<uint32_t>(warmUp.size()) + (range.End - range.Begin);
