@@ -74,7 +74,7 @@ void BM_DrawWaveform(benchmark::State& bench) {
     s.ViewFirstFrame = static_cast<int32_t>(std::max<int64_t>(0, (s.FrameCount - span) / 2));
     Canvas canvas(g.WaveAreaRight - g.WaveAreaLeft, g.RulerBottom - g.WaveAreaTop);
     for (auto _ : bench) {
-        DrawWaveform(canvas, s, g, "DejaVu Sans", 8);
+        DrawWaveform(canvas, {s, s, s, s, s.FileLoaded}, g, "DejaVu Sans", 8);
         benchmark::DoNotOptimize(canvas.Image().constBits());
     }
 }

@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/Error.h"
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 #include "core/TrackList.h"
 #include "formats/CueSheetReader.h"
 #include "formats/CueSheetWriter.h"
@@ -17,38 +20,43 @@
 
 namespace {
 
-sarvello::State Opened() {
-    sarvello::State s;
-    s.SourcePath = "fuzz.mp3";
-    s.SamplesPerFrame = 1152;
-    s.Decoder.HeaderSampleRate = 44100;
-    s.FrameDuration = 1152.0 / 44100.0;
-    s.FrameCount = 20000;  // about 8.7 minutes
-    s.DurationSeconds = s.FrameCount * s.FrameDuration;
-    s.PartCount = 1;
-    return s;
-}
+struct Opened {
+    sarvello::SourceFile source;
+    sarvello::StreamInfo stream;
+    sarvello::PartTable parts;
 
-void CheckTable(const sarvello::State& s) {
-    if (s.PartCount < 1 || s.PartCount > sarvello::MaxParts || s.CutFrames[1] != 0) std::abort();
-    for (int i = 1; i <= s.PartCount; ++i) {
-        const int32_t c = s.CutFrames[static_cast<size_t>(i)];
-        if (c < 0 || c >= static_cast<int32_t>(s.FrameCount)) std::abort();
-        if (i > 1 && c < s.CutFrames[static_cast<size_t>(i - 1)]) std::abort();
+    Opened() {
+        source.SourcePath = "fuzz.mp3";
+        stream.SamplesPerFrame = 1152;
+        stream.Decoder.HeaderSampleRate = 44100;
+        stream.FrameDuration = 1152.0 / 44100.0;
+        stream.FrameCount = 20000;  // about 8.7 minutes
+        stream.DurationSeconds = stream.FrameCount * stream.FrameDuration;
+        parts.PartCount = 1;
+    }
+};
+
+void CheckTable(const sarvello::PartTable& parts, uint32_t frameCount) {
+    if (parts.PartCount < 1 || parts.PartCount > sarvello::MaxParts || parts.Cut(1) != 0) std::abort();
+    for (int i = 1; i <= parts.PartCount; ++i) {
+        const int32_t c = parts.Cut(i);
+        if (c < 0 || c >= static_cast<int32_t>(frameCount)) std::abort();
+        if (i > 1 && c < parts.Cut(i - 1)) std::abort();
     }
 }
 
 void Apply(const sarvello::TrackList& list) {
-    sarvello::State s = Opened();
+    Opened s;
     try {
-        sarvello::ApplyTrackList(s, list);
+        sarvello::ApplyTrackList(s.parts, s.stream, list);
     } catch (const sarvello::SarvelloError&) {
         return;
     }
-    CheckTable(s);
-    sarvello::State again = Opened();
-    sarvello::ApplyTrackList(again, sarvello::ReadCueSheet(sarvello::CueSheetText(s)).Tracks);
-    if (again.PartCount != s.PartCount || again.CutFrames != s.CutFrames) std::abort();
+    CheckTable(s.parts, s.stream.FrameCount);
+    Opened again;
+    const std::string sheet = sarvello::CueSheetText(s.source, s.stream, s.parts);
+    sarvello::ApplyTrackList(again.parts, again.stream, sarvello::ReadCueSheet(sheet).Tracks);
+    if (again.parts.PartCount != s.parts.PartCount || again.parts.CutFrames != s.parts.CutFrames) std::abort();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void AddCueCommand(CLI::App& app) {
     cmd->callback([o] {
         auto st = OpenForSplit(o->path, o->mode);
         PrepareParts(*st, o->mode);
-        const std::string text = CueSheetText(*st);
+        const std::string text = CueSheetText(*st, *st, *st);
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     });

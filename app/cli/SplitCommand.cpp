@@ -120,11 +120,10 @@ bool AnyTagField(const SplitOptions& o) {
 void ApplyTagOptions(State& st, const SplitOptions& o) {
     if (!AnyTagField(o)) return;
     for (int n = 1; n <= st.PartCount; ++n) {
-        TagFields fields = PartTagsView(st, n).Fields;
+        TagFields fields = PartTagsView(st, st, n).Fields;
         for (const auto& [opt, member] : o.fieldOpts) {
             if (opt->count() > 0) fields.*member = o.fields.*member;
         }
-        st.TagsEdited = true;
         ApplyTags(st, n, fields);
     }
 }
@@ -143,8 +142,7 @@ std::vector<WrittenPart> DescribeWritten(const State& st, const PartWriteReport&
     std::vector<WrittenPart> out;
     size_t next = 0;
     for (int p = 1; p <= st.PartCount && next < report.WrittenFiles.size(); ++p) {
-        const auto slot = static_cast<size_t>(p);
-        if (st.PartUsed[slot] == 0) continue;
+        if (!st.Used(p)) continue;
         if (std::find(report.SkippedParts.begin(), report.SkippedParts.end(), p) != report.SkippedParts.end()) {
             continue;
         }
@@ -152,26 +150,25 @@ std::vector<WrittenPart> DescribeWritten(const State& st, const PartWriteReport&
         w.Bytes = report.WrittenSizes[next];
         w.Path = report.WrittenFiles[next++];
         w.Part = p;
-        w.FirstFrame = st.PartFirstFrame[slot];
+        w.FirstFrame = st.First(p);
         // A part reaching frames the walk did not index ends with the last indexed one.
-        w.LastFrame = std::min(st.PartLastFrame[slot], st.IndexedFrameCount - 1);
+        w.LastFrame = std::min(st.Last(p), st.IndexedFrameCount - 1);
         out.push_back(w);
     }
     return out;
 }
 
-std::string BeginText(const State& st, int p) { return TimeToText(true, PartBeginSeconds(st, p)); }
+std::string BeginText(const State& st, int p) { return TimeToText(true, PartBeginSeconds(st, st.FrameDuration, p)); }
 
-std::string EndText(const State& st, int p) { return TimeToText(true, PartEndSeconds(st, p)); }
+std::string EndText(const State& st, int p) { return TimeToText(true, PartEndSeconds(st, st.FrameDuration, p)); }
 
 nlohmann::ordered_json ResultJson(const State& st, const std::vector<WrittenPart>& written) {
     nlohmann::ordered_json doc;
     doc["Parts"] = nlohmann::ordered_json::array();
     for (int p = 1; p <= st.PartCount; ++p) {
-        const auto slot = static_cast<size_t>(p);
         doc["Parts"].push_back({{"Part", p},
-                                {"FirstFrame", st.PartFirstFrame[slot]},
-                                {"LastFrame", st.PartLastFrame[slot]},
+                                {"FirstFrame", st.First(p)},
+                                {"LastFrame", st.Last(p)},
                                 {"Begin", BeginText(st, p)},
                                 {"End", EndText(st, p)}});
     }
@@ -194,9 +191,8 @@ std::string ResultLines(const State& st, const std::vector<WrittenPart>& written
     std::string out;
     if (dryRun) {
         for (int p = 1; p <= st.PartCount; ++p) {
-            const auto slot = static_cast<size_t>(p);
-            out += prefix + std::to_string(p) + ' ' + std::to_string(st.PartFirstFrame[slot]) + ' ' +
-                   std::to_string(st.PartLastFrame[slot]) + ' ' + BeginText(st, p) + ' ' + EndText(st, p) + '\n';
+            out += prefix + std::to_string(p) + ' ' + std::to_string(st.First(p)) + ' ' + std::to_string(st.Last(p)) +
+                   ' ' + BeginText(st, p) + ' ' + EndText(st, p) + '\n';
         }
     } else {
         for (const auto& w : written) {
@@ -224,10 +220,9 @@ std::string WriteProblems(const State& st, const PartWriteReport& report, bool& 
     failed = !report.Error.empty();
     std::string text;
     for (int p : report.SkippedParts) {
-        const auto slot = static_cast<size_t>(p);
-        if (st.PartLastFrame[slot] < st.PartFirstFrame[slot]) {
+        if (st.Last(p) < st.First(p)) {
             text += "Part " + std::to_string(p) + " is empty (its cut line and the next are both on frame " +
-                    std::to_string(st.PartFirstFrame[slot]) + "); no file was written for it.\n";
+                    std::to_string(st.First(p)) + "); no file was written for it.\n";
         } else {
             failed = true;
             text += "Part " + std::to_string(p) +
@@ -303,7 +298,7 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
             return st->OutputFolder + "/" + DistinctFileName(names->Expand(fields), usedNames);
         };
     }
-    const PartWriteReport report = WriteParts(*st, additions);
+    const PartWriteReport report = WriteParts(*st, *st, *st, *st, *st, additions);
     const auto written = DescribeWritten(*st, report);
     outcome.Lines = ResultLines(*st, written, false, linePrefix);
     outcome.Json = ResultJson(*st, written);
@@ -331,11 +326,9 @@ std::string SourceLines(const std::string& path, const std::string& text) {
 // of the same name (from different folders, or one given twice) would
 // overwrite each other's parts and are refused before anything is written.
 void CheckDistinctPartNames(const std::vector<std::string>& paths) {
-    auto st = std::make_unique<State>();
     std::map<std::string, std::string> firstSource;
     for (const auto& path : paths) {
-        st->SourcePath = path;
-        const std::string name = fs::path(PartFileName(*st, 1)).filename().string();
+        const std::string name = fs::path(PartFileName(path, {}, 1)).filename().string();
         const auto [it, fresh] = firstSource.emplace(name, path);
         if (!fresh) {
             throw SarvelloError("\"" + it->second + "\" and \"" + path + "\" would both write the part files " + name +

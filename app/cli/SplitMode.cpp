@@ -147,7 +147,7 @@ std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOpti
 
 void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn) {
     if (auto tracks = ImportedTracks(st, o, warn)) {
-        for (const std::string& warning : ApplyTrackList(st, *tracks)) warn << warning << '\n';
+        for (const std::string& warning : ApplyTrackList(st, st, *tracks)) warn << warning << '\n';
         return;
     }
     PrepareInput in;
@@ -165,13 +165,13 @@ void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn) {
     } else {
         // Visual splitting: the frames are added one by one as double clicks add them.
         for (int32_t f : ParseFrames(o.cuts).value_or(std::vector<int32_t>{})) {
-            if (!AddCutLine(st, f)) {
+            if (!AddCutLine(st, st.FrameCount, f)) {
                 warn << "Cut line at frame " << f << " not added: a cut line must lie more than 10 frames "
                           << "before the end of the file (" << st.FrameCount << " frames).\n";
             }
         }
     }
-    const PrepareResult result = PrepareCutLines(st, in);
+    const PrepareResult result = PrepareCutLines(st, st, st, st, st, in);
     if (result.Outcome == PrepareOutcome::Refused) throw SarvelloError(TerminalText(result.Message));
 }
 

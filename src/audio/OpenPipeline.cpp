@@ -91,7 +91,7 @@ void RunOpenPipeline(State& st, AudioEngine& engine, const OpenHooks& hooks, con
 
     // Without an ID3v1 tag the part records are emptied, so that no part of
     // this file inherits the tag of an earlier one.
-    ReadSourceTag(st);
+    ReadSourceTag(st, st);
     done(OpenStage::Tag);
 
     AllocateFrameTables(st.FrameCount, st, st);
@@ -107,7 +107,7 @@ void RunOpenPipeline(State& st, AudioEngine& engine, const OpenHooks& hooks, con
         done(OpenStage::Peaks);
     }
 
-    SetSinglePart(st);
+    SetSinglePart(st, st.FrameCount);
     done(OpenStage::OnePart);
 }
 

@@ -79,7 +79,7 @@ int32_t ClampClickFrame(int32_t frame, uint32_t frameCount) {
 
 int32_t PartAtClick(const State& state, int32_t frame) {
     int32_t part = 0;
-    const int n = UsablePartCount(state);
+    const int n = state.Count();
     for (int i = 1; i <= n; ++i) {
         const auto slot = static_cast<size_t>(i);
         if (state.PartFirstFrame[slot] <= frame && int64_t{frame} < int64_t{state.PartLastFrame[slot]} - 5) {

@@ -12,9 +12,9 @@ namespace {
 
 // Samples per frame and sample rate when both are known; the frame starts are
 // then exact fractions of a second.
-bool ExactRate(const State& s, int64_t& spf, int64_t& rate) {
-    spf = s.SamplesPerFrame;
-    rate = s.Decoder.HeaderSampleRate;
+bool ExactRate(const StreamInfo& stream, int64_t& spf, int64_t& rate) {
+    spf = stream.SamplesPerFrame;
+    rate = stream.Decoder.HeaderSampleRate;
     return spf > 0 && rate > 0;
 }
 
@@ -31,12 +31,12 @@ int64_t FractionTicks(std::string_view decimals, size_t places) {
 
 }  // namespace
 
-int64_t NearestFrame(const State& s, int64_t ticks) {
+int64_t NearestFrame(const StreamInfo& stream, int64_t ticks) {
     ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
     int64_t spf = 0, rate = 0;
-    if (!ExactRate(s, spf, rate)) {
-        if (s.FrameDuration <= 0.0) return 0;
-        const double frames = static_cast<double>(ticks) / static_cast<double>(TicksPerSecond) / s.FrameDuration;
+    if (!ExactRate(stream, spf, rate)) {
+        if (stream.FrameDuration <= 0.0) return 0;
+        const double frames = static_cast<double>(ticks) / static_cast<double>(TicksPerSecond) / stream.FrameDuration;
         return static_cast<int64_t>(std::ceil(frames - 0.5));
     }
     // Frame k starts at k * spf / rate seconds: compare ticks * rate with
@@ -48,11 +48,11 @@ int64_t NearestFrame(const State& s, int64_t ticks) {
     return 2 * rest > perFrame ? below + 1 : below;
 }
 
-int64_t FrameStartTicks(const State& s, int64_t f) {
+int64_t FrameStartTicks(const StreamInfo& stream, int64_t f) {
     int64_t spf = 0, rate = 0;
-    if (!ExactRate(s, spf, rate)) {
+    if (!ExactRate(stream, spf, rate)) {
         return static_cast<int64_t>(
-            std::nearbyint(static_cast<double>(f) * s.FrameDuration * static_cast<double>(TicksPerSecond)));
+            std::nearbyint(static_cast<double>(f) * stream.FrameDuration * static_cast<double>(TicksPerSecond)));
     }
     const int64_t scaled = f * spf * TicksPerSecond;
     return (scaled + rate / 2) / rate;

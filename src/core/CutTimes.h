@@ -2,7 +2,7 @@
 // Cut lines given as times: cue sheets (minutes, seconds and 1/75 s), label
 // files and the --at list (decimal seconds). Times are held exactly as ticks
 // of 1/3,000,000 s, a unit both 1/75 s and the microsecond divide, and each is
-// mapped to the frame whose start lies nearest.
+// mapped to the frame whose start lies nearest, by the stream's frame timing.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -23,10 +23,10 @@ inline constexpr int64_t MaxTimeTicks = INT64_C(10'000'000) * TicksPerSecond;
 // The frame whose start lies nearest to the time; a time halfway between two
 // frame starts goes to the earlier frame. Exact for the stream's samples per
 // frame and sample rate; ticks are clamped to 0..MaxTimeTicks.
-int64_t NearestFrame(const State& s, int64_t ticks);
+int64_t NearestFrame(const StreamInfo& stream, int64_t ticks);
 
 // The start of frame f in ticks, rounded to the nearest tick.
-int64_t FrameStartTicks(const State& s, int64_t f);
+int64_t FrameStartTicks(const StreamInfo& stream, int64_t f);
 
 // "[h:]mm:ss[.fff]": minutes and seconds of two digits each (minutes of one or
 // more digits without hours), seconds below 60, minutes below 60 after hours,

@@ -77,16 +77,16 @@ bool HasTagIdentifier(const Id3v1Record& record) {
     return record[0] == 'T' && record[1] == 'A' && record[2] == 'G';
 }
 
-void ReadSourceTag(State& s) {
-    s.PartTexts.clear();
-    if (!s.HasId3v1) {
-        for (auto& record : s.PartTags) record.fill(0);
+void ReadSourceTag(const SourceFile& source, PartTable& parts) {
+    parts.PartTexts.clear();
+    if (!source.HasId3v1) {
+        for (auto& record : parts.PartTags) record.fill(0);
         return;
     }
-    const Id3v1Record& src = s.SourceTag;
+    const Id3v1Record& src = source.SourceTag;
     const bool v11 = src[id3v1::TrackMarkerOffset] == 0;
     for (int i = 1; i < MaxPartSlots; ++i) {
-        Id3v1Record& r = s.PartTags[static_cast<size_t>(i)];
+        Id3v1Record& r = parts.PartTags[PartTable::Slot(i)];
         std::copy_n(src.begin(), id3v1::TrackMarkerOffset, r.begin());
         r[id3v1::TrackMarkerOffset] = 0;
         r[id3v1::TrackOffset] = v11 ? src[id3v1::TrackOffset] : static_cast<uint8_t>(i <= 255 ? i : 0);
@@ -108,27 +108,27 @@ TagFields TagFieldsFromRecord(const Id3v1Record& record) {
     return f;
 }
 
-PartTagView PartTagsView(const State& s, int n) {
+PartTagView PartTagsView(const SourceFile& source, const PartTable& parts, int n) {
     PartTagView view;
     if (n < 1 || !IsRecordIndex(n)) return view;
-    const Id3v1Record& record = s.PartTags[static_cast<size_t>(n)];
+    const Id3v1Record& record = parts.Tag(n);
     view.Fields = TagFieldsFromRecord(record);
-    if (s.PartCount <= 1 && n == 1) {
+    if (parts.PartCount <= 1 && n == 1) {
         view.PartName = "Original File";
         // Without a tag, the source's last 128 bytes are audio, not a comment.
         view.Fields.Comment =
-            s.HasId3v1 ? FieldText(s.SourceTag, id3v1::CommentOffset, id3v1::CommentLength) : std::string();
+            source.HasId3v1 ? FieldText(source.SourceTag, id3v1::CommentOffset, id3v1::CommentLength) : std::string();
     } else {
         view.PartName = "Part(" + std::to_string(n) + ")";
     }
-    view.KeepGenre = s.HasId3v1 && record[id3v1::GenreOffset] >= GenreCount;
-    if (!s.HasId3v1) view.Fields.Genre.clear();
+    view.KeepGenre = source.HasId3v1 && record[id3v1::GenreOffset] >= GenreCount;
+    if (!source.HasId3v1) view.Fields.Genre.clear();
     return view;
 }
 
-bool ApplyTags(State& s, int n, const TagFields& fields) {
-    if (!s.TagsEdited || !IsRecordIndex(n)) return false;
-    Id3v1Record& r = s.PartTags[static_cast<size_t>(n)];
+bool ApplyTags(PartTable& parts, int n, const TagFields& fields) {
+    if (!IsRecordIndex(n)) return false;
+    Id3v1Record& r = parts.PartTags[PartTable::Slot(n)];
     std::fill_n(r.begin(), id3v1::TrackMarkerOffset, uint8_t{0});
     r[0] = 'T';
     r[1] = 'A';
@@ -147,7 +147,6 @@ bool ApplyTags(State& s, int n, const TagFields& fields) {
         if (*track > 255) track = ParseInteger(LimitNumericField(fields.Track, 255));
         if (track && *track > 0 && *track <= 255) r[id3v1::TrackOffset] = static_cast<uint8_t>(*track);
     }
-    s.TagsEdited = false;
     return true;
 }
 

@@ -2,14 +2,16 @@
 // ID3v1 records (the 1.1 layout with a track number), the genre table, and
 // the rules by which the tag panel reads and stores a part's record. Text in
 // the record is Latin-1; the panel's texts are UTF-8, and a character outside
-// Latin-1 is stored as "?".
+// Latin-1 is stored as "?". The records live in the part table (PartTags);
+// the source's own tag is read from the source file.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/SourceFile.h"
 
 namespace sarvello {
 
@@ -50,7 +52,7 @@ bool HasTagIdentifier(const Id3v1Record& record);
 // number up to 255 and 0 above. Without an ID3v1 tag every record, 0 included,
 // is emptied, so no part of this file inherits a tag of an earlier one. The
 // full texts of an earlier import (PartTexts) are dropped.
-void ReadSourceTag(State& s);
+void ReadSourceTag(const SourceFile& source, PartTable& parts);
 
 // The panel's texts of one record: text fields up to their first zero byte,
 // the year without blanks, the track byte in decimal, the genre name (empty
@@ -67,16 +69,15 @@ struct PartTagView {
 
 // The panel's contents for part n. While the file is one part, part 1 is shown
 // as "Original File" with the source tag's comment (empty without a tag).
-// The caller clears TagsEdited after filling the panel, since filling raises
-// change events. n outside 1..1000 gives an empty view.
-PartTagView PartTagsView(const State& s, int n);
+// n outside 1..1000 gives an empty view.
+PartTagView PartTagsView(const SourceFile& source, const PartTable& parts, int n);
 
-// Stores the panel's texts into record n (0..1000) when TagsEdited, then
-// clears TagsEdited. Fields are cut to their widths; the year loses its
-// blanks and is padded with spaces; the genre byte is the exact name's index
-// or 255; an empty or zero track keeps the record's track byte. Returns
-// whether the record was stored.
-bool ApplyTags(State& s, int n, const TagFields& fields);
+// Stores the panel's texts into record n (0..1000). Fields are cut to their
+// widths; the year loses its blanks and is padded with spaces; the genre byte
+// is the exact name's index or 255; an empty or zero track keeps the record's
+// track byte. Returns false, storing nothing, when n is not a record index.
+// Whether the panel's texts were edited at all is the panel's question.
+bool ApplyTags(PartTable& parts, int n, const TagFields& fields);
 
 // Latin-1 bytes to UTF-8 and back ("?" for a character outside Latin-1 or a
 // byte that is not valid UTF-8).

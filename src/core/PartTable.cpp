@@ -1,5 +1,4 @@
 #include "core/PartTable.h"
-#include "core/State.h"
 
 #include <algorithm>
 #include <array>
@@ -10,27 +9,23 @@ namespace sarvello {
 
 namespace {
 
-int32_t LastFrame(const State& s) {
-    return static_cast<int32_t>(static_cast<int64_t>(s.FrameCount) - 1);
-}
+int32_t LastFrame(uint32_t frameCount) { return static_cast<int32_t>(static_cast<int64_t>(frameCount) - 1); }
 
 }  // namespace
 
-int UsablePartCount(const State& s) { return std::clamp(s.PartCount, 0, MaxParts); }
-
-void DerivePartBounds(State& s) {
-    const int n = UsablePartCount(s);
+void DerivePartBounds(PartTable& parts, uint32_t frameCount) {
+    const int n = parts.Count();
     for (int i = 1; i <= n; ++i) {
-        const auto slot = static_cast<size_t>(i);
-        s.PartFirstFrame[slot] = s.CutFrames[slot];
-        s.PartLastFrame[slot] = s.CutFrames[slot + 1] - 1;
+        const size_t slot = PartTable::Slot(i);
+        parts.PartFirstFrame[slot] = parts.CutFrames[slot];
+        parts.PartLastFrame[slot] = parts.CutFrames[slot + 1] - 1;
     }
-    s.PartLastFrame[static_cast<size_t>(n)] = LastFrame(s);
-    s.PartFirstFrame[static_cast<size_t>(n) + 1] = LastFrame(s);
+    parts.PartLastFrame[PartTable::Slot(n)] = LastFrame(frameCount);
+    parts.PartFirstFrame[PartTable::Slot(n + 1)] = LastFrame(frameCount);
 }
 
-void NormalizeCuts(State& s) {
-    const int n = UsablePartCount(s);
+void NormalizeCuts(PartTable& parts, uint32_t frameCount) {
+    const int n = parts.Count();
     std::array<bool, MaxPartSlots> taken{};
     std::array<int32_t, MaxPartSlots> result{};
     // Fill from the top: each round picks the largest value not yet taken.
@@ -39,89 +34,87 @@ void NormalizeCuts(State& s) {
         int32_t value = 0;
         int slot = 0;
         for (int i = 1; i <= n; ++i) {
-            const auto idx = static_cast<size_t>(i);
-            if (!taken[idx] && s.CutFrames[idx] > value) {
-                value = s.CutFrames[idx];
+            if (!taken[PartTable::Slot(i)] && parts.Cut(i) > value) {
+                value = parts.Cut(i);
                 slot = i;
             }
         }
-        result[static_cast<size_t>(k)] = value;
-        if (slot != 0) taken[static_cast<size_t>(slot)] = true;
+        result[PartTable::Slot(k)] = value;
+        if (slot != 0) taken[PartTable::Slot(slot)] = true;
     }
-    for (int i = 1; i <= n; ++i) s.CutFrames[static_cast<size_t>(i)] = result[static_cast<size_t>(i)];
-    DerivePartBounds(s);
+    for (int i = 1; i <= n; ++i) parts.CutFrames[PartTable::Slot(i)] = result[PartTable::Slot(i)];
+    DerivePartBounds(parts, frameCount);
 }
 
-void DeleteCut(State& s, int c) {
-    const int n = UsablePartCount(s);
+void DeleteCut(PartTable& parts, uint32_t frameCount, int c) {
+    const int n = parts.Count();
     if (c < 1 || c > n) return;
     for (int i = c; i < n; ++i) {
-        const auto idx = static_cast<size_t>(i);
-        s.CutFrames[idx] = s.CutFrames[idx + 1];
-        s.PartUsed[idx] = s.PartUsed[idx + 1];
-        s.PartSaved[idx] = s.PartSaved[idx + 1];
+        const size_t slot = PartTable::Slot(i);
+        parts.CutFrames[slot] = parts.CutFrames[slot + 1];
+        parts.PartUsed[slot] = parts.PartUsed[slot + 1];
+        parts.PartSaved[slot] = parts.PartSaved[slot + 1];
     }
-    s.PartCount = n - 1;
-    DerivePartBounds(s);
+    parts.PartCount = n - 1;
+    DerivePartBounds(parts, frameCount);
 }
 
-bool RemoveCut(State& s, int c) {
-    if (s.PartCount <= 1 || c < 1 || c > UsablePartCount(s)) return false;
-    s.SelectedPart = 0;
-    DeleteCut(s, c);
+bool RemoveCut(PartTable& parts, uint32_t frameCount, int c) {
+    if (parts.PartCount <= 1 || c < 1 || c > parts.Count()) return false;
+    parts.SelectedPart = 0;
+    DeleteCut(parts, frameCount, c);
     return true;
 }
 
-void SetSinglePart(State& s) {
-    s.PartCount = 1;
-    s.CutFrames[1] = 0;
-    s.PartUsed[1] = 1;
-    s.PartSaved[1] = 0;
-    s.SelectedPart = 0;
-    NormalizeCuts(s);
+void SetSinglePart(PartTable& parts, uint32_t frameCount) {
+    parts.PartCount = 1;
+    parts.CutFrames[1] = 0;
+    parts.PartUsed[1] = 1;
+    parts.PartSaved[1] = 0;
+    parts.SelectedPart = 0;
+    NormalizeCuts(parts, frameCount);
 }
 
-bool ClearCuts(State& s) {
-    if (s.DurationSeconds == 0.0) return false;
-    s.PartCount = 1;
-    s.PartUsed[1] = 1;
-    s.PartSaved[1] = 0;
-    s.SelectedPart = 0;
-    NormalizeCuts(s);
+bool ClearCuts(PartTable& parts, const StreamInfo& stream) {
+    if (stream.DurationSeconds == 0.0) return false;
+    parts.PartCount = 1;
+    parts.PartUsed[1] = 1;
+    parts.PartSaved[1] = 0;
+    parts.SelectedPart = 0;
+    NormalizeCuts(parts, stream.FrameCount);
     return true;
 }
 
-bool AddCutLine(State& s, int32_t f) {
-    if (static_cast<int64_t>(f) + 10 >= static_cast<int64_t>(s.FrameCount)) return false;
-    if (s.PartCount >= MaxParts) {
+bool AddCutLine(PartTable& parts, uint32_t frameCount, int32_t f) {
+    if (static_cast<int64_t>(f) + 10 >= static_cast<int64_t>(frameCount)) return false;
+    if (parts.PartCount >= MaxParts) {
         throw SarvelloError("Cannot add a cut line: a file can be split into at most " +
                             std::to_string(MaxParts) + " parts.");
     }
-    const int n = std::max(s.PartCount, 0) + 1;
-    const auto slot = static_cast<size_t>(n);
-    s.PartCount = n;
-    s.PartUsed[slot] = 1;
-    s.PartSaved[slot] = 0;
-    s.CutFrames[slot] = f;
-    NormalizeCuts(s);
+    const int n = std::max(parts.PartCount, 0) + 1;
+    const size_t slot = PartTable::Slot(n);
+    parts.PartCount = n;
+    parts.PartUsed[slot] = 1;
+    parts.PartSaved[slot] = 0;
+    parts.CutFrames[slot] = f;
+    NormalizeCuts(parts, frameCount);
     return true;
 }
 
-double PartBeginSeconds(const State& s, int p) {
+double PartBeginSeconds(const PartTable& parts, double frameDuration, int p) {
     if (p < 0 || p >= MaxPartSlots) return 0.0;
-    return s.PartFirstFrame[static_cast<size_t>(p)] * s.FrameDuration;
+    return parts.First(p) * frameDuration;
 }
 
-double PartEndSeconds(const State& s, int p) {
+double PartEndSeconds(const PartTable& parts, double frameDuration, int p) {
     if (p < 0 || p >= MaxPartSlots) return 0.0;
-    return s.PartLastFrame[static_cast<size_t>(p)] * s.FrameDuration + s.FrameDuration;
+    return parts.Last(p) * frameDuration + frameDuration;
 }
 
-std::string PartStatusText(const State& s, int p) {
-    if (p < 1 || p > UsablePartCount(s)) return {};
-    const auto idx = static_cast<size_t>(p);
-    if (s.PartUsed[idx] == 0) return "Not Used";
-    return s.PartSaved[idx] != 0 ? "Saved" : "Prepared";
+std::string PartStatusText(const PartTable& parts, int p) {
+    if (p < 1 || p > parts.Count()) return {};
+    if (!parts.Used(p)) return "Not Used";
+    return parts.Saved(p) ? "Saved" : "Prepared";
 }
 
 }  // namespace sarvello

@@ -19,8 +19,8 @@ void PartTableSnapshot::RestoreInto(State& s) const {
     s.PartUsed = partUsed_;
     s.PartSaved = partSaved_;
     s.PartTags = *partTags_;
-    DerivePartBounds(s);
-    if (s.SelectedPart < 0 || s.SelectedPart > UsablePartCount(s)) s.SelectedPart = 0;
+    DerivePartBounds(s, s.FrameCount);
+    if (s.SelectedPart < 0 || s.SelectedPart > s.Count()) s.SelectedPart = 0;
 }
 
 bool PartTableSnapshot::operator==(const PartTableSnapshot& other) const {

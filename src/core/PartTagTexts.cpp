@@ -15,18 +15,18 @@ void PreferFull(std::string& shown, const std::string& full, size_t width) {
 
 }  // namespace
 
-TagFields PartTagTexts(const State& s, int p) {
+TagFields PartTagTexts(const PartTable& parts, int p) {
     if (p < 1 || p >= MaxPartSlots) return {};
-    const Id3v1Record& record = s.PartTags[static_cast<size_t>(p)];
+    const Id3v1Record& record = parts.Tag(p);
     TagFields f;
     if (HasTagIdentifier(record)) f = TagFieldsFromRecord(record);
     // The year field is space-padded.
     while (!f.Year.empty() && f.Year.back() == ' ') f.Year.pop_back();
     const int track = HasTagIdentifier(record) ? record[id3v1::TrackOffset] : 0;
-    f.Track = std::to_string(track > 0 ? track : p) + "/" + std::to_string(s.PartCount);
+    f.Track = std::to_string(track > 0 ? track : p) + "/" + std::to_string(parts.PartCount);
 
-    if (static_cast<size_t>(p) < s.PartTexts.size()) {
-        const PartTextRecord& full = s.PartTexts[static_cast<size_t>(p)];
+    if (PartTable::Slot(p) < parts.PartTexts.size()) {
+        const PartTextRecord& full = parts.PartTexts[PartTable::Slot(p)];
         PreferFull(f.Title, full.Title, id3v1::TitleLength);
         PreferFull(f.Artist, full.Artist, id3v1::ArtistLength);
         PreferFull(f.Album, full.Album, id3v1::AlbumLength);

@@ -30,8 +30,8 @@ std::string DropLastCharacters(const std::string& text, size_t count) {
 }
 
 // Writes one part file; returns the error message, empty on success.
-std::string WritePartFile(State& s, const std::string& path, const std::vector<uint8_t>& head, ByteRange range,
-                          const Id3v1Record* tag) {
+std::string WritePartFile(const SourceFile& source, const std::string& path, const std::vector<uint8_t>& head,
+                          ByteRange range, const Id3v1Record* tag) {
     ReplacementFile file(path);
     if (auto ec = file.Open()) return "Cannot create file \"" + path + "\". " + ec.message();
     auto writeError = [&](const std::error_code& ec) {
@@ -41,12 +41,11 @@ std::string WritePartFile(State& s, const std::string& path, const std::vector<u
     if (!head.empty()) {
         if (auto ec = file.Write(head.data(), head.size())) return writeError(ec);
     }
-    s.TransferOffset = 0;
     const uint32_t total = range.End - range.Begin;
-    while (s.TransferOffset < total) {
-        const size_t n = std::min<size_t>(ChunkSize, total - s.TransferOffset);
-        if (auto ec = file.Write(s.FileData.data() + range.Begin + s.TransferOffset, n)) return writeError(ec);
-        s.TransferOffset += static_cast<uint32_t>(n);
+    for (uint32_t done = 0; done < total;) {
+        const size_t n = std::min<size_t>(ChunkSize, total - done);
+        if (auto ec = file.Write(source.FileData.data() + range.Begin + done, n)) return writeError(ec);
+        done += static_cast<uint32_t>(n);
     }
     if (tag != nullptr) {
         if (auto ec = file.Write(tag->data(), tag->size())) return writeError(ec);
@@ -83,89 +82,87 @@ std::string SkippedWarning(const std::vector<int>& parts) {
 
 }  // namespace
 
-std::string PartFileName(const State& s, int n) {
-    const std::string name = std::filesystem::path(s.SourcePath).filename().string();
+std::string PartFileName(const std::string& sourcePath, const std::string& outputFolder, int n) {
+    const std::string name = std::filesystem::path(sourcePath).filename().string();
     const std::string stem = DropLastCharacters(name, 4);
     const std::string number = n < 10 ? "-0" + std::to_string(n) : "-" + std::to_string(n);
-    return s.OutputFolder + "/" + stem + number + ".mp3";
+    return outputFolder + "/" + stem + number + ".mp3";
 }
 
-std::optional<ByteRange> PartByteRange(const State& s, int p) {
-    const int parts = UsablePartCount(s);
-    if (p < 1 || p > parts) return std::nullopt;
+std::optional<ByteRange> PartByteRange(const SourceFile& source, const FrameIndex& frames, const PartTable& parts,
+                                       int p) {
+    const int count = parts.Count();
+    if (p < 1 || p > count) return std::nullopt;
     // Only frames the walk indexed have a real offset.
-    const int64_t indexed = std::min<int64_t>(s.IndexedFrameCount, static_cast<int64_t>(s.FrameOffsets.size()));
+    const auto indexed = static_cast<int64_t>(frames.IndexedCount());
     if (indexed <= 0) return std::nullopt;
-    const int64_t dataEnd = std::min<int64_t>(s.FileSize, static_cast<int64_t>(s.FileData.size()));
-    auto offset = [&](int64_t frame) { return static_cast<int64_t>(s.FrameOffsets[static_cast<size_t>(frame)]); };
+    auto offset = [&](int64_t frame) { return int64_t{frames.FrameOffsets[static_cast<size_t>(frame)]}; };
     auto isIndexed = [&](int64_t frame) { return frame >= 0 && frame < indexed; };
 
-    const int64_t first = s.PartFirstFrame[static_cast<size_t>(p)];
+    const int64_t first = parts.First(p);
     if (!isIndexed(first)) return std::nullopt;
     const int64_t begin = offset(first);
-    const int64_t frameLength = s.Decoder.FrameLength;
-    const int64_t indexedEnd = offset(indexed - 1) + frameLength;
 
     int64_t end = 0;
-    if (p == parts) {
-        const int64_t last = s.PartLastFrame[static_cast<size_t>(p)];
+    if (p == count) {
+        const int64_t last = parts.Last(p);
         if (last < 0) return std::nullopt;
-        end = isIndexed(last) ? offset(last) + frameLength : indexedEnd;
+        end = isIndexed(last) ? offset(last) + frames.LastFrameLength : frames.IndexedEnd();
     } else {
-        const int64_t next = s.PartFirstFrame[static_cast<size_t>(p) + 1];
+        const int64_t next = parts.First(p + 1);
         if (next < 0) return std::nullopt;
-        end = isIndexed(next) ? offset(next) : indexedEnd;
+        end = isIndexed(next) ? offset(next) : frames.IndexedEnd();
     }
-    end = std::min(end, dataEnd);
+    end = std::min(end, source.DataSize());
     if (begin < 0 || end <= begin) return std::nullopt;
     return ByteRange{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
 }
 
-PartWriteReport WriteParts(State& s) { return WriteParts(s, PartWriteOptions{}); }
-
-PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
+PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
+                           PartTable& parts, const UserSettings& settings, const PartWriteOptions& options) {
     PartWriteReport report;
-    const int parts = UsablePartCount(s);
+    const int count = parts.Count();
 
     // Sample-exact prefixes are built ahead on other threads: each takes a
     // CRC pass over its part, which then overlaps the writing of the parts
-    // before it. The builders only read the state; the loop below writes
-    // other members (counts, saved flags) and FileData stays as it is.
+    // before it. The builders only read; the loop below writes other members
+    // of the part table (counts, saved flags) and FileData stays as it is.
     std::vector<std::future<std::optional<SampleExactPrefix>>> prefixes;
     std::vector<int> prefixParts;
-    const auto sourceTag = s.GaplessParts ? SourceEncoderTagOf(s, s) : std::nullopt;
+    const auto sourceTag = settings.GaplessParts ? SourceEncoderTagOf(source, stream) : std::nullopt;
     const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
     auto startPrefix = [&](size_t j) {
         if (j >= prefixParts.size()) return;
         const int p = prefixParts[j];
-        prefixes[j] = std::async(std::launch::async, [&s, &sourceTag, p] {
-            const auto range = PartByteRange(s, p);
-            return range ? BuildSampleExactPrefix(s, s, s, s, p, *range, sourceTag) : std::nullopt;
+        prefixes[j] = std::async(std::launch::async, [&source, &stream, &frames, &parts, &sourceTag, p] {
+            const auto range = PartByteRange(source, frames, parts, p);
+            return range ? BuildSampleExactPrefix(source, stream, frames, parts, p, *range, sourceTag) : std::nullopt;
         });
     };
-    if (s.GaplessParts) {
-        for (int i = 1; i <= parts; ++i) {
-            if (s.PartUsed[static_cast<size_t>(i)] != 0 && PartByteRange(s, i)) prefixParts.push_back(i);
+    if (settings.GaplessParts) {
+        for (int i = 1; i <= count; ++i) {
+            if (parts.Used(i) && PartByteRange(source, frames, parts, i)) prefixParts.push_back(i);
         }
         prefixes.resize(prefixParts.size());
         for (size_t j = 0; j < ahead; ++j) startPrefix(j);
     }
     size_t nextPrefix = 0;
 
-    for (int i = 1; i <= parts; ++i) {
-        const auto slot = static_cast<size_t>(i);
-        if (s.PartUsed[slot] == 0) continue;
-        const auto range = PartByteRange(s, i);
+    for (int i = 1; i <= count; ++i) {
+        if (!parts.Used(i)) continue;
+        const auto range = PartByteRange(source, frames, parts, i);
         if (!range) {
             report.SkippedParts.push_back(i);
             continue;
         }
-        ++s.WrittenPartCount;
-        const std::string path = options.Path ? options.Path(i, s.WrittenPartCount) : PartFileName(s, s.WrittenPartCount);
-        const Id3v1Record* tag = (s.SaveTags && HasTagIdentifier(s.PartTags[slot])) ? &s.PartTags[slot] : nullptr;
+        ++parts.WrittenPartCount;
+        const std::string path = options.Path ? options.Path(i, parts.WrittenPartCount)
+                                              : PartFileName(source.SourcePath, settings.OutputFolder,
+                                                             parts.WrittenPartCount);
+        const Id3v1Record* tag = (settings.SaveTags && HasTagIdentifier(parts.Tag(i))) ? &parts.Tag(i) : nullptr;
         // An ID3v2 tag first, then the sample-exact header and warm-up frames.
         std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
-        if (s.GaplessParts) {
+        if (settings.GaplessParts) {
             auto made = prefixes[nextPrefix].get();
             startPrefix(nextPrefix + ahead);
             ++nextPrefix;
@@ -175,13 +172,13 @@ PartWriteReport WriteParts(State& s, const PartWriteOptions& options) {
                 report.PlainParts.push_back(i);
             }
         }
-        report.Error = WritePartFile(s, path, head, *range, tag);
+        report.Error = WritePartFile(source, path, head, *range, tag);
         if (!report.Error.empty()) {
             // No file was written under this number; the next split may use it.
-            --s.WrittenPartCount;
+            --parts.WrittenPartCount;
             break;
         }
-        s.PartSaved[slot] = 1;
+        parts.PartSaved[PartTable::Slot(i)] = 1;
         report.WrittenFiles.push_back(path);
         report.WrittenSizes.push_back(head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0));
     }

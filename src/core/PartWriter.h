@@ -3,6 +3,10 @@
 // of FileData, followed by the part's ID3v1 record when tags are saved. With
 // GaplessParts the run is preceded by a header frame and warm-up frames
 // (SampleExactPart.h). Layout and naming: docs/part-files.md.
+//
+// Reads the source's bytes, the frame index and the stream; the writer also
+// reads the settings (tags, sample-exact parts, output folder) and writes the
+// part table's saved flags and WrittenPartCount.
 
 #include <cstdint>
 #include <functional>
@@ -10,23 +14,29 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
+#include "core/FrameIndex.h"
+#include "core/PartTable.h"
+#include "core/Settings.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
-// Full path of part file number n: OutputFolder + "/" + the source file's
-// name less its last four characters + "-0n.mp3" (n < 10) or "-n.mp3".
-std::string PartFileName(const State& s, int n);
+// Full path of part file number n: outputFolder + "/" + the name of the file
+// at sourcePath less its last four characters + "-0n.mp3" (n < 10) or "-n.mp3".
+std::string PartFileName(const std::string& sourcePath, const std::string& outputFolder, int n);
 
 // Bytes [Begin, End) of FileData that part p is written from, or nothing when
 // the part has no frame the walk indexed or its range is empty or reversed.
-// A range reaching frames the walk did not index ends with the last indexed
-// frame; the end never passes FileSize or FileData.
+// The last part ends LastFrameLength bytes after the offset of its last frame;
+// a range reaching frames the walk did not index ends where the indexed audio
+// ends (IndexedEnd). The end never passes FileSize or FileData.
 struct ByteRange {
     uint32_t Begin = 0;
     uint32_t End = 0;
 };
-std::optional<ByteRange> PartByteRange(const State& s, int p);
+std::optional<ByteRange> PartByteRange(const SourceFile& source, const FrameIndex& frames, const PartTable& parts,
+                                       int p);
 
 // The outcome of WriteParts.
 struct PartWriteReport {
@@ -40,14 +50,6 @@ struct PartWriteReport {
     std::string Warning;
 };
 
-// Writes every ticked part in increasing order. Each file is numbered by
-// WrittenPartCount (raised before it is written, given back when it fails) and
-// marked in PartSaved once complete. A file is written under a temporary name in the output folder and
-// renamed when complete, so a failed write leaves no partial part file and
-// no earlier file of that name is lost. The first failure stops the run; parts
-// written before it stay written and saved. Never throws for file errors.
-PartWriteReport WriteParts(State& s);
-
 // Additions to the part files, each off when left empty.
 struct PartWriteOptions {
     // The full path of part p written as file number n, in place of PartFileName(n).
@@ -56,7 +58,14 @@ struct PartWriteOptions {
     std::function<std::vector<uint8_t>(int p)> Head;
 };
 
-// WriteParts with the additions of options.
-PartWriteReport WriteParts(State& s, const PartWriteOptions& options);
+// Writes every ticked part in increasing order, with the additions of options.
+// Each file is numbered by WrittenPartCount (raised before it is written,
+// given back when it fails) and marked in PartSaved once complete. A file is
+// written under a temporary name in the output folder and renamed when
+// complete, so a failed write leaves no partial part file and no earlier file
+// of that name is lost. The first failure stops the run; parts written before
+// it stay written and saved. Never throws for file errors.
+PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
+                           PartTable& parts, const UserSettings& settings, const PartWriteOptions& options = {});
 
 }  // namespace sarvello

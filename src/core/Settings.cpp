@@ -1,5 +1,4 @@
 #include "core/Settings.h"
-#include "core/State.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,34 +20,36 @@ std::string SettingsPathFor(const std::string& programPath) {
     return path.string();
 }
 
-void LoadSettings(State& s, const std::string& path) {
+void LoadSettings(UserSettings& settings, const std::string& path) {
     const IniFile ini = IniFile::Load(path);
-    s.Volume = ini.ReadInteger(Section, "Volume", 50);
-    s.SilenceThreshold = ini.ReadInteger(Section, "Threshold", 10);
-    s.SilencePause = ini.ReadInteger(Section, "Release", 1000);
-    s.SaveTags = ini.ReadBool(Section, "IsSaveTags", false);
-    s.SaveId3v2Tags = ini.ReadBool(Section, "IsSaveId3v2Tags", false);
-    s.OutputFolder = ini.ReadString(Section, "Output Folder", "");
-    s.GaplessParts = ini.ReadBool(Section, GaplessKey, false);
-    s.LastOpenFolder = ini.ReadString(Section, "Last Open Folder", "");
-    s.Volume = std::clamp(s.Volume, 0, 100);
+    settings.Volume = ini.ReadInteger(Section, "Volume", 50);
+    settings.SilenceThreshold = ini.ReadInteger(Section, "Threshold", 10);
+    settings.SilencePause = ini.ReadInteger(Section, "Release", 1000);
+    settings.SaveTags = ini.ReadBool(Section, "IsSaveTags", false);
+    settings.SaveId3v2Tags = ini.ReadBool(Section, "IsSaveId3v2Tags", false);
+    settings.OutputFolder = ini.ReadString(Section, "Output Folder", "");
+    settings.GaplessParts = ini.ReadBool(Section, GaplessKey, false);
+    settings.LastOpenFolder = ini.ReadString(Section, "Last Open Folder", "");
+    settings.Volume = std::clamp(settings.Volume, 0, 100);
 }
 
-void SaveSettings(const State& s, const std::string& path) {
+void SaveSettings(const UserSettings& settings, const std::string& path) {
     IniFile ini = IniFile::LoadToRewrite(path);
-    ini.WriteInteger(Section, "Volume", s.Volume);
-    ini.WriteInteger(Section, "Threshold", s.SilenceThreshold);
-    ini.WriteInteger(Section, "Release", s.SilencePause);
-    ini.WriteBool(Section, "IsSaveTags", s.SaveTags);
-    ini.WriteString(Section, "Output Folder", s.OutputFolder);
+    ini.WriteInteger(Section, "Volume", settings.Volume);
+    ini.WriteInteger(Section, "Threshold", settings.SilenceThreshold);
+    ini.WriteInteger(Section, "Release", settings.SilencePause);
+    ini.WriteBool(Section, "IsSaveTags", settings.SaveTags);
+    ini.WriteString(Section, "Output Folder", settings.OutputFolder);
     // Written once it has been on, so a file of a user who never used it keeps its five keys.
-    if (s.SaveId3v2Tags || ini.ReadString(Section, "IsSaveId3v2Tags")) {
-        ini.WriteBool(Section, "IsSaveId3v2Tags", s.SaveId3v2Tags);
+    if (settings.SaveId3v2Tags || ini.ReadString(Section, "IsSaveId3v2Tags")) {
+        ini.WriteBool(Section, "IsSaveId3v2Tags", settings.SaveId3v2Tags);
     }
-    if (s.GaplessParts || ini.ReadString(Section, GaplessKey)) ini.WriteBool(Section, GaplessKey, s.GaplessParts);
+    if (settings.GaplessParts || ini.ReadString(Section, GaplessKey)) {
+        ini.WriteBool(Section, GaplessKey, settings.GaplessParts);
+    }
     // Written only once there is one, so a file of a run without any open
     // keeps its five keys.
-    if (!s.LastOpenFolder.empty()) ini.WriteString(Section, "Last Open Folder", s.LastOpenFolder);
+    if (!settings.LastOpenFolder.empty()) ini.WriteString(Section, "Last Open Folder", settings.LastOpenFolder);
     ini.Save(path);
 }
 

@@ -9,8 +9,6 @@
 
 namespace sarvello {
 
-struct State;
-
 // The values the settings file keeps.
 struct UserSettings {
     int32_t Volume = 50;  // 0..100
@@ -33,7 +31,7 @@ std::string SettingsPathFor(const std::string& programPath);
 // OutputFolder, SaveId3v2Tags, GaplessParts and LastOpenFolder. A missing file
 // or key, or a value that is not valid, gives the default (50, 10, 1000,
 // false, empty, false, false, empty). Never fails.
-void LoadSettings(State& s, const std::string& path);
+void LoadSettings(UserSettings& settings, const std::string& path);
 
 // Writes the five keys into section "Settings", IsSaveId3v2Tags and
 // IsGaplessParts each when it is on or already in the file, and "Last Open
@@ -41,6 +39,6 @@ void LoadSettings(State& s, const std::string& path);
 // the file. The file's folder must exist. The old file stays whole when the
 // save fails, which throws SarvelloError naming the file; a file that exists
 // but cannot be read fails the save, since its other keys could not be kept.
-void SaveSettings(const State& s, const std::string& path);
+void SaveSettings(const UserSettings& settings, const std::string& path);
 
 }  // namespace sarvello

@@ -1,12 +1,10 @@
 #include "core/SplitModes.h"
-#include "core/State.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Error.h"
 #include "core/NumericField.h"
-#include "core/PartTable.h"
 
 namespace sarvello {
 
@@ -20,11 +18,10 @@ std::string TwoDigits(int v) {
 
 // Writes cut line k (k >= 2) unless it lies past the last frame; returns false
 // when it was dropped, which ends the table since cut lines only grow.
-bool PlaceCut(State& s, int k, double frame) {
-    const double lastFrame =
-        std::min(static_cast<double>(s.FrameCount) - 1.0, static_cast<double>(INT32_MAX));
+bool PlaceCut(PartTable& parts, uint32_t frameCount, int k, double frame) {
+    const double lastFrame = std::min(static_cast<double>(frameCount) - 1.0, static_cast<double>(INT32_MAX));
     if (!(frame >= 0.0 && frame <= lastFrame)) return false;
-    s.CutFrames[static_cast<size_t>(k)] = static_cast<int32_t>(frame);
+    parts.CutFrames[PartTable::Slot(k)] = static_cast<int32_t>(frame);
     return true;
 }
 
@@ -42,14 +39,14 @@ double RoundExactQuotient(double t, double d) {
 
 // The shared end of every split: cut line 1 at frame 0, count parts, all used
 // and not saved, bounds derived.
-void FinishTable(State& s, int count) {
-    s.CutFrames[1] = 0;
-    s.PartCount = count;
+void FinishTable(PartTable& parts, uint32_t frameCount, int count) {
+    parts.CutFrames[1] = 0;
+    parts.PartCount = count;
     for (int i = 1; i <= count; ++i) {
-        s.PartUsed[static_cast<size_t>(i)] = 1;
-        s.PartSaved[static_cast<size_t>(i)] = 0;
+        parts.PartUsed[PartTable::Slot(i)] = 1;
+        parts.PartSaved[PartTable::Slot(i)] = 0;
     }
-    DerivePartBounds(s);
+    DerivePartBounds(parts, frameCount);
 }
 
 std::string TooManyPartsMessage(int64_t parts) {
@@ -57,10 +54,11 @@ std::string TooManyPartsMessage(int64_t parts) {
 }
 
 // The mode's split, or SarvelloError with the message that refuses it.
-void PrepareSplit(State& s, PrepareInput& input) {
-    if (s.ModeByParts) {
-        SplitIntoEqualParts(s, input.Parts);
-    } else if (s.ModeByTime) {
+void PrepareSplit(PartTable& parts, const StreamInfo& stream, const PeakTable& peaks, const SplitModeChoice& mode,
+                  const UserSettings& settings, PrepareInput& input) {
+    if (mode.ModeByParts) {
+        SplitIntoEqualParts(parts, stream.FrameCount, input.Parts);
+    } else if (mode.ModeByTime) {
         if (input.Seconds.empty()) input.Seconds = "00";
         if (input.Minutes.empty()) input.Minutes = "00";
         const auto minutes = ParseInteger(input.Minutes);
@@ -68,70 +66,72 @@ void PrepareSplit(State& s, PrepareInput& input) {
         const auto seconds = ParseInteger(input.Seconds);
         if (!seconds) throw SarvelloError(NotValidIntegerMessage(input.Seconds));
         const int64_t t = 60 * static_cast<int64_t>(*minutes) + *seconds;
-        if (auto message = EqualTimeMessage(s.DurationSeconds, t)) throw SarvelloError(*message);
+        if (auto message = EqualTimeMessage(stream.DurationSeconds, t)) throw SarvelloError(*message);
         if (t > INT32_MAX) throw SarvelloError("Incorrect time value!");
-        SplitIntoEqualTime(s, static_cast<int32_t>(t));
-    } else if (s.ModeBySilence) {
-        SplitBySilence(s);
+        SplitIntoEqualTime(parts, stream, static_cast<int32_t>(t));
+    } else if (mode.ModeBySilence) {
+        SplitBySilence(parts, stream, peaks, settings);
     }
 }
 
 }  // namespace
 
-std::optional<TimeEditTexts> SetTimeFromParts(const State& s, int32_t n) {
+std::optional<TimeEditTexts> SetTimeFromParts(double durationSeconds, int32_t n) {
     if (n == 0) n = 1;
     if (n < 0) return std::nullopt;
-    const auto secs = static_cast<float>(std::nearbyint(s.DurationSeconds / n));
+    const auto secs = static_cast<float>(std::nearbyint(durationSeconds / n));
     if (!(secs < 3600.0f)) return std::nullopt;
     const auto minutes = static_cast<int>(std::trunc(secs / 60.0f));
     const auto seconds = static_cast<int>(std::nearbyint(secs - 60.0f * static_cast<float>(minutes)));
     return TimeEditTexts{TwoDigits(minutes), TwoDigits(seconds)};
 }
 
-void SplitIntoEqualParts(State& s, int32_t n) {
+void SplitIntoEqualParts(PartTable& parts, uint32_t frameCount, int32_t n) {
     if (n == 0) n = 1;
     if (n < 0 || n > MaxParts) {
         throw SarvelloError("The number of parts must be 1 to " + std::to_string(MaxParts) + ".");
     }
-    const double step = std::nearbyint(static_cast<double>(s.FrameCount) / n);
+    const double step = std::nearbyint(static_cast<double>(frameCount) / n);
     int count = 1;
     for (int k = 2; k <= n; ++k) {
-        if (!PlaceCut(s, k, step * (k - 1))) break;
+        if (!PlaceCut(parts, frameCount, k, step * (k - 1))) break;
         count = k;
     }
-    FinishTable(s, count);
+    FinishTable(parts, frameCount, count);
 }
 
-void SplitIntoEqualTime(State& s, int32_t t) {
+void SplitIntoEqualTime(PartTable& parts, const StreamInfo& stream, int32_t t) {
     if (t == 0) t = 10;
     if (t < 0) throw SarvelloError("Incorrect time value!");
-    const double wanted = std::trunc(s.DurationSeconds / t) + 1.0;
+    const double wanted = std::trunc(stream.DurationSeconds / t) + 1.0;
     if (!(wanted <= MaxParts)) {
-        throw SarvelloError(TooManyPartsMessage(static_cast<int64_t>(std::nearbyint(s.DurationSeconds / t))));
+        throw SarvelloError(TooManyPartsMessage(static_cast<int64_t>(std::nearbyint(stream.DurationSeconds / t))));
     }
     const int n = static_cast<int>(wanted);
-    const double step = RoundExactQuotient(t, s.FrameDuration);
+    const double step = RoundExactQuotient(t, stream.FrameDuration);
     int count = 1;
     for (int k = 2; k <= n; ++k) {
-        if (!PlaceCut(s, k, step * (k - 1))) break;
+        if (!PlaceCut(parts, stream.FrameCount, k, step * (k - 1))) break;
         count = k;
     }
-    FinishTable(s, count);
+    FinishTable(parts, stream.FrameCount, count);
 }
 
-void SplitBySilence(State& s) {
+void SplitBySilence(PartTable& parts, const StreamInfo& stream, const PeakTable& peaks,
+                    const UserSettings& settings) {
     int count = 1;
     bool armed = false;
     int64_t run = 0;
     // The settings put no limits on the threshold, so it is held in 64 bits.
-    const auto threshold = static_cast<int64_t>(std::nearbyint(s.SilenceThreshold * 327.67));
-    const auto pause = static_cast<float>(s.SilencePause / 1000.0);
+    const auto threshold = static_cast<int64_t>(std::nearbyint(settings.SilenceThreshold * 327.67));
+    const auto pause = static_cast<float>(settings.SilencePause / 1000.0);
     // A damaged peak table must not be read past its end.
-    const size_t frames = std::min({static_cast<size_t>(s.FrameCount), s.PeakMaxLeft.size(), s.PeakMaxRight.size()});
+    const size_t frames =
+        std::min({static_cast<size_t>(stream.FrameCount), peaks.PeakMaxLeft.size(), peaks.PeakMaxRight.size()});
     for (size_t i = 0; i < frames; ++i) {
         // The level is the mean of the two maxima; comparing the sum with twice
         // the threshold keeps the halving exact.
-        const int32_t sum = int32_t{s.PeakMaxLeft[i]} + int32_t{s.PeakMaxRight[i]};
+        const int32_t sum = int32_t{peaks.PeakMaxLeft[i]} + int32_t{peaks.PeakMaxRight[i]};
         if (static_cast<int64_t>(sum) >= 2 * threshold) {
             armed = true;
             run = 0;
@@ -139,15 +139,15 @@ void SplitBySilence(State& s) {
             ++run;
             // run x FrameDuration >= pause, exact: fma rounds the difference
             // only once, where the product alone could round up onto pause.
-            if (std::fma(static_cast<double>(run), s.FrameDuration, -static_cast<double>(pause)) >= 0.0) {
+            if (std::fma(static_cast<double>(run), stream.FrameDuration, -static_cast<double>(pause)) >= 0.0) {
                 ++count;
-                s.CutFrames[static_cast<size_t>(count)] = static_cast<int32_t>(i);
+                parts.CutFrames[PartTable::Slot(count)] = static_cast<int32_t>(i);
                 armed = false;
             }
         }
         if (count > 500) break;
     }
-    FinishTable(s, count);
+    FinishTable(parts, stream.FrameCount, count);
 }
 
 std::optional<std::string> EqualTimeMessage(double durationSeconds, int64_t t) {
@@ -159,14 +159,15 @@ std::optional<std::string> EqualTimeMessage(double durationSeconds, int64_t t) {
     return std::nullopt;
 }
 
-PrepareResult PrepareCutLines(State& s, PrepareInput& input) {
-    if (s.DurationSeconds < 2.0) return {PrepareOutcome::Ignored, {}};
+PrepareResult PrepareCutLines(PartTable& parts, const StreamInfo& stream, const PeakTable& peaks,
+                              const SplitModeChoice& mode, const UserSettings& settings, PrepareInput& input) {
+    if (stream.DurationSeconds < 2.0) return {PrepareOutcome::Ignored, {}};
     try {
-        PrepareSplit(s, input);
+        PrepareSplit(parts, stream, peaks, mode, settings, input);
     } catch (const SarvelloError& e) {
         return {PrepareOutcome::Refused, e.what()};
     }
-    s.SelectedPart = 0;
+    parts.SelectedPart = 0;
     return {PrepareOutcome::Prepared, {}};
 }
 

@@ -5,14 +5,19 @@
 //
 // A rounded step can carry the last cut lines to or past the end of the file.
 // Such cut lines are dropped, so every part starts within 0..FrameCount - 1.
+// Each split writes the part table and reads the stream's totals; the silence
+// split also reads the peak table and the silence settings.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace sarvello {
+#include "core/PartTable.h"
+#include "core/PeakTable.h"
+#include "core/Settings.h"
+#include "core/StreamInfo.h"
 
-struct State;
+namespace sarvello {
 
 // The mode the split panel has chosen; none of the three: visual splitting.
 struct SplitModeChoice {
@@ -25,25 +30,26 @@ struct TimeEditTexts {
     std::string Seconds;
 };
 
-// The length of one n-th of the file as edit texts ("03", "45"). Nothing
-// when one n-th is an hour or more (the edits keep their texts) or n < 0.
-// n = 0 counts as 1.
-std::optional<TimeEditTexts> SetTimeFromParts(const State& s, int32_t n);
+// The length of one n-th of a file of durationSeconds as edit texts ("03",
+// "45"). Nothing when one n-th is an hour or more (the edits keep their texts)
+// or n < 0. n = 0 counts as 1.
+std::optional<TimeEditTexts> SetTimeFromParts(double durationSeconds, int32_t n);
 
-// n parts of Round(FrameCount / n) frames, the last taking the rest. n = 0
+// n parts of Round(frameCount / n) frames, the last taking the rest. n = 0
 // counts as 1; n outside 0..999 throws SarvelloError.
-void SplitIntoEqualParts(State& s, int32_t n);
+void SplitIntoEqualParts(PartTable& parts, uint32_t frameCount, int32_t n);
 
 // Parts of t seconds (Round(t / FrameDuration) frames, the exact quotient
 // rounded, not its double); t = 0 counts as 10.
 // Throws SarvelloError for a negative t or for more than 999 parts.
-void SplitIntoEqualTime(State& s, int32_t t);
+void SplitIntoEqualTime(PartTable& parts, const StreamInfo& stream, int32_t t);
 
 // A cut line in every silence of at least SilencePause milliseconds below
 // SilenceThreshold percent, after a loud frame; at most 501 parts. A silence
 // is long enough once run x FrameDuration >= pause holds exactly.
 // One pass over the peak table, no allocation.
-void SplitBySilence(State& s);
+void SplitBySilence(PartTable& parts, const StreamInfo& stream, const PeakTable& peaks,
+                    const UserSettings& settings);
 
 // The checks of an equal-time split of a file of durationSeconds with parts of
 // t seconds: the message to show, or nothing when t is acceptable.
@@ -68,8 +74,9 @@ struct PrepareResult {
     std::string Message;
 };
 
-// The Prepare command for the mode chosen in s (none: visual splitting, which
-// only clears the selection).
-PrepareResult PrepareCutLines(State& s, PrepareInput& input);
+// The Prepare command for the chosen mode (none: visual splitting, which only
+// clears the selection).
+PrepareResult PrepareCutLines(PartTable& parts, const StreamInfo& stream, const PeakTable& peaks,
+                              const SplitModeChoice& mode, const UserSettings& settings, PrepareInput& input);
 
 }  // namespace sarvello

@@ -33,8 +33,9 @@ StatusLineUpdate StatusTick(const State& state) {
         if (p <= 0 || p >= MaxPartSlots) {
             out.StatusText = "Ready";
         } else {
-            out.StatusText = "Part(" + std::to_string(p) + ")  " + TimeToText(false, PartBeginSeconds(state, p)) +
-                             " - " + TimeToText(false, PartEndSeconds(state, p));
+            const double fd = state.FrameDuration;
+            out.StatusText = "Part(" + std::to_string(p) + ")  " + TimeToText(false, PartBeginSeconds(state, fd, p)) +
+                             " - " + TimeToText(false, PartEndSeconds(state, fd, p));
         }
     }
     return out;

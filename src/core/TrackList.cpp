@@ -25,7 +25,7 @@ std::string WhereText(const TrackListEntry& t) {
 
 }  // namespace
 
-std::vector<std::string> ApplyTrackList(State& s, const TrackList& list) {
+std::vector<std::string> ApplyTrackList(PartTable& parts, const StreamInfo& stream, const TrackList& list) {
     std::vector<std::string> warnings;
     struct Placed {
         int32_t Frame;
@@ -33,10 +33,10 @@ std::vector<std::string> ApplyTrackList(State& s, const TrackList& list) {
     };
     std::vector<Placed> placed;
     for (const TrackListEntry& t : list.Tracks) {
-        const int64_t frame = NearestFrame(s, t.StartTicks);
-        if (frame >= static_cast<int64_t>(s.FrameCount)) {
+        const int64_t frame = NearestFrame(stream, t.StartTicks);
+        if (frame >= static_cast<int64_t>(stream.FrameCount)) {
             warnings.push_back("The track at " + TimeToText(true, static_cast<double>(t.StartTicks) / TicksPerSecond) + WhereText(t) +
-                               " starts at or past the end of the audio (" + std::to_string(s.FrameCount) +
+                               " starts at or past the end of the audio (" + std::to_string(stream.FrameCount) +
                                " frames) and was dropped.");
             continue;
         }
@@ -46,30 +46,30 @@ std::vector<std::string> ApplyTrackList(State& s, const TrackList& list) {
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Frame < b.Frame; });
     if (placed.empty()) throw SarvelloError("No track starts within the audio, so no cut line was placed.");
     const bool leadingPart = placed.front().Frame > 0;
-    const size_t parts = placed.size() + (leadingPart ? 1 : 0);
-    if (parts > static_cast<size_t>(MaxParts)) {
-        throw SarvelloError("The list gives " + std::to_string(parts) + " parts; at most " +
+    const size_t count = placed.size() + (leadingPart ? 1 : 0);
+    if (count > static_cast<size_t>(MaxParts)) {
+        throw SarvelloError("The list gives " + std::to_string(count) + " parts; at most " +
                             std::to_string(MaxParts) + " are possible.");
     }
 
-    s.PartCount = static_cast<int32_t>(parts);
-    s.SelectedPart = 0;
-    s.CutFrames[1] = 0;
-    for (size_t k = 0; k < placed.size(); ++k) s.CutFrames[k + 1 + (leadingPart ? 1 : 0)] = placed[k].Frame;
-    for (int i = 1; i <= s.PartCount; ++i) {
-        s.PartUsed[static_cast<size_t>(i)] = 1;
-        s.PartSaved[static_cast<size_t>(i)] = 0;
+    parts.PartCount = static_cast<int32_t>(count);
+    parts.SelectedPart = 0;
+    parts.CutFrames[1] = 0;
+    for (size_t k = 0; k < placed.size(); ++k) parts.CutFrames[k + 1 + (leadingPart ? 1 : 0)] = placed[k].Frame;
+    for (int i = 1; i <= parts.PartCount; ++i) {
+        parts.PartUsed[PartTable::Slot(i)] = 1;
+        parts.PartSaved[PartTable::Slot(i)] = 0;
     }
-    DerivePartBounds(s);
+    DerivePartBounds(parts, stream.FrameCount);
 
-    s.PartTexts.clear();
+    parts.PartTexts.clear();
     if (!CarriesTags(list)) return warnings;
-    s.PartTexts.resize(static_cast<size_t>(MaxPartSlots));
+    parts.PartTexts.resize(static_cast<size_t>(MaxPartSlots));
     for (size_t k = 0; k < placed.size(); ++k) {
         const int part = static_cast<int>(k) + 1 + (leadingPart ? 1 : 0);
         const TrackListEntry& t = *placed[k].Track;
-        TagFields fields = PartTagsView(s, part).Fields;
-        PartTextRecord& full = s.PartTexts[static_cast<size_t>(part)];
+        TagFields fields = TagFieldsFromRecord(parts.Tag(part));
+        PartTextRecord& full = parts.PartTexts[PartTable::Slot(part)];
         full = {fields.Title, fields.Artist, fields.Album, fields.Year, fields.Genre};
         auto take = [](std::string& field, std::string& fullField, const std::string& value) {
             if (value.empty()) return;
@@ -82,8 +82,7 @@ std::vector<std::string> ApplyTrackList(State& s, const TrackList& list) {
         take(fields.Year, full.Year, list.Year);
         take(fields.Genre, full.Genre, list.Genre);
         fields.Track = std::to_string(t.Number);
-        s.TagsEdited = true;
-        ApplyTags(s, part, fields);
+        ApplyTags(parts, part, fields);
     }
     return warnings;
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
@@ -24,17 +25,17 @@ struct TrackList {
     std::string Album, Year, Genre;      // of every track, UTF-8; empty for none
 };
 
-// Replaces the part table with the tracks' cut lines. Cut line 1 is frame 0:
-// when the first track starts later, the audio before it is a part of its own
-// that keeps the source tag's record. A track starting at or past the end of
-// the file is dropped with a warning. Each track's part gets its title,
-// performer (artist), the album, year and genre stored as the tag panel stores
-// them (cut to the field widths, Latin-1, genre by exact name) and its track
-// number; the full texts are kept in PartTexts. Every part is used and not
-// saved; SelectedPart is 0.
+// Replaces the part table with the tracks' cut lines, placed by the stream's
+// frame timing. Cut line 1 is frame 0: when the first track starts later, the
+// audio before it is a part of its own that keeps its record. A track starting
+// at or past the end of the file is dropped with a warning. Each track's part
+// gets its title, performer (artist), the album, year and genre over what its
+// record holds, stored as the tag panel stores them (cut to the field widths,
+// Latin-1, genre by exact name), and its track number; the full texts are kept
+// in PartTexts. Every part is used and not saved; SelectedPart is 0.
 // Returns the warnings. Throws SarvelloError, changing nothing, when the list
 // has no track within the file or would give more than 999 parts.
-std::vector<std::string> ApplyTrackList(State& s, const TrackList& list);
+std::vector<std::string> ApplyTrackList(PartTable& parts, const StreamInfo& stream, const TrackList& list);
 
 // A list of the given start times only: no titles, no numbers.
 TrackList TimesTrackList(const std::vector<int64_t>& ticks);

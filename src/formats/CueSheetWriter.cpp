@@ -31,28 +31,29 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-std::string CueSheetText(const State& s) {
-    const int parts = UsablePartCount(s);
+std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
+    const int count = parts.Count();
     std::string text;
-    const TagFields first = PartTagTexts(s, 1);
+    const TagFields first = PartTagTexts(parts, 1);
     if (!first.Genre.empty()) text += "REM GENRE " + Quoted(first.Genre) + "\n";
     if (!first.Year.empty()) text += "REM DATE " + Quoted(first.Year) + "\n";
     if (!first.Album.empty()) text += "TITLE " + Quoted(first.Album) + "\n";
-    text += "FILE " + Quoted(std::filesystem::path(s.SourcePath).filename().string()) + " MP3\n";
-    for (int p = 1; p <= parts; ++p) {
-        const TagFields f = PartTagTexts(s, p);
+    text += "FILE " + Quoted(std::filesystem::path(source.SourcePath).filename().string()) + " MP3\n";
+    for (int p = 1; p <= count; ++p) {
+        const TagFields f = PartTagTexts(parts, p);
         char track[32];
         std::snprintf(track, sizeof track, "  TRACK %02d AUDIO\n", p);
         text += track;
         if (!f.Title.empty()) text += "    TITLE " + Quoted(f.Title) + "\n";
         if (!f.Artist.empty()) text += "    PERFORMER " + Quoted(f.Artist) + "\n";
-        text += "    INDEX 01 " + CueTimeText(FrameStartTicks(s, s.PartFirstFrame[static_cast<size_t>(p)])) + "\n";
+        text += "    INDEX 01 " + CueTimeText(FrameStartTicks(stream, parts.First(p))) + "\n";
     }
     return text;
 }
 
-void WriteCueSheet(const State& s, const std::string& path) {
-    const std::string text = CueSheetText(s);
+void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                   const std::string& path) {
+    const std::string text = CueSheetText(source, stream, parts);
     ReplacementFile file(path);
     std::error_code ec = file.Open();
     if (!ec) ec = file.Write(text.data(), text.size());

@@ -2,19 +2,23 @@
 // Writes the part table as a cue sheet that points at the source file, so
 // another tool can reproduce the split: one TRACK per part, INDEX 01 at the
 // part's first frame, TITLE and PERFORMER from the part's tag texts.
-// Format notes: docs/cue-sheets.md.
+// Format notes: docs/cue-sheets.md. Reads the source's path, the stream's
+// frame timing and the part table.
 
 #include <string>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 
 // The sheet's text, UTF-8 with LF line ends.
-std::string CueSheetText(const State& s);
+std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
 
 // Writes the sheet to path through a temporary file, so a failure leaves no
 // partial file. Throws SarvelloError naming the file.
-void WriteCueSheet(const State& s, const std::string& path);
+void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                   const std::string& path);
 
 }  // namespace sarvello

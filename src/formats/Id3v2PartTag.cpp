@@ -40,14 +40,14 @@ std::vector<uint8_t> Fill(TagLib::ID3v2::Tag& tag, const TagFields& f) {
 
 }  // namespace
 
-Id3v2PartTag::Id3v2PartTag(const State& s) {
-    if (!s.HasId3v2 || s.Id3v2Size <= 0) return;
-    const size_t size = std::min<size_t>(static_cast<size_t>(s.Id3v2Size), s.FileData.size());
-    sourceTag_.assign(reinterpret_cast<const char*>(s.FileData.data()), size);
+Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
+    if (!source.HasId3v2 || source.Id3v2Size <= 0) return;
+    const size_t size = std::min<size_t>(static_cast<size_t>(source.Id3v2Size), source.FileData.size());
+    sourceTag_.assign(reinterpret_cast<const char*>(source.FileData.data()), size);
 }
 
-std::vector<uint8_t> Id3v2PartTag::Render(const State& s, int p) const {
-    const TagFields fields = PartTagTexts(s, p);
+std::vector<uint8_t> Id3v2PartTag::Render(const PartTable& parts, int p) const {
+    const TagFields fields = PartTagTexts(parts, p);
     if (sourceTag_.empty()) {
         TagLib::ID3v2::Tag tag;
         return Fill(tag, fields);

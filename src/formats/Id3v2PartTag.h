@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/SourceFile.h"
 
 namespace sarvello {
 
 class Id3v2PartTag {
 public:
     // Keeps a copy of the source's leading ID3v2 tag, if it has one.
-    explicit Id3v2PartTag(const State& s);
+    explicit Id3v2PartTag(const SourceFile& source);
 
-    // The rendered tag of part p (header, frames, padding).
-    std::vector<uint8_t> Render(const State& s, int p) const;
+    // The rendered tag of part p (header, frames, padding), from the part table's texts.
+    std::vector<uint8_t> Render(const PartTable& parts, int p) const;
 
 private:
     std::string sourceTag_;  // the source's tag bytes; empty without one

@@ -39,20 +39,22 @@ ViewGeometry Sane(ViewGeometry g) {
     return g;
 }
 
-size_t PartSlot(int32_t p) { return p < 0 || p >= MaxPartSlots ? 0 : static_cast<size_t>(p); }
+// Slot p of the part table, or 0 for a part outside it.
+int PartSlot(int32_t p) { return p < 0 || p >= MaxPartSlots ? 0 : p; }
 
 class WaveformPainter {
 public:
-    WaveformPainter(Canvas& c, const State& s, const ViewGeometry& g, const std::string& fontName, int fontSize)
+    WaveformPainter(Canvas& c, const WaveformSource& source, const ViewGeometry& g, const std::string& fontName,
+                    int fontSize)
         : canvas_(c),
-          s_(s),
+          src_(source),
           g_(Sane(g)),
           fontName_(fontName),
           fontSize_(fontSize),
           width_(g_.WaveAreaRight - g_.WaveAreaLeft),
-          fpp_(FramesPerPixel(s)),
+          fpp_(ZoomFramesPerPixel[static_cast<size_t>(ValidZoomLevel(source.View.ZoomLevel))]),
           waveBottom_(g_.WaveAreaBottom - g_.WaveAreaTop + 1),
-          selected_(PartSlot(s.SelectedPart)) {}
+          selected_(PartSlot(source.Parts.SelectedPart)) {}
 
     void Run() {
         Clear();
@@ -69,7 +71,7 @@ public:
 private:
     // View x of a frame: its distance from the view's first frame in columns, rounded.
     int64_t ViewX(int64_t frame) const {
-        return RoundTiesEven(static_cast<double>(frame - s_.ViewFirstFrame) / static_cast<double>(fpp_));
+        return RoundTiesEven(static_cast<double>(frame - src_.View.ViewFirstFrame) / static_cast<double>(fpp_));
     }
     int32_t OverviewX(int64_t frame) const {
         return Px(RoundTiesEven(static_cast<double>(frame) * g_.OverviewPixelsPerFrame));
@@ -86,7 +88,7 @@ private:
         canvas_.SetPenColor(Black);
         canvas_.Rectangle(0, 0, width_, waveBottom_);
 
-        int64_t endX = RoundTiesEven(static_cast<double>(int64_t{s_.FrameCount} - s_.ViewFirstFrame) /
+        int64_t endX = RoundTiesEven(static_cast<double>(int64_t{src_.Stream.FrameCount} - src_.View.ViewFirstFrame) /
                                      static_cast<double>(fpp_));
         if (endX >= width_) endX = width_;
         canvas_.SetBrushColor(WithinFileColor);
@@ -95,8 +97,8 @@ private:
 
     void SelectedBand() {
         const int64_t limit = int64_t{width_} + 1;
-        startX_ = std::clamp<int64_t>(ViewX(s_.PartFirstFrame[selected_]), 0, limit);
-        endX_ = std::clamp<int64_t>(ViewX(s_.PartLastFrame[selected_]), 0, limit);
+        startX_ = std::clamp<int64_t>(ViewX(src_.Parts.First(selected_)), 0, limit);
+        endX_ = std::clamp<int64_t>(ViewX(src_.Parts.Last(selected_)), 0, limit);
         if (startX_ > 0 || endX_ > 0) {
             canvas_.SetBrushColor(White);
             canvas_.SetPenColor(SelectionOutline);
@@ -109,16 +111,16 @@ private:
         canvas_.SetFontColor(Black);
         canvas_.SetFontName(fontName_);
         canvas_.SetFontSize(fontSize_);
-        const double fd = s_.FrameDuration;
+        const double fd = src_.Stream.FrameDuration;
         if (!(fd > 0) || !std::isfinite(fd)) return;
 
-        const size_t level = static_cast<size_t>(ValidZoomLevel(s_.ZoomLevel));
+        const size_t level = static_cast<size_t>(ValidZoomLevel(src_.View.ZoomLevel));
         const int64_t labelEvery = RulerLabelSeconds[level];
         const int64_t tickEvery = RulerTickSeconds[level];
-        const int64_t t0 = RoundTiesEven(static_cast<double>(s_.ViewFirstFrame) * fd);
+        const int64_t t0 = RoundTiesEven(static_cast<double>(src_.View.ViewFirstFrame) * fd);
         // Ruler texts hold 32-bit seconds; a later second is no real position.
         const int64_t t1 = std::min<int64_t>(
-            RoundTiesEven(static_cast<double>((int64_t{width_} - 1) * fpp_ + s_.ViewFirstFrame) * fd), INT32_MAX);
+            RoundTiesEven(static_cast<double>((int64_t{width_} - 1) * fpp_ + src_.View.ViewFirstFrame) * fd), INT32_MAX);
         if (t0 > t1) return;
         const int32_t y = g_.WaveAreaBottom;
 
@@ -131,7 +133,7 @@ private:
         const int64_t maxMarks = 4 * (int64_t{std::abs(width_)} + 16);
         for (int64_t marks = 0; t <= t1 && marks < maxMarks; t += tickEvery, ++marks) {
             const int32_t x =
-                Px(RoundTiesEven((static_cast<double>(t) / fd - s_.ViewFirstFrame) / static_cast<double>(fpp_)));
+                Px(RoundTiesEven((static_cast<double>(t) / fd - src_.View.ViewFirstFrame) / static_cast<double>(fpp_)));
             if (t % labelEvery == 0) {
                 canvas_.TextOut(x + 1, y + 4, TimeToRulerText(static_cast<int32_t>(t)));
                 canvas_.Line(x, y, x, y + 10);
@@ -141,7 +143,7 @@ private:
     }
 
     void GuideLines() {
-        if (s_.FrameCount >= 10) return;
+        if (src_.Stream.FrameCount >= 10) return;
         canvas_.SetPenColor(CentreLineColor);
         canvas_.Line(0, g_.WaveQuarterY, width_, g_.WaveQuarterY);
         canvas_.Line(0, g_.WaveThreeQuarterY, width_, g_.WaveThreeQuarterY);
@@ -158,23 +160,23 @@ private:
     }
 
     void Traces() {
-        if (!s_.FileLoaded || s_.FrameCount <= 10) return;
-        const int64_t frames = s_.FrameCount;
+        if (!src_.FileLoaded || src_.Stream.FrameCount <= 10) return;
+        const int64_t frames = src_.Stream.FrameCount;
         for (int32_t i = 1; i < width_; ++i) {
-            const int64_t f = int64_t{s_.ViewFirstFrame} + int64_t{i} * fpp_;
+            const int64_t f = int64_t{src_.View.ViewFirstFrame} + int64_t{i} * fpp_;
             if (f >= frames) break;  // later columns lie further beyond the end
             canvas_.SetPenColor(startX_ < i && i < endX_ ? SelectedTraceColor : TraceColor);
             int16_t maxL = 0, minL = 0, maxR = 0, minR = 0;
-            if (s_.Channels > 1) {
-                if (PeakAt(s_.PeakMaxLeft, f, maxL) && PeakAt(s_.PeakMinLeft, f, minL))
+            if (src_.Stream.Channels > 1) {
+                if (PeakAt(src_.Peaks.PeakMaxLeft, f, maxL) && PeakAt(src_.Peaks.PeakMinLeft, f, minL))
                     TraceColumn(i, g_.WaveQuarterY, maxL, minL);
-                if (PeakAt(s_.PeakMaxRight, f, maxR) && PeakAt(s_.PeakMinRight, f, minR))
+                if (PeakAt(src_.Peaks.PeakMaxRight, f, maxR) && PeakAt(src_.Peaks.PeakMinRight, f, minR))
                     TraceColumn(i, g_.WaveThreeQuarterY, maxR, minR);
                 canvas_.SetPixel(i, g_.WaveQuarterY, CentreLineColor);
                 canvas_.SetPixel(i, g_.WaveThreeQuarterY, CentreLineColor);
                 canvas_.SetPixel(i, g_.WaveMidY, MidLineColor);
-            } else if (s_.Channels == 1) {
-                if (PeakAt(s_.PeakMaxLeft, f, maxL) && PeakAt(s_.PeakMinLeft, f, minL))
+            } else if (src_.Stream.Channels == 1) {
+                if (PeakAt(src_.Peaks.PeakMaxLeft, f, maxL) && PeakAt(src_.Peaks.PeakMinLeft, f, minL))
                     TraceColumn(i, g_.WaveMidY, maxL, minL);
                 canvas_.SetPixel(i, g_.WaveMidY, CentreLineColor);
             }
@@ -182,12 +184,11 @@ private:
     }
 
     void PartControls() {
-        if (s_.PartCount <= 1) return;
-        for (int32_t p = 1; p <= UsablePartCount(s_); ++p) {
-            const auto slot = static_cast<size_t>(p);
-            const int32_t x = Px(ViewX(s_.CutFrames[slot]));
+        if (src_.Parts.PartCount <= 1) return;
+        for (int32_t p = 1; p <= src_.Parts.Count(); ++p) {
+            const int32_t x = Px(ViewX(src_.Parts.Cut(p)));
             canvas_.TextOut(x + 6, g_.WaveAreaTop, std::to_string(p));
-            canvas_.Draw(x + 1, g_.WaveMidY - 6, s_.PartUsed[slot] ? ImageCheckOn() : ImageCheckOff());
+            canvas_.Draw(x + 1, g_.WaveMidY - 6, src_.Parts.Used(p) ? ImageCheckOn() : ImageCheckOff());
             canvas_.Draw(x, g_.WaveAreaBottom - 11, ImagePlay());
             if (p >= 2) {
                 canvas_.SetPenColor(SelectionOutline);
@@ -198,7 +199,7 @@ private:
     }
 
     void Hint() {
-        if (s_.FileLoaded) return;
+        if (src_.FileLoaded) return;
         const std::string first = "Click here to open a file";
         canvas_.SetFontSize(14);
         canvas_.SetFontColor(Gray(128));
@@ -214,35 +215,35 @@ private:
 
     void Overview() {
         const int32_t bottom = g_.RulerBottom;
-        if (!s_.FileLoaded || s_.FrameCount == 0) {
+        if (!src_.FileLoaded || src_.Stream.FrameCount == 0) {
             canvas_.SetBrushColor(PanelColor);
             canvas_.SetPenColor(Black);
             canvas_.Rectangle(0, bottom - 14, width_, bottom - 2);
         }
-        if (s_.FileLoaded && s_.FrameCount > 1) {
+        if (src_.FileLoaded && src_.Stream.FrameCount > 1) {
             // A vertical gradient, dark at the top.
             for (int k = -6; k <= 6; ++k) {
                 canvas_.SetPenColor(qRgb(125 + 10 * k, 118 + 10 * k, 105 + 10 * k));
                 canvas_.Line(0, bottom - 8 + k, width_, bottom - 8 + k);
             }
         }
-        const int32_t a = OverviewX(s_.PartFirstFrame[selected_]);
-        const int32_t b = OverviewX(s_.PartLastFrame[selected_]);
+        const int32_t a = OverviewX(src_.Parts.First(selected_));
+        const int32_t b = OverviewX(src_.Parts.Last(selected_));
         if (a != b) {
             canvas_.SetBrushColor(White);
             canvas_.SetPenColor(Black);
             canvas_.Rectangle(a, bottom - 14, b + 1, bottom - 1);
         }
-        if (s_.PartCount > 1) {
+        if (src_.Parts.PartCount > 1) {
             canvas_.SetFontName(OverviewFontName);
             canvas_.SetFontSize(6);
-            canvas_.SetFontColor(s_.SelectedPart == 1 ? Black : White);
+            canvas_.SetFontColor(src_.Parts.SelectedPart == 1 ? Black : White);
             canvas_.TextOut(2, bottom - 13, "1");
-            for (int32_t p = 2; p <= UsablePartCount(s_); ++p) {
-                const int32_t x = OverviewX(s_.CutFrames[static_cast<size_t>(p)]);
+            for (int32_t p = 2; p <= src_.Parts.Count(); ++p) {
+                const int32_t x = OverviewX(src_.Parts.Cut(p));
                 canvas_.SetPenColor(OverviewCutColor);
                 canvas_.Line(x, bottom - 14, x, bottom - 2);
-                canvas_.SetFontColor(p == s_.SelectedPart ? Black : White);
+                canvas_.SetFontColor(p == src_.Parts.SelectedPart ? Black : White);
                 canvas_.TextOut(x + 2, bottom - 13, std::to_string(p));
             }
             canvas_.SetFontSize(fontSize_);
@@ -251,22 +252,22 @@ private:
     }
 
     Canvas& canvas_;
-    const State& s_;
+    const WaveformSource& src_;
     const ViewGeometry g_;
     const std::string& fontName_;
     int fontSize_;
     int32_t width_;
     int64_t fpp_;
     int32_t waveBottom_;
-    size_t selected_;
+    int selected_;
     int64_t startX_ = 0, endX_ = 0;
 };
 
 }  // namespace
 
-void DrawWaveform(Canvas& bitmap, const State& state, const ViewGeometry& geometry, const std::string& baseFontName,
-                  int baseFontSize) {
-    WaveformPainter(bitmap, state, geometry, baseFontName, baseFontSize).Run();
+void DrawWaveform(Canvas& bitmap, const WaveformSource& source, const ViewGeometry& geometry,
+                  const std::string& baseFontName, int baseFontSize) {
+    WaveformPainter(bitmap, source, geometry, baseFontName, baseFontSize).Run();
 }
 
 }  // namespace sarvello

@@ -2,12 +2,16 @@
 // The whole upper area of the main window (traces, selected part, cut lines with
 // their controls, time ruler, overview strip) drawn into an off-screen bitmap of
 // (WaveAreaRight - WaveAreaLeft) x (RulerBottom - WaveAreaTop) pixels. The window
-// blits it at (WaveAreaLeft, WaveAreaTop). Reads the state, changes none of it.
+// blits it at (WaveAreaLeft, WaveAreaTop). Reads the stream, the peak table, the
+// part table and the view, changes none of them.
 
 #include <string>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/PeakTable.h"
+#include "core/StreamInfo.h"
 #include "core/ViewGeometry.h"
+#include "core/ViewState.h"
 #include "render/Canvas.h"
 
 namespace sarvello {
@@ -26,7 +30,16 @@ inline constexpr QRgb OverviewCutColor = 0xffc8c8ffu;    // (200, 200, 255)
 // The font the overview's part numbers ask for; the platform substitutes its nearest.
 inline constexpr const char* OverviewFontName = "Small Font";
 
-void DrawWaveform(Canvas& bitmap, const State& state, const ViewGeometry& geometry, const std::string& baseFontName,
-                  int baseFontSize);
+// What the waveform area shows; FileLoaded false draws the hint to open a file.
+struct WaveformSource {
+    const StreamInfo& Stream;
+    const PeakTable& Peaks;
+    const PartTable& Parts;
+    const ViewState& View;
+    bool FileLoaded;
+};
+
+void DrawWaveform(Canvas& bitmap, const WaveformSource& source, const ViewGeometry& geometry,
+                  const std::string& baseFontName, int baseFontSize);
 
 }  // namespace sarvello

@@ -560,7 +560,7 @@ void TForm1::LayoutWindow() {
 void TForm1::PaintBackground() { Client.update(); }
 
 void TForm1::DrawWaveform() {
-    sarvello::DrawWaveform(WaveBitmap, St, Geometry, BaseFontName, BaseFontSize);
+    sarvello::DrawWaveform(WaveBitmap, {St, St, St, St, St.FileLoaded}, Geometry, BaseFontName, BaseFontSize);
     WaveView.update();
 }
 
@@ -823,7 +823,7 @@ bool TForm1::OpenFile(const QString& path) {
         RunOpenPipeline(St, Engine, hooks);
 
         SpinEditParts.setValue(2);
-        if (const auto texts = SetTimeFromParts(St, 2)) {
+        if (const auto texts = SetTimeFromParts(St.DurationSeconds, 2)) {
             EditTimeMM.setText(QString::fromStdString(texts->Minutes));
             EditTimeSS.setText(QString::fromStdString(texts->Seconds));
         }

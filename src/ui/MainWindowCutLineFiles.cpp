@@ -43,7 +43,7 @@ void TForm1::menuImportCutLinesClick() {
         const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.SourcePath, notes);
         // Replaces the table and records only when the whole list is acceptable.
         const PartTableSnapshot before(St);
-        for (std::string& warning : ApplyTrackList(St, list)) notes.push_back(std::move(warning));
+        for (std::string& warning : ApplyTrackList(St, St, list)) notes.push_back(std::move(warning));
         RecordStep(before);
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
@@ -67,7 +67,7 @@ void TForm1::menuExportCueSheetClick() {
     const QString path = AskCueSheetSaveName(this, source.path() + "/" + source.completeBaseName() + ".cue");
     if (path.isEmpty()) return;
     try {
-        WriteCueSheet(St, path.toStdString());
+        WriteCueSheet(St, St, St, path.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }

@@ -106,7 +106,7 @@ void TForm1::menuRedoClick() { RestoreStep(&PartTableHistory::Redo); }
 void TForm1::menuDeleteCutClick() {
     if (Busy() || St.Dragging) return;
     const PartTableSnapshot before(St);
-    if (!RemoveCut(St, St.SelectedPart)) return;
+    if (!RemoveCut(St, St.FrameCount, St.SelectedPart)) return;
     RecordStep(before);
     RefreshPartList();
     DrawWaveform();

@@ -21,7 +21,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         const PartTableSnapshot before(St);
         // Every line is tested, the first one too and also while the file is a
         // single part, and a press may hit several zones at once.
-        const int n = UsablePartCount(St);
+        const int n = St.Count();
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
             const int32_t lineX = CutLineX(St, Geometry, i);
@@ -39,7 +39,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
                 St.ClickHandled = 1;
             }
             if (InCutZone(CutZone::DeleteBox, lineX, Geometry, x, y)) {
-                if (RemoveCut(St, i)) {
+                if (RemoveCut(St, St.FrameCount, i)) {
                     RefreshPartList();
                     DrawWaveform();
                 }
@@ -54,7 +54,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     }
 
     if (InOverviewStrip(Geometry, x, y) && St.PartCount > 1) {
-        const int n = UsablePartCount(St);
+        const int n = St.Count();
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
             const int32_t x1 = OverviewX(Geometry, St.PartFirstFrame[slot]);
@@ -73,7 +73,7 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     (void)shift;
     if (Busy()) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    const int n = UsablePartCount(St);
+    const int n = St.Count();
     for (int i = 2; i <= n; ++i) {
         if (InCutZone(CutZone::ResizeBand, CutLineX(St, Geometry, i), Geometry, x, y)) shape = Qt::SizeHorCursor;
     }
@@ -84,7 +84,7 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
         St.CutFrames[slot] = ClampDragFrame(FrameAtX(St, Geometry, x), St.FrameCount);
         // Sorted again after every move while the slot stays the same, so a
         // line dragged past its neighbour swaps places with it.
-        NormalizeCuts(St);
+        NormalizeCuts(St, St.FrameCount);
         DrawWaveform();
         ShowTimeLabels(St.PartFirstFrame[slot] * St.FrameDuration);
     }
@@ -119,7 +119,7 @@ void TForm1::FinishRelease() {
     if (St.ClickHandled == 1) return;
 
     bool playButtonHit = false;
-    const int n = UsablePartCount(St);
+    const int n = St.Count();
     for (int i = 1; i <= n; ++i) {
         if (InCutZone(CutZone::PlayButton, CutLineX(St, Geometry, i), Geometry, r.X, r.Y)) {
             playButtonHit = true;
@@ -143,7 +143,7 @@ void TForm1::FormDblClick() {
         St.DoubleClicked = true;
         try {
             const PartTableSnapshot before(St);
-            if (AddCutLine(St, FrameAtX(St, Geometry, x))) {
+            if (AddCutLine(St, St.FrameCount, FrameAtX(St, Geometry, x))) {
                 RecordStep(before);
                 RefreshPartList();
                 DrawWaveform();
@@ -168,7 +168,7 @@ void TForm1::UpdatePartMenu() {
     pmenuUsePart.setChecked(false);
     if (St.Playing) pmenuStop.setEnabled(true);
     const int p = St.SelectedPart;
-    if (St.FileLoaded && St.FrameCount > 10 && 1 <= p && p <= UsablePartCount(St) && St.PartCount >= 2) {
+    if (St.FileLoaded && St.FrameCount > 10 && 1 <= p && p <= St.Count() && St.PartCount >= 2) {
         pmenuPlayPart.setEnabled(true);
         pmenuUsePart.setEnabled(true);
         pmenuPlayPart.setText("Play Part(" + QString::number(p) + ")");

@@ -117,17 +117,17 @@ void TForm1::RefreshPartList() {
         const QSignalBlocker block(ListView1);
         ListView1.clear();
         if (St.PartCount <= 1) return;
-        const int count = UsablePartCount(St);
+        const int count = St.Count();
         for (int i = 1; i <= count; ++i) {
             const auto slot = static_cast<size_t>(i);
             const double length = (St.PartLastFrame[slot] - St.PartFirstFrame[slot] + 1) * St.FrameDuration;
             const TagFields tags = TagFieldsFromRecord(St.PartTags[slot]);
             const QStringList texts{QString::number(i),
                                     Text(PartStatusText(St, i)),
-                                    Text(TimeToText(true, PartBeginSeconds(St, i))),
-                                    Text(TimeToText(true, PartEndSeconds(St, i))),
+                                    Text(TimeToText(true, PartBeginSeconds(St, St.FrameDuration, i))),
+                                    Text(TimeToText(true, PartEndSeconds(St, St.FrameDuration, i))),
                                     Text(TimeToText(true, length)),
-                                    Text(PartFileName(St, i)),
+                                    Text(PartFileName(St.SourcePath, St.OutputFolder, i)),
                                     Text(tags.Title),
                                     Text(tags.Artist),
                                     Text(tags.Album)};
@@ -159,7 +159,7 @@ void TForm1::ListView1Change() {
     const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
     if (selected.isEmpty()) return;
     const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
-    if (r < 1 || r > UsablePartCount(St)) return;
+    if (r < 1 || r > St.Count()) return;
     const uint8_t used = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
     if (used != St.PartUsed[static_cast<size_t>(r)]) {
         const PartTableSnapshot before(St);
@@ -176,7 +176,7 @@ void TForm1::SpdBtnClearClick() {
     if (Busy() || St.DurationSeconds == 0.0) return;
     if (St.Playing) StopPlayback();
     const PartTableSnapshot before(St);
-    if (!ClearCuts(St)) return;
+    if (!ClearCuts(St, St)) return;
     RecordStep(before);
     RefreshPartList();
     DrawWaveform();
@@ -234,7 +234,7 @@ void TForm1::RBtnBySilenceClick() {
 }
 
 void TForm1::SpinEditPartsChange() {
-    if (const auto texts = SetTimeFromParts(St, SpinEditParts.value())) {
+    if (const auto texts = SetTimeFromParts(St.DurationSeconds, SpinEditParts.value())) {
         EditTimeMM.setText(Text(texts->Minutes));
         EditTimeSS.setText(Text(texts->Seconds));
     }
@@ -271,7 +271,7 @@ void TForm1::SpdBtnPrepareClick() {
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
     const PartTableSnapshot before(St);
-    const PrepareResult result = PrepareCutLines(St, input);
+    const PrepareResult result = PrepareCutLines(St, St, St, St, St, input);
     RecordStep(before);
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
@@ -318,7 +318,7 @@ void TForm1::ClearTagPanel() {
 }
 
 void TForm1::ShowPartTags(int n) {
-    const PartTagView view = PartTagsView(St, n);
+    const PartTagView view = PartTagsView(St, St, n);
     fillingTags_ = true;
     LabPartName.setText(Text(view.PartName));
     EditTitle.setText(Text(view.Fields.Title));
@@ -381,7 +381,8 @@ void TForm1::BtnTagsSetClick() {
     fields.Comment = EditComment.text().toStdString();
     fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
     const int n = St.SelectedPart;
-    const bool stored = ApplyTags(St, n, fields);
+    // Set stores only what was typed since the panel was filled.
+    const bool stored = St.TagsEdited && ApplyTags(St, n, fields);
     St.TagsEdited = false;
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.

@@ -112,7 +112,7 @@ void TFormConfirm::showEvent(QShowEvent* event) {
 void TFormConfirm::FormShow() {
     setWindowTitle(QFileInfo(QString::fromStdString(st_.SourcePath)).fileName() + "  " +
                    QString::fromStdString(TimeToText(false, st_.DurationSeconds)));
-    const int parts = UsablePartCount(st_);
+    const int parts = st_.Count();
     int ticked = 0;
     for (int i = 1; i <= parts; ++i) {
         if (st_.PartUsed[static_cast<size_t>(i)] == 1) ++ticked;
@@ -160,7 +160,7 @@ void TFormConfirm::WriteTickedParts() {
         id3v2.emplace(st_);
         additions.Head = [&](int p) { return id3v2->Render(st_, p); };
     }
-    const PartWriteReport report = WriteParts(st_, additions);
+    const PartWriteReport report = WriteParts(st_, st_, st_, st_, st_, additions);
     cursor.Off();
     if (!report.Error.empty()) ShowMessage(&main_, QString::fromStdString(report.Error));
     if (!report.Warning.empty()) ShowMessage(&main_, QString::fromStdString(report.Warning));

@@ -123,7 +123,7 @@ TEST(CutLineHits, ClickFindsThePartUnlessInItsLastSixFrames) {
     s.CutFrames[1] = 0;
     s.CutFrames[2] = 100;
     s.CutFrames[3] = 200;
-    NormalizeCuts(s);
+    NormalizeCuts(s, s.FrameCount);
     const std::pair<int32_t, int32_t> cases[] = {
         {0, 1}, {93, 1}, {94, 0}, {99, 0}, {100, 2}, {193, 2}, {194, 0}, {293, 3}, {294, 0}, {-1, 0}, {400, 0},
     };
@@ -132,7 +132,7 @@ TEST(CutLineHits, ClickFindsThePartUnlessInItsLastSixFrames) {
     // Overlapping parts (two cut lines on one frame): the highest part wins.
     s.CutFrames[3] = 100;
     s.CutFrames[2] = 50;
-    NormalizeCuts(s);  // 0, 50, 100: parts 1..49, 50..99, 100..299
+    NormalizeCuts(s, s.FrameCount);  // 0, 50, 100: parts 1..49, 50..99, 100..299
     EXPECT_EQ(PartAtClick(s, 120), 3);
     s.PartCount = 5000;  // a damaged count never reads past the table
     EXPECT_EQ(PartAtClick(s, 120), 3);

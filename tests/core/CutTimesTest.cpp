@@ -10,8 +10,8 @@ namespace sarvello {
 namespace {
 
 // An MPEG-1 stream at 44100 Hz: 1152 samples a frame, about 26.12 ms.
-State Stream44k() {
-    State s;
+StreamInfo Stream44k() {
+    StreamInfo s;
     s.SamplesPerFrame = 1152;
     s.Decoder.HeaderSampleRate = 44100;
     s.FrameDuration = 1152.0 / 44100.0;
@@ -20,7 +20,7 @@ State Stream44k() {
 }
 
 TEST(CutTimes, NearestFrameStartTiesGoToTheEarlierFrame) {
-    State s = Stream44k();
+    StreamInfo s = Stream44k();
     // Frame k starts at k * 1152 / 44100 s; halfway between frames 0 and 1 is
     // 576 / 44100 s, which is 39183.67... ticks: just below and above it.
     const int64_t half = 576 * TicksPerSecond / 44100;  // 39183 ticks, below the midpoint
@@ -30,7 +30,7 @@ TEST(CutTimes, NearestFrameStartTiesGoToTheEarlierFrame) {
     EXPECT_EQ(NearestFrame(s, -5), 0);
     // An exact tie: with 1200 samples a frame at 48000 Hz a frame is 25 ms,
     // and 12.5 ms lies exactly between frames 0 and 1.
-    State t;
+    StreamInfo t;
     t.SamplesPerFrame = 1200;
     t.Decoder.HeaderSampleRate = 48000;
     EXPECT_EQ(NearestFrame(t, TicksPerSecond / 80), 0);
@@ -46,7 +46,7 @@ TEST(CutTimes, EveryFrameSurvivesTheCueTimeRoundTrip) {
     };
     for (Rate r : {Rate{1152, 44100}, Rate{1152, 48000}, Rate{1152, 32000}, Rate{576, 22050}, Rate{576, 24000},
                    Rate{576, 16000}, Rate{576, 8000}}) {
-        State s;
+        StreamInfo s;
         s.SamplesPerFrame = r.spf;
         s.Decoder.HeaderSampleRate = r.rate;
         for (int64_t f = 0; f < 20000; f += 7) {

@@ -26,6 +26,12 @@ Id3v1Record RecordOf(const std::string& title, const std::string& comment, uint8
     return r;
 }
 
+// The source's tag and the part table's records.
+struct Tagged {
+    SourceFile source;
+    PartTable parts;
+};
+
 std::string Bytes(const Id3v1Record& r, size_t offset, size_t length) {
     return std::string(reinterpret_cast<const char*>(r.data() + offset), length);
 }
@@ -47,33 +53,33 @@ TEST(Genres, TableOrderAndExactNames) {
 }
 
 TEST(ReadSourceTag, Id3v11SourceGivesEveryPartItsTrack) {
-    State s;
-    s.HasId3v1 = true;
-    s.SourceTag = RecordOf("Song", "A comment", 0, 7, 17);
-    ReadSourceTag(s);
+    Tagged s;
+    s.source.HasId3v1 = true;
+    s.source.SourceTag = RecordOf("Song", "A comment", 0, 7, 17);
+    ReadSourceTag(s.source, s.parts);
     for (int i : {1, 2, 255, 256, 1000}) {
-        const Id3v1Record& r = s.PartTags[static_cast<size_t>(i)];
+        const Id3v1Record& r = s.parts.PartTags[static_cast<size_t>(i)];
         EXPECT_EQ(r[126], 7) << i;
-        EXPECT_EQ(Bytes(r, 0, 125), Bytes(s.SourceTag, 0, 125)) << i;
+        EXPECT_EQ(Bytes(r, 0, 125), Bytes(s.source.SourceTag, 0, 125)) << i;
         EXPECT_EQ(r[125], 0);
         EXPECT_EQ(r[127], 17);
     }
-    EXPECT_EQ(s.PartTags[0], Id3v1Record{});  // record 0 belongs to no part
+    EXPECT_EQ(s.parts.PartTags[0], Id3v1Record{});  // record 0 belongs to no part
 }
 
 TEST(ReadSourceTag, CommentRunningIntoByte125NumbersTheParts) {
-    State s;
-    s.HasId3v1 = true;
+    Tagged s;
+    s.source.HasId3v1 = true;
     const std::string comment30 = "abcdefghijklmnopqrstuvwxyz0123";
-    s.SourceTag = RecordOf("Song", comment30.substr(0, 28), static_cast<uint8_t>(comment30[28]),
+    s.source.SourceTag = RecordOf("Song", comment30.substr(0, 28), static_cast<uint8_t>(comment30[28]),
                           static_cast<uint8_t>(comment30[29]), 200);
-    ReadSourceTag(s);
+    ReadSourceTag(s.source, s.parts);
     struct Case {
         int part;
         uint8_t track;
     };
     for (const Case c : {Case{1, 1}, Case{2, 2}, Case{255, 255}, Case{256, 0}, Case{1000, 0}}) {
-        const Id3v1Record& r = s.PartTags[static_cast<size_t>(c.part)];
+        const Id3v1Record& r = s.parts.PartTags[static_cast<size_t>(c.part)];
         EXPECT_EQ(r[126], c.track) << c.part;
         EXPECT_EQ(r[125], 0) << c.part;
         EXPECT_EQ(Bytes(r, 97, 28), comment30.substr(0, 28));
@@ -81,13 +87,13 @@ TEST(ReadSourceTag, CommentRunningIntoByte125NumbersTheParts) {
 }
 
 TEST(ReadSourceTag, FileWithoutTagEmptiesEveryRecord) {
-    State s;
-    s.HasId3v1 = true;
-    s.SourceTag = RecordOf("Old", "", 0, 1, 1);
-    ReadSourceTag(s);
-    s.HasId3v1 = false;
-    ReadSourceTag(s);
-    for (const auto& r : s.PartTags) ASSERT_EQ(r, Id3v1Record{});
+    Tagged s;
+    s.source.HasId3v1 = true;
+    s.source.SourceTag = RecordOf("Old", "", 0, 1, 1);
+    ReadSourceTag(s.source, s.parts);
+    s.source.HasId3v1 = false;
+    ReadSourceTag(s.source, s.parts);
+    for (const auto& r : s.parts.PartTags) ASSERT_EQ(r, Id3v1Record{});
 }
 
 TEST(ApplyTags, FieldRules) {
@@ -117,62 +123,58 @@ TEST(ApplyTags, FieldRules) {
         {"zero track keeps the byte", {.Track = "0"}, 126, 1, std::string(1, '\x09')},
     };
     for (const Case& c : cases) {
-        State s;
-        s.PartTags[3] = RecordOf("Old title that is long enough", "Old comment", 0, 9, 5);
-        s.TagsEdited = true;
-        ASSERT_TRUE(ApplyTags(s, 3, c.fields)) << c.what;
-        EXPECT_EQ(Bytes(s.PartTags[3], c.offset, c.length), c.bytes) << c.what;
-        EXPECT_EQ(Bytes(s.PartTags[3], 0, 3), "TAG");
-        EXPECT_FALSE(s.TagsEdited);
+        Tagged s;
+        s.parts.PartTags[3] = RecordOf("Old title that is long enough", "Old comment", 0, 9, 5);
+        ASSERT_TRUE(ApplyTags(s.parts, 3, c.fields)) << c.what;
+        EXPECT_EQ(Bytes(s.parts.PartTags[3], c.offset, c.length), c.bytes) << c.what;
+        EXPECT_EQ(Bytes(s.parts.PartTags[3], 0, 3), "TAG");
     }
 }
 
-TEST(ApplyTags, OnlyWhenEditedAndOnlyThatRecord) {
-    State s;
-    s.PartTags[1] = RecordOf("One", "", 0, 1, 1);
-    const State before = s;
-    EXPECT_FALSE(ApplyTags(s, 1, {.Title = "Changed"}));
-    EXPECT_EQ(s.PartTags[1], before.PartTags[1]);
+// Whether anything was typed is the tag panel's question (PartsPanelTest);
+// ApplyTags stores into the one record it is given.
+TEST(ApplyTags, OnlyThatRecord) {
+    Tagged s;
+    s.parts.PartTags[1] = RecordOf("One", "", 0, 1, 1);
+    const Tagged before = s;
 
     // With no part selected the panel goes to record 0, which no part file uses.
-    s.TagsEdited = true;
-    EXPECT_TRUE(ApplyTags(s, 0, {.Title = "Loose"}));
-    EXPECT_EQ(Bytes(s.PartTags[0], 3, 5), "Loose");
-    EXPECT_EQ(s.PartTags[1], before.PartTags[1]);
+    EXPECT_TRUE(ApplyTags(s.parts, 0, {.Title = "Loose"}));
+    EXPECT_EQ(Bytes(s.parts.PartTags[0], 3, 5), "Loose");
+    EXPECT_EQ(s.parts.PartTags[1], before.parts.PartTags[1]);
 
-    s.TagsEdited = true;
-    EXPECT_FALSE(ApplyTags(s, 1001, {.Title = "Out"}));
-    EXPECT_FALSE(ApplyTags(s, -1, {.Title = "Out"}));
+    const auto stored = s.parts.PartTags;
+    EXPECT_FALSE(ApplyTags(s.parts, 1001, {.Title = "Out"}));
+    EXPECT_FALSE(ApplyTags(s.parts, -1, {.Title = "Out"}));
+    EXPECT_EQ(s.parts.PartTags, stored);
 }
 
 TEST(TagFields, RoundTripThroughARecord) {
-    State s;
-    s.TagsEdited = true;
+    Tagged s;
     const TagFields in{"T\xC3\xADtulo", "Artist", "Album", "2004", "3", "Note", "Jazz"};
-    ApplyTags(s, 2, in);
-    EXPECT_EQ(TagFieldsFromRecord(s.PartTags[2]), in);
+    ApplyTags(s.parts, 2, in);
+    EXPECT_EQ(TagFieldsFromRecord(s.parts.PartTags[2]), in);
 }
 
 TEST(PartTagsView, OriginalFileAndParts) {
-    State s;
-    s.HasId3v1 = true;
-    s.SourceTag = RecordOf("Song", "Source comment", 0, 4, 8);
-    ReadSourceTag(s);
-    s.TagsEdited = true;
-    ApplyTags(s, 1, {.Title = "First", .Comment = "Part comment", .Genre = "Jazz"});
+    Tagged s;
+    s.source.HasId3v1 = true;
+    s.source.SourceTag = RecordOf("Song", "Source comment", 0, 4, 8);
+    ReadSourceTag(s.source, s.parts);
+    ApplyTags(s.parts, 1, {.Title = "First", .Comment = "Part comment", .Genre = "Jazz"});
 
-    s.PartCount = 1;
-    PartTagView one = PartTagsView(s, 1);
+    s.parts.PartCount = 1;
+    PartTagView one = PartTagsView(s.source, s.parts, 1);
     EXPECT_EQ(one.PartName, "Original File");
     EXPECT_EQ(one.Fields.Title, "First");
     EXPECT_EQ(one.Fields.Comment, "Source comment");  // while unsplit: the source's comment
     EXPECT_EQ(one.Fields.Genre, "Jazz");
 
-    s.PartCount = 3;
-    PartTagView first = PartTagsView(s, 1);
+    s.parts.PartCount = 3;
+    PartTagView first = PartTagsView(s.source, s.parts, 1);
     EXPECT_EQ(first.PartName, "Part(1)");
     EXPECT_EQ(first.Fields.Comment, "Part comment");
-    PartTagView third = PartTagsView(s, 3);
+    PartTagView third = PartTagsView(s.source, s.parts, 3);
     EXPECT_EQ(third.PartName, "Part(3)");
     EXPECT_EQ(third.Fields.Track, "4");
     EXPECT_EQ(third.Fields.Year, "1999");
@@ -182,12 +184,12 @@ TEST(PartTagsView, OriginalFileAndParts) {
 // Without a tag the source's last 128 bytes are audio: the panel of the whole
 // file shows empty fields, not those bytes as a comment.
 TEST(PartTagsView, FileWithoutATagShowsEmptyFields) {
-    State s;
-    s.HasId3v1 = false;
-    s.SourceTag.fill('U');
-    ReadSourceTag(s);
-    s.PartCount = 1;
-    const PartTagView view = PartTagsView(s, 1);
+    Tagged s;
+    s.source.HasId3v1 = false;
+    s.source.SourceTag.fill('U');
+    ReadSourceTag(s.source, s.parts);
+    s.parts.PartCount = 1;
+    const PartTagView view = PartTagsView(s.source, s.parts, 1);
     EXPECT_EQ(view.PartName, "Original File");
     EXPECT_EQ(view.Fields, TagFields{});
     EXPECT_FALSE(view.KeepGenre);
@@ -203,17 +205,17 @@ TEST(TagFields, YearOfBlanksIsEmpty) {
 }
 
 TEST(PartTagsView, GenreSelection) {
-    State s;
-    s.HasId3v1 = true;
-    s.PartCount = 2;
-    s.PartTags[2] = RecordOf("x", "", 0, 0, 200);
-    PartTagView unnamed = PartTagsView(s, 2);
+    Tagged s;
+    s.source.HasId3v1 = true;
+    s.parts.PartCount = 2;
+    s.parts.PartTags[2] = RecordOf("x", "", 0, 0, 200);
+    PartTagView unnamed = PartTagsView(s.source, s.parts, 2);
     EXPECT_TRUE(unnamed.KeepGenre);  // no name for 200: the box keeps its selection
     EXPECT_EQ(unnamed.Fields.Genre, "");
 
-    s.PartTags[2][127] = 8;
-    s.HasId3v1 = false;
-    PartTagView untagged = PartTagsView(s, 2);
+    s.parts.PartTags[2][127] = 8;
+    s.source.HasId3v1 = false;
+    PartTagView untagged = PartTagsView(s.source, s.parts, 2);
     EXPECT_FALSE(untagged.KeepGenre);  // a file without a tag shows no genre
     EXPECT_EQ(untagged.Fields.Genre, "");
 }

@@ -18,7 +18,7 @@ State OpenFile() {
     s.PartCount = 1;
     s.PartUsed[1] = 1;
     for (auto& tag : s.PartTags) tag[3] = 'T';
-    NormalizeCuts(s);
+    NormalizeCuts(s, s.FrameCount);
     return s;
 }
 
@@ -41,16 +41,16 @@ TEST(PartTableHistory, UndoRestoresEverySlotAndRedoTheStepAgain) {
         ASSERT_TRUE(h.RecordStep(before, s));
         tables.push_back(Table(s));
     };
-    step([&] { SplitIntoEqualParts(s, 4); });           // Prepare
-    step([&] { s.PartSaved[2] = 1; s.PartUsed[3] = 0; });  // a tick, after a split wrote part 2
-    step([&] { ASSERT_TRUE(AddCutLine(s, 600)); });       // double click
-    step([&] {                                            // a drag across a neighbour
+    step([&] { SplitIntoEqualParts(s, s.FrameCount, 4); });      // Prepare
+    step([&] { s.PartSaved[2] = 1; s.PartUsed[3] = 0; });         // a tick, after a split wrote part 2
+    step([&] { ASSERT_TRUE(AddCutLine(s, s.FrameCount, 600)); });  // double click
+    step([&] {                                                     // a drag across a neighbour
         s.CutFrames[2] = 700;
-        NormalizeCuts(s);
+        NormalizeCuts(s, s.FrameCount);
     });
-    step([&] { ASSERT_TRUE(RemoveCut(s, 4)); });          // delete box; leaves a stale slot above
-    step([&] { s.PartTags[2][3] = 'X'; s.PartCount = 3; DerivePartBounds(s); });  // an import
-    step([&] { ASSERT_TRUE(ClearCuts(s)); });
+    step([&] { ASSERT_TRUE(RemoveCut(s, s.FrameCount, 4)); });  // delete box; leaves a stale slot above
+    step([&] { s.PartTags[2][3] = 'X'; s.PartCount = 3; DerivePartBounds(s, s.FrameCount); });  // an import
+    step([&] { ASSERT_TRUE(ClearCuts(s, s)); });
     ASSERT_EQ(h.UndoCount(), 7u);
 
     for (size_t i = tables.size() - 1; i > 0; --i) {
@@ -58,7 +58,7 @@ TEST(PartTableHistory, UndoRestoresEverySlotAndRedoTheStepAgain) {
         EXPECT_TRUE(Table(s) == tables[i - 1]) << "undo to table " << i - 1;
         // The derived bounds follow the restored cut lines.
         State derived = s;
-        DerivePartBounds(derived);
+        DerivePartBounds(derived, derived.FrameCount);
         EXPECT_EQ(derived.PartFirstFrame, s.PartFirstFrame);
         EXPECT_EQ(derived.PartLastFrame, s.PartLastFrame);
     }
@@ -78,20 +78,20 @@ TEST(PartTableHistory, StepThatChangesNothingIsNotRecordedAndKeepsRedo) {
     State s = OpenFile();
     PartTableHistory h;
     const PartTableSnapshot before(s);
-    SplitIntoEqualParts(s, 3);
+    SplitIntoEqualParts(s, s.FrameCount, 3);
     ASSERT_TRUE(h.RecordStep(before, s));
     ASSERT_TRUE(h.Undo(s));
 
     // Clear on a single part, a double click too near the end.
     const PartTableSnapshot same(s);
-    ClearCuts(s);
-    EXPECT_FALSE(AddCutLine(s, 995));
+    ClearCuts(s, s);
+    EXPECT_FALSE(AddCutLine(s, s.FrameCount, 995));
     EXPECT_FALSE(h.RecordStep(same, s));
     EXPECT_TRUE(h.CanRedo());
 
     // A real step drops what was undone.
     const PartTableSnapshot again(s);
-    ASSERT_TRUE(AddCutLine(s, 500));
+    ASSERT_TRUE(AddCutLine(s, s.FrameCount, 500));
     ASSERT_TRUE(h.RecordStep(again, s));
     EXPECT_FALSE(h.CanRedo());
     EXPECT_FALSE(h.Redo(s));
@@ -105,7 +105,7 @@ TEST(PartTableHistory, KeepsTheNewestStepsUpToItsLimit) {
         const int steps = static_cast<int>(limit) + 20;
         for (int k = 1; k <= steps; ++k) {
             const PartTableSnapshot before(s);
-            ASSERT_TRUE(AddCutLine(s, k));
+            ASSERT_TRUE(AddCutLine(s, s.FrameCount, k));
             ASSERT_TRUE(h.RecordStep(before, s));
         }
         EXPECT_EQ(h.UndoCount(), limit);
@@ -122,9 +122,9 @@ TEST(PartTableHistory, KeepsTheNewestStepsUpToItsLimit) {
 TEST(PartTableHistory, SelectionSurvivesOnlyWhileItsPartExists) {
     State s = OpenFile();
     PartTableHistory h;
-    SplitIntoEqualParts(s, 5);
+    SplitIntoEqualParts(s, s.FrameCount, 5);
     const PartTableSnapshot before(s);
-    ClearCuts(s);
+    ClearCuts(s, s);
     ASSERT_TRUE(h.RecordStep(before, s));
     s.SelectedPart = 1;
     ASSERT_TRUE(h.Undo(s));
@@ -138,10 +138,10 @@ TEST(PartTableHistory, ClearForgetsEveryStep) {
     State s = OpenFile();
     PartTableHistory h;
     const PartTableSnapshot before(s);
-    SplitIntoEqualParts(s, 2);
+    SplitIntoEqualParts(s, s.FrameCount, 2);
     ASSERT_TRUE(h.RecordStep(before, s));
     const PartTableSnapshot before2(s);
-    SplitIntoEqualParts(s, 3);
+    SplitIntoEqualParts(s, s.FrameCount, 3);
     ASSERT_TRUE(h.RecordStep(before2, s));
     ASSERT_TRUE(h.Undo(s));
     h.Clear();

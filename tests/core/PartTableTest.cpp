@@ -4,18 +4,26 @@
 
 #include "core/Error.h"
 #include "core/PartTable.h"
-#include "core/State.h"
+#include "core/StreamInfo.h"
 
 namespace sarvello {
 namespace {
 
-// A file of `frames` frames cut at the given lines (in slot order, unsorted
-// allowed), with flags used[i]/saved[i] when given.
-State TableOf(uint32_t frames, const std::vector<int32_t>& cuts, const std::vector<uint8_t>& used = {},
-              const std::vector<uint8_t>& saved = {}) {
-    State s;
-    s.FrameCount = frames;
-    s.DurationSeconds = frames * s.FrameDuration;
+constexpr uint32_t Frames = 1000;
+
+// A stream of `frames` frames: what ClearCuts reads of the open file.
+StreamInfo StreamOf(uint32_t frames) {
+    StreamInfo stream;
+    stream.FrameCount = frames;
+    stream.DurationSeconds = frames * stream.FrameDuration;
+    return stream;
+}
+
+// A table cut at the given lines (in slot order, unsorted allowed), with
+// flags used[i]/saved[i] when given.
+PartTable TableOf(const std::vector<int32_t>& cuts, const std::vector<uint8_t>& used = {},
+                  const std::vector<uint8_t>& saved = {}) {
+    PartTable s;
     s.PartCount = static_cast<int32_t>(cuts.size());
     for (size_t i = 0; i < cuts.size(); ++i) {
         s.CutFrames[i + 1] = cuts[i];
@@ -25,7 +33,7 @@ State TableOf(uint32_t frames, const std::vector<int32_t>& cuts, const std::vect
     return s;
 }
 
-std::vector<int32_t> Cuts(const State& s) {
+std::vector<int32_t> Cuts(const PartTable& s) {
     return {s.CutFrames.begin() + 1, s.CutFrames.begin() + 1 + s.PartCount};
 }
 
@@ -34,7 +42,7 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
-std::vector<Bounds> PartBounds(const State& s) {
+std::vector<Bounds> PartBounds(const PartTable& s) {
     std::vector<Bounds> out;
     for (size_t i = 1; i <= static_cast<size_t>(s.PartCount); ++i) out.push_back({s.PartFirstFrame[i], s.PartLastFrame[i]});
     return out;
@@ -42,8 +50,8 @@ std::vector<Bounds> PartBounds(const State& s) {
 
 TEST(PartTable, NormalizeSortsAndDerivesBoundsWithEmptyPart) {
     // Slots given out of order; their flags must stay with the slots.
-    State s = TableOf(1000, {300, 100, 0, 100}, {1, 0, 1, 1}, {1, 0, 0, 0});
-    NormalizeCuts(s);
+    PartTable s = TableOf({300, 100, 0, 100}, {1, 0, 1, 1}, {1, 0, 0, 0});
+    NormalizeCuts(s, Frames);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 100, 100, 300}));
     // Part 2 is empty (last = first - 1); part 4 runs to the last frame.
     EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, 99}, {100, 99}, {100, 299}, {300, 999}}));
@@ -53,8 +61,8 @@ TEST(PartTable, NormalizeSortsAndDerivesBoundsWithEmptyPart) {
 }
 
 TEST(PartTable, NormalizeTurnsNegativeCutsIntoZero) {
-    State s = TableOf(1000, {0, -40, 500});
-    NormalizeCuts(s);
+    PartTable s = TableOf({0, -40, 500});
+    NormalizeCuts(s, Frames);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 0, 500}));
     EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, -1}, {0, 499}, {500, 999}}));
 }
@@ -76,10 +84,10 @@ TEST(PartTable, DeleteCutShiftsFlagsAndRederivesBounds) {
         {1, {100, 200, 300}, {{100, 199}, {200, 299}, {300, 999}}, {0, 1, 1}},
     };
     for (const Case& c : cases) {
-        State s = TableOf(1000, {0, 100, 200, 300}, {1, 0, 1, 1}, {0, 1, 0, 1});
-        NormalizeCuts(s);
+        PartTable s = TableOf({0, 100, 200, 300}, {1, 0, 1, 1}, {0, 1, 0, 1});
+        NormalizeCuts(s, Frames);
         s.SelectedPart = 2;
-        ASSERT_TRUE(RemoveCut(s, c.remove)) << c.remove;
+        ASSERT_TRUE(RemoveCut(s, Frames, c.remove)) << c.remove;
         EXPECT_EQ(s.PartCount, 3);
         EXPECT_EQ(s.SelectedPart, 0);
         EXPECT_EQ(Cuts(s), c.cuts) << c.remove;
@@ -88,33 +96,33 @@ TEST(PartTable, DeleteCutShiftsFlagsAndRederivesBounds) {
         EXPECT_EQ((std::vector<uint8_t>{s.PartUsed[1], s.PartUsed[2], s.PartUsed[3]}), c.used) << c.remove;
     }
     // The saved flags travel the same way: removing cut 3 brings slot 4's flag down.
-    State s = TableOf(1000, {0, 100, 200, 300}, {}, {0, 1, 0, 1});
-    NormalizeCuts(s);
-    RemoveCut(s, 3);
+    PartTable s = TableOf({0, 100, 200, 300}, {}, {0, 1, 0, 1});
+    NormalizeCuts(s, Frames);
+    RemoveCut(s, Frames, 3);
     EXPECT_EQ(s.PartSaved[2], 1);
     EXPECT_EQ(s.PartSaved[3], 1);
 }
 
 TEST(PartTable, RemoveCutRefusesSilently) {
-    State s = TableOf(1000, {0, 500});
-    NormalizeCuts(s);
+    PartTable s = TableOf({0, 500});
+    NormalizeCuts(s, Frames);
     s.SelectedPart = 2;
     for (int c : {0, 3, -1}) {
-        EXPECT_FALSE(RemoveCut(s, c)) << c;
+        EXPECT_FALSE(RemoveCut(s, Frames, c)) << c;
         EXPECT_EQ(s.PartCount, 2);
         EXPECT_EQ(s.SelectedPart, 2);
     }
-    State single = TableOf(1000, {0});
-    NormalizeCuts(single);
-    EXPECT_FALSE(RemoveCut(single, 1));
+    PartTable single = TableOf({0});
+    NormalizeCuts(single, Frames);
+    EXPECT_FALSE(RemoveCut(single, Frames, 1));
     EXPECT_EQ(single.PartCount, 1);
 }
 
 TEST(PartTable, ClearCutsKeepsTheFirstCutLine) {
-    State s = TableOf(1000, {250, 400, 600}, {0, 1, 1}, {1, 1, 1});
-    NormalizeCuts(s);
+    PartTable s = TableOf({250, 400, 600}, {0, 1, 1}, {1, 1, 1});
+    NormalizeCuts(s, Frames);
     s.SelectedPart = 3;
-    ASSERT_TRUE(ClearCuts(s));
+    ASSERT_TRUE(ClearCuts(s, StreamOf(Frames)));
     EXPECT_EQ(s.PartCount, 1);
     EXPECT_EQ(s.CutFrames[1], 250);
     EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{250, 999}}));
@@ -123,19 +131,18 @@ TEST(PartTable, ClearCutsKeepsTheFirstCutLine) {
     EXPECT_EQ(s.PartSaved[1], 0);
     EXPECT_EQ(s.SelectedPart, 0);
 
-    State negative = TableOf(1000, {-5, 10});
-    ASSERT_TRUE(ClearCuts(negative));
+    PartTable negative = TableOf({-5, 10});
+    ASSERT_TRUE(ClearCuts(negative, StreamOf(Frames)));
     EXPECT_EQ(negative.CutFrames[1], 0);
 }
 
 TEST(PartTable, ANewFileGetsOnePartFromFrameZero) {
     // Cut line 1 where a drag or a deletion of the former file left it, on a
     // table larger and longer than the new file's.
-    State s = TableOf(5000, {3000, 3500, 4000}, {0, 1, 1}, {1, 1, 1});
-    NormalizeCuts(s);
+    PartTable s = TableOf({3000, 3500, 4000}, {0, 1, 1}, {1, 1, 1});
+    NormalizeCuts(s, 5000);
     s.SelectedPart = 2;
-    s.FrameCount = 1000;
-    SetSinglePart(s);
+    SetSinglePart(s, Frames);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0}));
     EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, 999}}));
     EXPECT_EQ(s.PartFirstFrame[2], 999);
@@ -145,38 +152,39 @@ TEST(PartTable, ANewFileGetsOnePartFromFrameZero) {
 }
 
 TEST(PartTable, ClearCutsWithoutFileDoesNothing) {
-    State s = TableOf(1000, {0, 500});
-    s.DurationSeconds = 0;
-    EXPECT_FALSE(ClearCuts(s));
+    PartTable s = TableOf({0, 500});
+    StreamInfo closed = StreamOf(Frames);
+    closed.DurationSeconds = 0;
+    EXPECT_FALSE(ClearCuts(s, closed));
     EXPECT_EQ(s.PartCount, 2);
 }
 
 TEST(PartTable, AddCutLineNeedsTenFramesToTheEnd) {
-    State s = TableOf(1000, {0, 500});
-    NormalizeCuts(s);
-    EXPECT_FALSE(AddCutLine(s, 990));  // 990 + 10 is not below 1000
+    PartTable s = TableOf({0, 500});
+    NormalizeCuts(s, Frames);
+    EXPECT_FALSE(AddCutLine(s, Frames, 990));  // 990 + 10 is not below 1000
     EXPECT_EQ(s.PartCount, 2);
     s.PartSaved[3] = 1;  // left over from an earlier, longer table
     s.PartUsed[3] = 0;
-    ASSERT_TRUE(AddCutLine(s, 200));
+    ASSERT_TRUE(AddCutLine(s, Frames, 200));
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 200, 500}));
     // The new line took the new last slot; sorting moved values, not flags.
     EXPECT_EQ(s.PartUsed[3], 1);
     EXPECT_EQ(s.PartSaved[3], 0);
-    ASSERT_TRUE(AddCutLine(s, 989));
+    ASSERT_TRUE(AddCutLine(s, Frames, 989));
     EXPECT_EQ(s.PartLastFrame[4], 999);
     EXPECT_EQ(s.PartFirstFrame[4], 989);
 }
 
 TEST(PartTable, AddCutLineRefusesAtTheLimit) {
-    State s;
-    s.FrameCount = 100000;
+    constexpr uint32_t frames = 100000;
+    PartTable s;
     s.PartCount = MaxParts;
     for (int i = 1; i <= MaxParts; ++i) s.CutFrames[static_cast<size_t>(i)] = (i - 1) * 10;
-    NormalizeCuts(s);
-    const State before = s;
+    NormalizeCuts(s, frames);
+    const PartTable before = s;
     try {
-        AddCutLine(s, 5);
+        AddCutLine(s, frames, 5);
         FAIL() << "a 1000th part was added";
     } catch (const SarvelloError& e) {
         EXPECT_NE(std::string(e.what()).find("999"), std::string::npos) << e.what();
@@ -187,7 +195,7 @@ TEST(PartTable, AddCutLineRefusesAtTheLimit) {
 }
 
 TEST(PartTable, StatusTexts) {
-    State s = TableOf(1000, {0, 100, 200, 300}, {1, 1, 0, 0}, {1, 0, 1, 0});
+    PartTable s = TableOf({0, 100, 200, 300}, {1, 1, 0, 0}, {1, 0, 1, 0});
     EXPECT_EQ(PartStatusText(s, 1), "Saved");
     EXPECT_EQ(PartStatusText(s, 2), "Prepared");
     EXPECT_EQ(PartStatusText(s, 3), "Not Used");

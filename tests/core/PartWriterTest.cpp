@@ -17,51 +17,80 @@ namespace {
 
 constexpr int32_t PrefixSize = 30;  // a small ID3v2 tag and some junk before the first frame
 
+// What the part writer reads and writes.
+struct Source {
+    SourceFile source;
+    StreamInfo stream;
+    FrameIndex frames;
+    PartTable parts;
+    UserSettings settings;
+};
+
+PartWriteReport WriteParts(Source& s, const PartWriteOptions& options = {}) {
+    return WriteParts(s.source, s.stream, s.frames, s.parts, s.settings, options);
+}
+
 // A source of frames with the given lengths: each frame starts with a frame
 // sync and is filled with its own number, so misplaced bytes show. An ID3v1
 // record follows the frames when tail is set. Every frame is indexed.
-State SyntheticSource(const std::vector<int32_t>& lengths, bool tail, const std::string& folder) {
-    State s;
-    s.SourcePath = "/music/Live Set.mp3";
-    s.OutputFolder = folder;
-    s.FileData.assign(PrefixSize, 0);
-    s.FileData[0] = 'I';
-    s.FileData[1] = 'D';
-    s.FileData[2] = '3';
+Source SyntheticSource(const std::vector<int32_t>& lengths, bool tail, const std::string& folder) {
+    Source s;
+    s.source.SourcePath = "/music/Live Set.mp3";
+    s.settings.OutputFolder = folder;
+    std::vector<uint8_t>& data = s.source.FileData;
+    data.assign(PrefixSize, 0);
+    data[0] = 'I';
+    data[1] = 'D';
+    data[2] = '3';
     for (size_t i = 0; i < lengths.size(); ++i) {
-        s.FrameOffsets.push_back(static_cast<int32_t>(s.FileData.size()));
-        s.FileData.push_back(0xFF);
-        s.FileData.push_back(0xFB);
-        s.FileData.insert(s.FileData.end(), static_cast<size_t>(lengths[i] - 2), static_cast<uint8_t>(i + 1));
+        s.frames.FrameOffsets.push_back(static_cast<int32_t>(data.size()));
+        data.push_back(0xFF);
+        data.push_back(0xFB);
+        data.insert(data.end(), static_cast<size_t>(lengths[i] - 2), static_cast<uint8_t>(i + 1));
     }
     if (tail) {
-        s.FileData.insert(s.FileData.end(), {'T', 'A', 'G'});
-        s.FileData.insert(s.FileData.end(), 125, 'x');
+        data.insert(data.end(), {'T', 'A', 'G'});
+        data.insert(data.end(), 125, 'x');
     }
-    s.FileSize = static_cast<uint32_t>(s.FileData.size());
-    s.FrameCount = static_cast<uint32_t>(lengths.size());
-    s.IndexedFrameCount = static_cast<int32_t>(lengths.size());
-    s.FirstFrameOffset = PrefixSize;
-    s.Decoder.FrameLength = lengths.back();  // the walk leaves the last frame's length
+    s.source.FileSize = static_cast<uint32_t>(data.size());
+    s.stream.FrameCount = static_cast<uint32_t>(lengths.size());
+    s.frames.IndexedFrameCount = static_cast<int32_t>(lengths.size());
+    s.stream.FirstFrameOffset = PrefixSize;
+    s.frames.LastFrameLength = lengths.back();  // as the walk leaves it
     return s;
 }
 
-void CutAt(State& s, const std::vector<int32_t>& cuts, const std::vector<uint8_t>& used = {}) {
-    s.PartCount = static_cast<int32_t>(cuts.size());
+// A fixture file as far as the frame walk takes it.
+Source Walked(const std::string& name) {
+    const State walked = test::WalkedFixture(name);
+    Source s;
+    s.source = walked;
+    s.stream = walked;
+    s.frames = walked;
+    return s;
+}
+
+void CutAt(Source& s, const std::vector<int32_t>& cuts, const std::vector<uint8_t>& used = {}) {
+    s.parts.PartCount = static_cast<int32_t>(cuts.size());
     for (size_t i = 0; i < cuts.size(); ++i) {
-        s.CutFrames[i + 1] = cuts[i];
-        s.PartUsed[i + 1] = used.empty() ? 1 : used[i];
-        s.PartSaved[i + 1] = 0;
+        s.parts.CutFrames[i + 1] = cuts[i];
+        s.parts.PartUsed[i + 1] = used.empty() ? 1 : used[i];
+        s.parts.PartSaved[i + 1] = 0;
     }
-    DerivePartBounds(s);
+    DerivePartBounds(s.parts, s.stream.FrameCount);
 }
 
-std::vector<uint8_t> Slice(const State& s, int32_t begin, int32_t end) {
-    return {s.FileData.begin() + begin, s.FileData.begin() + end};
+std::vector<uint8_t> Slice(const Source& s, int32_t begin, int32_t end) {
+    return {s.source.FileData.begin() + begin, s.source.FileData.begin() + end};
 }
 
-int32_t FrameEnd(const State& s, size_t frame, const std::vector<int32_t>& lengths) {
-    return s.FrameOffsets[frame] + lengths[frame];
+// The saved flags of parts 1..parts.
+std::vector<uint8_t> SavedFlags(const Source& s, size_t parts) {
+    return {s.parts.PartSaved.begin() + 1, s.parts.PartSaved.begin() + 1 + static_cast<std::ptrdiff_t>(parts)};
+}
+
+int32_t FrameEnd(const Source& s, size_t frame, const std::vector<int32_t>& lengths) {
+    return s.frames.FrameOffsets[frame] + lengths[frame];
 }
 
 const std::vector<int32_t> Lengths = {417, 418, 417, 418, 417, 418, 417, 418, 417, 418, 417, 418};
@@ -83,16 +112,47 @@ TEST(PartFileName, NumberAfterTheStem) {
         {"/music/na\xC3\xAFve", 3, "/out/n-03.mp3"},  // four characters, not four bytes
     };
     for (const Case& c : cases) {
-        State s;
-        s.SourcePath = c.source;
-        s.OutputFolder = "/out";
-        EXPECT_EQ(PartFileName(s, c.n), c.name) << c.source;
+        EXPECT_EQ(PartFileName(c.source, "/out", c.n), c.name) << c.source;
+    }
+}
+
+// Where a part's bytes end: at the next part's first frame, or for the last
+// part LastFrameLength bytes after its last frame (the frame index says where
+// its audio ends, not the header the decoder happened to read last); never
+// past the indexed audio or the data.
+TEST(PartByteRange, EndsAtTheNextPartOrTheLastIndexedFrame) {
+    struct Case {
+        const char* what;
+        int32_t indexed;       // frames the walk indexed
+        int32_t lastLength;    // LastFrameLength
+        int p;
+        int32_t beginFrame;
+        int32_t endOffset;     // -1: the end of the data
+    };
+    const Source all = SyntheticSource(Lengths, true, "/out");
+    auto offset = [&](size_t f) { return all.frames.FrameOffsets[f]; };
+    const Case cases[] = {
+        {"a middle part ends where the next begins", 12, Lengths[11], 2, 4, offset(8)},
+        {"the last part ends with the last frame", 12, Lengths[11], 3, 8, FrameEnd(all, 11, Lengths)},
+        {"a walk that stopped early ends the last part", 9, Lengths[8], 3, 8, FrameEnd(all, 8, Lengths)},
+        {"and the part before an unindexed one", 6, Lengths[5], 2, 4, FrameEnd(all, 5, Lengths)},
+        {"a last frame longer than the data", 12, 100000, 3, 8, -1},
+    };
+    for (const Case& c : cases) {
+        Source s = SyntheticSource(Lengths, true, "/out");
+        CutAt(s, {0, 4, 8});
+        s.frames.IndexedFrameCount = c.indexed;
+        s.frames.LastFrameLength = c.lastLength;
+        const auto range = PartByteRange(s.source, s.frames, s.parts, c.p);
+        ASSERT_TRUE(range) << c.what;
+        EXPECT_EQ(range->Begin, static_cast<uint32_t>(offset(static_cast<size_t>(c.beginFrame)))) << c.what;
+        EXPECT_EQ(range->End, c.endOffset < 0 ? s.source.FileSize : static_cast<uint32_t>(c.endOffset)) << c.what;
     }
 }
 
 TEST(WriteParts, RejoinedPartsAreExactlyTheFrames) {
     ScratchFolder out;
-    State s = SyntheticSource(Lengths, true, out.Path());
+    Source s = SyntheticSource(Lengths, true, out.Path());
     CutAt(s, {0, 4, 8});
     const PartWriteReport report = WriteParts(s);
     ASSERT_EQ(report.Error, "");
@@ -111,34 +171,34 @@ TEST(WriteParts, RejoinedPartsAreExactlyTheFrames) {
     }
     // Neither the leading tag nor the trailing ID3v1 record reach a part.
     EXPECT_EQ(joined, Slice(s, PrefixSize, FrameEnd(s, 11, Lengths)));
-    EXPECT_EQ(s.WrittenPartCount, 3);
-    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 1) << i;
+    EXPECT_EQ(s.parts.WrittenPartCount, 3);
+    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.parts.PartSaved[i], 1) << i;
 }
 
 TEST(WriteParts, NumbersByCounterAndContinuesAcrossSplits) {
     ScratchFolder out;
-    State s = SyntheticSource(Lengths, false, out.Path());
+    Source s = SyntheticSource(Lengths, false, out.Path());
     CutAt(s, {0, 4, 8}, {1, 0, 1});
     ASSERT_EQ(WriteParts(s).Error, "");
     // Part 1 ends right before the first frame of part 2, though part 2 is not written.
-    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
-    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.FrameOffsets[8], FrameEnd(s, 11, Lengths)));
-    EXPECT_EQ((std::vector<uint8_t>{s.PartSaved[1], s.PartSaved[2], s.PartSaved[3]}), (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.frames.FrameOffsets[0], s.frames.FrameOffsets[4]));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.frames.FrameOffsets[8], FrameEnd(s, 11, Lengths)));
+    EXPECT_EQ(SavedFlags(s, 3), (std::vector<uint8_t>{1, 0, 1}));
 
-    s.PartUsed[1] = 0;
-    s.PartUsed[2] = 1;
-    s.PartUsed[3] = 0;
+    s.parts.PartUsed[1] = 0;
+    s.parts.PartUsed[2] = 1;
+    s.parts.PartUsed[3] = 0;
     const auto second = WriteParts(s);
     ASSERT_EQ(second.Error, "");
     ASSERT_EQ(second.WrittenFiles, std::vector<std::string>{out.File("Live Set-03.mp3")});
-    EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.FrameOffsets[4], s.FrameOffsets[8]));
-    EXPECT_EQ(s.WrittenPartCount, 3);
+    EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.frames.FrameOffsets[4], s.frames.FrameOffsets[8]));
+    EXPECT_EQ(s.parts.WrittenPartCount, 3);
     EXPECT_EQ(out.List().size(), 3u);
 }
 
 TEST(WriteParts, AppendsRecordsThatBeginWithTag) {
     ScratchFolder out;
-    State s = SyntheticSource(Lengths, true, out.Path());
+    Source s = SyntheticSource(Lengths, true, out.Path());
     CutAt(s, {0, 4, 8});
     Id3v1Record tag{};
     tag[0] = 'T';
@@ -146,41 +206,41 @@ TEST(WriteParts, AppendsRecordsThatBeginWithTag) {
     tag[2] = 'G';
     tag[3] = 'x';
     tag[127] = 12;
-    s.PartTags[1] = tag;
-    s.PartTags[2] = Id3v1Record{};  // never filled
-    s.PartTags[3] = tag;
-    s.PartTags[3][2] = 'F';  // not a tag
+    s.parts.PartTags[1] = tag;
+    s.parts.PartTags[2] = Id3v1Record{};  // never filled
+    s.parts.PartTags[3] = tag;
+    s.parts.PartTags[3][2] = 'F';  // not a tag
 
-    s.SaveTags = true;
+    s.settings.SaveTags = true;
     ASSERT_EQ(WriteParts(s).Error, "");
-    std::vector<uint8_t> expected = Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]);
+    std::vector<uint8_t> expected = Slice(s, s.frames.FrameOffsets[0], s.frames.FrameOffsets[4]);
     expected.insert(expected.end(), tag.begin(), tag.end());
     EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), expected);
-    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.FrameOffsets[4], s.FrameOffsets[8]));
-    EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.FrameOffsets[8], FrameEnd(s, 11, Lengths)));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.frames.FrameOffsets[4], s.frames.FrameOffsets[8]));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.frames.FrameOffsets[8], FrameEnd(s, 11, Lengths)));
 
-    s.SaveTags = false;
+    s.settings.SaveTags = false;
     ASSERT_EQ(WriteParts(s).Error, "");
-    EXPECT_EQ(ReadBytes(out.File("Live Set-04.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-04.mp3")), Slice(s, s.frames.FrameOffsets[0], s.frames.FrameOffsets[4]));
 }
 
 TEST(WriteParts, LastPartIsCutAtTheEndOfTheData) {
     ScratchFolder out;
-    State s = SyntheticSource(Lengths, false, out.Path());
-    s.Decoder.FrameLength = 100000;  // a last frame that claims more than is there
+    Source s = SyntheticSource(Lengths, false, out.Path());
+    s.frames.LastFrameLength = 100000;  // a last frame that claims more than is there
     CutAt(s, {0, 6});
     ASSERT_EQ(WriteParts(s).Error, "");
     EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")),
-              Slice(s, s.FrameOffsets[6], static_cast<int32_t>(s.FileData.size())));
+              Slice(s, s.frames.FrameOffsets[6], static_cast<int32_t>(s.source.FileData.size())));
 }
 
 TEST(WriteParts, SkipsPartsWithoutIndexedFramesOrBytes) {
     ScratchFolder out;
-    State s = SyntheticSource(Lengths, true, out.Path());
+    Source s = SyntheticSource(Lengths, true, out.Path());
     // The walk stopped after frame 8; later entries stay 0.
-    s.IndexedFrameCount = 9;
-    for (size_t i = 9; i < s.FrameOffsets.size(); ++i) s.FrameOffsets[i] = 0;
-    s.Decoder.FrameLength = Lengths[8];
+    s.frames.IndexedFrameCount = 9;
+    for (size_t i = 9; i < s.frames.FrameOffsets.size(); ++i) s.frames.FrameOffsets[i] = 0;
+    s.frames.LastFrameLength = Lengths[8];
     CutAt(s, {0, 4, 4, 10});  // part 2 is empty; part 4 starts on an unindexed frame
     const PartWriteReport report = WriteParts(s);
     ASSERT_EQ(report.Error, "");
@@ -188,44 +248,43 @@ TEST(WriteParts, SkipsPartsWithoutIndexedFramesOrBytes) {
     EXPECT_EQ(report.Warning,
               "Parts 2 and 4 were not written: they hold no frame that could be located in the file.");
     EXPECT_EQ(report.WrittenFiles.size(), 2u);
-    EXPECT_EQ(s.WrittenPartCount, 2);
+    EXPECT_EQ(s.parts.WrittenPartCount, 2);
     // Part 3 reaches unindexed frames: it ends with the last indexed frame.
-    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.FrameOffsets[4], FrameEnd(s, 8, Lengths)));
-    EXPECT_EQ((std::vector<uint8_t>{s.PartSaved[1], s.PartSaved[2], s.PartSaved[3], s.PartSaved[4]}),
-              (std::vector<uint8_t>{1, 0, 1, 0}));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.frames.FrameOffsets[4], FrameEnd(s, 8, Lengths)));
+    EXPECT_EQ(SavedFlags(s, 4), (std::vector<uint8_t>{1, 0, 1, 0}));
 
     // Offsets that run backwards give a reversed range: nothing is written.
-    State reversed = SyntheticSource(Lengths, false, out.Path());
-    reversed.SourcePath = "/music/Other.mp3";
+    Source reversed = SyntheticSource(Lengths, false, out.Path());
+    reversed.source.SourcePath = "/music/Other.mp3";
     CutAt(reversed, {0, 4});
-    reversed.FrameOffsets[4] = reversed.FrameOffsets[0] - 1;
+    reversed.frames.FrameOffsets[4] = reversed.frames.FrameOffsets[0] - 1;
     const auto r = WriteParts(reversed);
     EXPECT_EQ(r.SkippedParts, std::vector<int>{1});
     EXPECT_EQ(r.Warning, "Part 1 was not written: it holds no frame that could be located in the file.");
 
     // Nothing indexed at all.
-    State none = SyntheticSource(Lengths, false, out.Path());
-    none.IndexedFrameCount = 0;
+    Source none = SyntheticSource(Lengths, false, out.Path());
+    none.frames.IndexedFrameCount = 0;
     CutAt(none, {0});
     EXPECT_EQ(WriteParts(none).SkippedParts, std::vector<int>{1});
 }
 
 TEST(WriteParts, MissingFolderStopsAtTheFirstPart) {
     ScratchFolder out;
-    State s = SyntheticSource(Lengths, false, out.File("missing"));
+    Source s = SyntheticSource(Lengths, false, out.File("missing"));
     CutAt(s, {0, 4, 8});
     const PartWriteReport report = WriteParts(s);
     EXPECT_EQ(report.Error,
               "Cannot create file \"" + out.File("missing/Live Set-01.mp3") + "\". No such file or directory");
     EXPECT_TRUE(report.WrittenFiles.empty());
-    EXPECT_EQ(s.WrittenPartCount, 0);
-    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.PartSaved[i], 0);
+    EXPECT_EQ(s.parts.WrittenPartCount, 0);
+    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.parts.PartSaved[i], 0);
 }
 
 TEST(WriteParts, ReplacesAnExistingFile) {
     ScratchFolder out;
     WriteText(out.File("Live Set-01.mp3"), "an older, longer file from an earlier opening of the source");
-    State s = SyntheticSource({100, 100}, false, out.Path());
+    Source s = SyntheticSource({100, 100}, false, out.Path());
     CutAt(s, {0});
     ASSERT_EQ(WriteParts(s).Error, "");
     EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, PrefixSize, PrefixSize + 200));
@@ -239,8 +298,8 @@ TEST(WriteParts, LongestLegalNameIsWritten) {
     std::string stem;
     for (int i = 0; i < 82; ++i) stem += "\xE9\x9F\xB3";  // U+97F3, three bytes
     stem += "ab";
-    State s = SyntheticSource({100, 100, 100}, false, out.Path());
-    s.SourcePath = "/music/" + stem + ".mp3";
+    Source s = SyntheticSource({100, 100, 100}, false, out.Path());
+    s.source.SourcePath = "/music/" + stem + ".mp3";
     CutAt(s, {0, 2});
     const std::string name = stem + "-01.mp3";
     ASSERT_EQ(name.size(), 255u);
@@ -257,7 +316,7 @@ TEST(WriteParts, FailedWriteLeavesNoPartialFile) {
     ScratchFolder out;
     WriteText(out.File("Live Set-02.mp3"), "old");
     std::vector<int32_t> lengths(30, 400);  // parts of 1600, 8000 and 2400 bytes
-    State s = SyntheticSource(lengths, false, out.Path());
+    Source s = SyntheticSource(lengths, false, out.Path());
     CutAt(s, {0, 4, 24});
     const std::string second = out.File("Live Set-02.mp3");
 
@@ -272,13 +331,13 @@ TEST(WriteParts, FailedWriteLeavesNoPartialFile) {
             int code = 0;
             if (report.Error.rfind("Stream write error: \"" + second + "\"", 0) != 0) code = 1;
             if (report.WrittenFiles.size() != 1) code = 2;
-            if (s.PartSaved[1] != 1 || s.PartSaved[2] != 0 || s.PartSaved[3] != 0) code = 3;
-            if (s.WrittenPartCount != 1) code = 4;
+            if (s.parts.PartSaved[1] != 1 || s.parts.PartSaved[2] != 0 || s.parts.PartSaved[3] != 0) code = 3;
+            if (s.parts.WrittenPartCount != 1) code = 4;
             std::exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 
-    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.FrameOffsets[0], s.FrameOffsets[4]));
+    EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, s.frames.FrameOffsets[0], s.frames.FrameOffsets[4]));
     EXPECT_EQ(ReadText(second), "old");
     EXPECT_EQ(out.List(), (std::vector<std::string>{"Live Set-01.mp3", "Live Set-02.mp3"}));
 }
@@ -304,22 +363,22 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
         const char* name = c.name;
         SCOPED_TRACE(name);
         ScratchFolder plainOut, exactOut;
-        State s = test::WalkedFixture(name);
-        s.SourcePath = "/music/Live Set.mp3";
+        Source s = Walked(name);
+        s.source.SourcePath = "/music/Live Set.mp3";
         CutAt(s, {0, 20, 41});
-        s.PartTags[2] = Id3v1Record{'T', 'A', 'G', 'x'};
-        s.SaveTags = true;
-        s.OutputFolder = plainOut.Path();
+        s.parts.PartTags[2] = Id3v1Record{'T', 'A', 'G', 'x'};
+        s.settings.SaveTags = true;
+        s.settings.OutputFolder = plainOut.Path();
         ASSERT_EQ(WriteParts(s).Error, "");
-        s.OutputFolder = exactOut.Path();
-        s.GaplessParts = true;
-        s.WrittenPartCount = 0;
+        s.settings.OutputFolder = exactOut.Path();
+        s.settings.GaplessParts = true;
+        s.parts.WrittenPartCount = 0;
         const PartWriteReport report = WriteParts(s);
         ASSERT_EQ(report.Error, "");
         EXPECT_EQ(report.Warning, "");
         ASSERT_EQ(report.WrittenFiles.size(), 3u);
 
-        const auto sourceTag = ReadSourceEncoderTag(s.FileData, s.FrameSearchStart);
+        const auto sourceTag = ReadSourceEncoderTag(s.source.FileData, s.stream.FrameSearchStart);
         const bool tagged = std::string(name) != "cbr_noinfo.mp3";
         ASSERT_EQ(sourceTag.has_value(), tagged);
         for (int p = 1; p <= 3; ++p) {
@@ -334,8 +393,9 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
             const auto h = static_cast<size_t>(header->FrameLength);
             const auto tag = ReadSourceEncoderTag(exact, 0);
             ASSERT_TRUE(tag);
-            const bool mono = s.Channels == 1;
-            const size_t x = 4 + (s.Decoder.MpegVersion == MpegVersionId::Mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+            const bool mono = s.stream.Channels == 1;
+            const bool mpeg1 = s.stream.Decoder.MpegVersion == MpegVersionId::Mpeg1;
+            const size_t x = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
             auto u32 = [&](size_t at) {
                 return (uint32_t{exact[at]} << 24) | (uint32_t{exact[at + 1]} << 16) | (uint32_t{exact[at + 2]} << 8) |
                        exact[at + 3];
@@ -345,9 +405,10 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
             EXPECT_EQ((exact[x + 152] << 8 | exact[x + 153]), Crc16Arc(exact.data() + h, audioEnd - h)) << "music CRC";
 
             // Frames after the header: the warm-up's and the part's own.
-            const int32_t first = s.PartFirstFrame[static_cast<size_t>(p)];
-            const int32_t end = p == 3 ? static_cast<int32_t>(s.FrameCount) : s.PartFirstFrame[static_cast<size_t>(p) + 1];
-            const uint32_t warmUp = static_cast<uint32_t>(c.delay[p - 1] + 529) / static_cast<uint32_t>(s.SamplesPerFrame);
+            const int32_t first = s.parts.First(p);
+            const int32_t end = p == 3 ? static_cast<int32_t>(s.stream.FrameCount) : s.parts.First(p + 1);
+            const auto spf = static_cast<uint32_t>(s.stream.SamplesPerFrame);
+            const uint32_t warmUp = static_cast<uint32_t>(c.delay[p - 1] + 529) / spf;
             const uint32_t skipped = p == 1 && tagged ? 0 : warmUp;
             EXPECT_EQ(u32(x + 8), skipped + static_cast<uint32_t>(end - first)) << "frames";
             EXPECT_EQ(tag->Delay, c.delay[p - 1]);
@@ -358,21 +419,21 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
 
 TEST(WriteParts, SampleExactPartsFailLikePlainOnes) {
     ScratchFolder out;
-    State s = test::WalkedFixture("vbr.mp3");
-    s.OutputFolder = out.File("missing");
-    s.GaplessParts = true;
+    Source s = Walked("vbr.mp3");
+    s.settings.OutputFolder = out.File("missing");
+    s.settings.GaplessParts = true;
     CutAt(s, {0, 40});
     const PartWriteReport report = WriteParts(s);
     EXPECT_EQ(report.Error.rfind("Cannot create file \"" + out.File("missing/vbr-01.mp3") + "\". ", 0), 0u)
         << report.Error;
-    EXPECT_EQ(s.WrittenPartCount, 0);
-    EXPECT_EQ(s.PartSaved[1], 0);
+    EXPECT_EQ(s.parts.WrittenPartCount, 0);
+    EXPECT_EQ(s.parts.PartSaved[1], 0);
     EXPECT_TRUE(out.List().empty());
 
     // A stream the header frame cannot describe (these frames are free
     // format of unknown length) is written plain, and said so.
-    State unreadable = SyntheticSource(Lengths, false, out.Path());
-    unreadable.GaplessParts = true;
+    Source unreadable = SyntheticSource(Lengths, false, out.Path());
+    unreadable.settings.GaplessParts = true;
     CutAt(unreadable, {0, 4});
     const PartWriteReport plain = WriteParts(unreadable);
     EXPECT_EQ(plain.Error, "");
@@ -380,7 +441,7 @@ TEST(WriteParts, SampleExactPartsFailLikePlainOnes) {
               "Parts 1 and 2 were written as plain runs of frames: the stream cannot carry the header of a "
               "sample-exact part.");
     EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")),
-              Slice(unreadable, unreadable.FrameOffsets[0], unreadable.FrameOffsets[4]));
+              Slice(unreadable, unreadable.frames.FrameOffsets[0], unreadable.frames.FrameOffsets[4]));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "ScratchFolder.h"
 #include "core/Settings.h"
 #include "core/SettingsLocation.h"
-#include "core/State.h"
 
 namespace sarvello {
 namespace {
@@ -103,17 +102,17 @@ TEST(PathIsWritable, ProbesFoldersAndFilesWithoutLeavingAnything) {
 TEST(SaveSettings, LastOpenFolderIsKeptOnceAFileWasOpened) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");
-    State s;
+    UserSettings s;
     SaveSettings(s, path);
     std::ifstream before(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}).find("Last Open Folder"), std::string::npos);
 
     s.LastOpenFolder = "/home/u/Podcasts";
     SaveSettings(s, path);
-    State back;
+    UserSettings back;
     LoadSettings(back, path);
     EXPECT_EQ(back.LastOpenFolder, "/home/u/Podcasts");
-    State none;
+    UserSettings none;
     none.LastOpenFolder = "/stale";
     LoadSettings(none, dir.File("missing.ini"));
     EXPECT_EQ(none.LastOpenFolder, "");

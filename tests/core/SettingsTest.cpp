@@ -8,7 +8,6 @@
 #include "core/Error.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
-#include "core/State.h"
 
 namespace sarvello {
 namespace {
@@ -21,8 +20,8 @@ TEST(SettingsPathFor, ReplacesOrAppendsTheExtension) {
 }
 
 // Values that differ from every default, so a load that misses a key shows.
-State Scribbled() {
-    State s;
+UserSettings Scribbled() {
+    UserSettings s;
     s.Volume = 77;
     s.SilenceThreshold = 55;
     s.SilencePause = 4400;
@@ -33,7 +32,7 @@ State Scribbled() {
 
 TEST(LoadSettings, MissingFileGivesDefaults) {
     ScratchFolder dir;
-    State s = Scribbled();
+    UserSettings s = Scribbled();
     LoadSettings(s, dir.File("Quenlor.ini"));
     EXPECT_EQ(s.Volume, 50);
     EXPECT_EQ(s.SilenceThreshold, 10);
@@ -69,7 +68,7 @@ TEST(LoadSettings, ValueRules) {
     const std::string path = dir.File("Quenlor.ini");
     for (const Case& c : cases) {
         WriteText(path, std::string("[settings]\r\n") + c.line + "\r\n");
-        State s = Scribbled();
+        UserSettings s = Scribbled();
         LoadSettings(s, path);
         EXPECT_EQ(s.Volume, c.volume) << c.line;
         EXPECT_EQ(s.SilenceThreshold, c.threshold) << c.line;
@@ -83,7 +82,7 @@ TEST(LoadSettings, KeysElsewhereDoNotCount) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");
     WriteText(path, "Volume=1\n[Other]\nVolume=2\n[Settings]\n; Volume=3\nVolume=4\nVolume=5\n[Settings]\nVolume=6\n");
-    State s;
+    UserSettings s;
     LoadSettings(s, path);
     EXPECT_EQ(s.Volume, 4);  // the first key of the first matching section
 }
@@ -92,7 +91,7 @@ TEST(LoadSettings, LongValuesAreCut) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");
     WriteText(path, "[Settings]\nOutput Folder=" + std::string(3000, 'a') + "\n");
-    State s;
+    UserSettings s;
     LoadSettings(s, path);
     EXPECT_EQ(s.OutputFolder, std::string(2047, 'a'));
 }
@@ -100,13 +99,13 @@ TEST(LoadSettings, LongValuesAreCut) {
 TEST(SaveSettings, FreshFileHoldsTheFiveKeysInOrder) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");
-    State s;
+    UserSettings s;
     s.OutputFolder = "/home/u/Music";
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path),
               "[Settings]\nVolume=50\nThreshold=10\nRelease=1000\nIsSaveTags=0\nOutput Folder=/home/u/Music\n");
 
-    State back = Scribbled();
+    UserSettings back = Scribbled();
     LoadSettings(back, path);
     EXPECT_EQ(back.Volume, 50);
     EXPECT_EQ(back.OutputFolder, "/home/u/Music");
@@ -116,14 +115,14 @@ TEST(SaveSettings, Id3v2KeyIsWrittenOnceItHasBeenOn) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");
     const std::string five = "[Settings]\nVolume=50\nThreshold=10\nRelease=1000\nIsSaveTags=0\nOutput Folder=\n";
-    State s;
+    UserSettings s;
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path), five);  // off and never on: the file as without the option
 
     s.SaveId3v2Tags = true;
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path), five + "IsSaveId3v2Tags=1\n");
-    State back;
+    UserSettings back;
     LoadSettings(back, path);
     EXPECT_TRUE(back.SaveId3v2Tags);
 
@@ -140,12 +139,12 @@ TEST(SaveSettings, KeepsOtherKeysAndSections) {
     const std::string path = dir.File("Quenlor.ini");
     WriteText(path,
               "[Window]\nLeft=10\n\n[settings]\nVOLUME=3\nCustom=keep me\n; a comment\n\n[Tail]\nb=2\n");
-    State s = Scribbled();
+    UserSettings s = Scribbled();
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path),
               "[Window]\nLeft=10\n\n[settings]\nVolume=77\nCustom=keep me\nThreshold=55\nRelease=4400\n"
               "IsSaveTags=1\nOutput Folder=/somewhere\n; a comment\n\n[Tail]\nb=2\n");
-    State back;
+    UserSettings back;
     LoadSettings(back, path);
     EXPECT_EQ(back.SilencePause, 4400);
     EXPECT_TRUE(back.SaveTags);
@@ -157,7 +156,7 @@ TEST(SaveSettings, GaplessPartsKeyOnlyOnceUsed) {
     ScratchFolder dir;
     const std::string path = dir.File("Quenlor.ini");
     const std::string five = "[Settings]\nVolume=50\nThreshold=10\nRelease=1000\nIsSaveTags=0\nOutput Folder=/m\n";
-    State s;
+    UserSettings s;
     s.OutputFolder = "/m";
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path), five);
@@ -165,7 +164,7 @@ TEST(SaveSettings, GaplessPartsKeyOnlyOnceUsed) {
     s.GaplessParts = true;
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path), five + "IsGaplessParts=1\n");
-    State back;
+    UserSettings back;
     LoadSettings(back, path);
     EXPECT_TRUE(back.GaplessParts);
 
@@ -187,7 +186,7 @@ TEST(SaveSettings, FailureNamesTheFile) {
     ScratchFolder dir;
     const std::string missing = dir.File("no such folder/Quenlor.ini");
     try {
-        SaveSettings(State{}, missing);
+        SaveSettings(UserSettings{}, missing);
         FAIL() << "saved into a missing folder";
     } catch (const SarvelloError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -195,7 +194,7 @@ TEST(SaveSettings, FailureNamesTheFile) {
     }
     // A folder in the way of the file: the folder stays, nothing else appears.
     std::filesystem::create_directory(dir.File("Quenlor.ini"));
-    EXPECT_THROW(SaveSettings(State{}, dir.File("Quenlor.ini")), SarvelloError);
+    EXPECT_THROW(SaveSettings(UserSettings{}, dir.File("Quenlor.ini")), SarvelloError);
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Quenlor.ini")));
     EXPECT_EQ(dir.List(), std::vector<std::string>{"Quenlor.ini"});
 }
@@ -215,7 +214,7 @@ TEST(SaveSettings, FailedWriteKeepsTheOldFile) {
             limit.rlim_cur = 100;
             setrlimit(RLIMIT_FSIZE, &limit);
             try {
-                SaveSettings(State{}, path);
+                SaveSettings(UserSettings{}, path);
             } catch (const SarvelloError& e) {
                 std::exit(std::string(e.what()).find(path) != std::string::npos ? 0 : 2);
             }
@@ -243,7 +242,7 @@ TEST(SaveSettings, UnreadableFileIsKept) {
         {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(3);
             try {
-                SaveSettings(State{}, path);
+                SaveSettings(UserSettings{}, path);
             } catch (const SarvelloError& e) {
                 const bool named = std::string(e.what()) ==
                                    "Cannot write the settings file \"" + path + "\". Permission denied";
@@ -260,7 +259,7 @@ TEST(SaveSettings, UnreadableFileIsKept) {
     const std::string loop = dir.File("Loop.ini");
     fs::create_symlink("Loop.ini", loop);
     try {
-        SaveSettings(State{}, loop);
+        SaveSettings(UserSettings{}, loop);
         FAIL() << "saved over a link loop";
     } catch (const SarvelloError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot write the settings file \"" + loop + "\". " +
@@ -278,7 +277,7 @@ TEST(SaveSettings, LongestLegalNameIsWritten) {
     ASSERT_EQ(name.size(), 255u);
     const std::string path = dir.File(name);
     WriteText(path, "[Window]\nLeft=10\n");
-    State s;
+    UserSettings s;
     s.Volume = 64;
     SaveSettings(s, path);
     EXPECT_EQ(ReadText(path).rfind("[Window]\nLeft=10\n[Settings]\nVolume=64\n", 0), 0u);
@@ -289,11 +288,11 @@ TEST(SaveSettings, WritesThroughALink) {
     ScratchFolder dir;
     WriteText(dir.File("real.ini"), "[Settings]\nVolume=1\n");
     std::filesystem::create_symlink(dir.File("real.ini"), dir.File("Quenlor.ini"));
-    State s;
+    UserSettings s;
     s.Volume = 64;
     SaveSettings(s, dir.File("Quenlor.ini"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Quenlor.ini")));
-    State back;
+    UserSettings back;
     LoadSettings(back, dir.File("real.ini"));
     EXPECT_EQ(back.Volume, 64);
 }

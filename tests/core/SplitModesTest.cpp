@@ -5,42 +5,50 @@
 
 #include "core/Error.h"
 #include "core/SplitModes.h"
-#include "core/State.h"
 
 namespace sarvello {
 namespace {
 
 constexpr double Mp3FrameDuration = 1152.0 / 44100.0;
 
-State FileOf(uint32_t frames, double frameDuration) {
-    State s;
-    s.FrameCount = frames;
-    s.FrameDuration = frameDuration;
-    s.DurationSeconds = frames * frameDuration;
+// The parts a split reads and writes.
+struct File {
+    StreamInfo stream;
+    PeakTable peaks;
+    UserSettings settings;
+    SplitModeChoice mode;
+    PartTable parts;
+};
+
+File FileOf(uint32_t frames, double frameDuration) {
+    File s;
+    s.stream.FrameCount = frames;
+    s.stream.FrameDuration = frameDuration;
+    s.stream.DurationSeconds = frames * frameDuration;
     return s;
 }
 
-std::vector<int32_t> Cuts(const State& s) {
-    return {s.CutFrames.begin() + 1, s.CutFrames.begin() + 1 + s.PartCount};
+std::vector<int32_t> Cuts(const File& s) {
+    return {s.parts.CutFrames.begin() + 1, s.parts.CutFrames.begin() + 1 + s.parts.PartCount};
 }
 
 // Every cut line within the file and ascending, every part used and not
 // saved, the last part ending on the last frame.
-void ExpectWellFormed(const State& s) {
-    const int32_t last = static_cast<int32_t>(s.FrameCount) - 1;
-    ASSERT_GE(s.PartCount, 1);
-    EXPECT_EQ(s.CutFrames[1], 0);
-    const auto parts = static_cast<size_t>(s.PartCount);
+void ExpectWellFormed(const File& s) {
+    const int32_t last = static_cast<int32_t>(s.stream.FrameCount) - 1;
+    ASSERT_GE(s.parts.PartCount, 1);
+    EXPECT_EQ(s.parts.CutFrames[1], 0);
+    const auto parts = static_cast<size_t>(s.parts.PartCount);
     for (size_t i = 1; i <= parts; ++i) {
-        EXPECT_LE(s.CutFrames[i], last) << "cut line " << i;
+        EXPECT_LE(s.parts.CutFrames[i], last) << "cut line " << i;
         if (i > 1) {
-            EXPECT_LE(s.CutFrames[i - 1], s.CutFrames[i]) << "cut line " << i;
+            EXPECT_LE(s.parts.CutFrames[i - 1], s.parts.CutFrames[i]) << "cut line " << i;
         }
-        EXPECT_EQ(s.PartUsed[i], 1);
-        EXPECT_EQ(s.PartSaved[i], 0);
+        EXPECT_EQ(s.parts.PartUsed[i], 1);
+        EXPECT_EQ(s.parts.PartSaved[i], 0);
     }
-    EXPECT_EQ(s.PartLastFrame[parts], last);
-    EXPECT_EQ(s.PartFirstFrame[parts + 1], last);
+    EXPECT_EQ(s.parts.PartLastFrame[parts], last);
+    EXPECT_EQ(s.parts.PartFirstFrame[parts + 1], last);
 }
 
 TEST(SetTimeFromParts, GivesMinuteAndSecondTexts) {
@@ -59,9 +67,7 @@ TEST(SetTimeFromParts, GivesMinuteAndSecondTexts) {
         {1234.0, 1, "20", "34"},
     };
     for (const Case& c : cases) {
-        State s;
-        s.DurationSeconds = c.duration;
-        const auto texts = SetTimeFromParts(s, c.n);
+        const auto texts = SetTimeFromParts(c.duration, c.n);
         ASSERT_TRUE(texts.has_value()) << c.duration;
         EXPECT_EQ(texts->Minutes, c.minutes) << c.duration;
         EXPECT_EQ(texts->Seconds, c.seconds) << c.duration;
@@ -69,11 +75,8 @@ TEST(SetTimeFromParts, GivesMinuteAndSecondTexts) {
 }
 
 TEST(SetTimeFromParts, AnHourOrMoreChangesNothing) {
-    State s;
-    s.DurationSeconds = 7200.0;
-    EXPECT_FALSE(SetTimeFromParts(s, 2).has_value());
-    s.DurationSeconds = 3599.5;  // rounds to 3600
-    EXPECT_FALSE(SetTimeFromParts(s, 1).has_value());
+    EXPECT_FALSE(SetTimeFromParts(7200.0, 2).has_value());
+    EXPECT_FALSE(SetTimeFromParts(3599.5, 1).has_value());  // rounds to 3600
 }
 
 TEST(SplitIntoEqualParts, StepIsRoundedFrameCountOverN) {
@@ -89,49 +92,49 @@ TEST(SplitIntoEqualParts, StepIsRoundedFrameCountOverN) {
         {1000, 1, {0}},
     };
     for (const Case& c : cases) {
-        State s = FileOf(c.frames, Mp3FrameDuration);
-        SplitIntoEqualParts(s, c.n);
+        File s = FileOf(c.frames, Mp3FrameDuration);
+        SplitIntoEqualParts(s.parts, s.stream.FrameCount, c.n);
         EXPECT_EQ(Cuts(s), c.cuts) << c.frames << "/" << c.n;
         ExpectWellFormed(s);
     }
-    State s = FileOf(1000, Mp3FrameDuration);
-    SplitIntoEqualParts(s, 3);
-    EXPECT_EQ(s.PartLastFrame[3] - s.PartFirstFrame[3] + 1, 334);
+    File s = FileOf(1000, Mp3FrameDuration);
+    SplitIntoEqualParts(s.parts, s.stream.FrameCount, 3);
+    EXPECT_EQ(s.parts.PartLastFrame[3] - s.parts.PartFirstFrame[3] + 1, 334);
 }
 
 TEST(SplitIntoEqualParts, DropsCutLinesPastTheLastFrame) {
     // Step Round(25.5) = 26 would put cut lines 198..200 at 5122, 5148 and 5174.
-    State s = FileOf(5100, Mp3FrameDuration);
-    SplitIntoEqualParts(s, 200);
-    EXPECT_EQ(s.PartCount, 197);
-    EXPECT_EQ(s.CutFrames[197], 5096);
-    EXPECT_EQ(s.PartFirstFrame[197], 5096);
-    EXPECT_EQ(s.PartLastFrame[197], 5099);
+    File s = FileOf(5100, Mp3FrameDuration);
+    SplitIntoEqualParts(s.parts, s.stream.FrameCount, 200);
+    EXPECT_EQ(s.parts.PartCount, 197);
+    EXPECT_EQ(s.parts.CutFrames[197], 5096);
+    EXPECT_EQ(s.parts.PartFirstFrame[197], 5096);
+    EXPECT_EQ(s.parts.PartLastFrame[197], 5099);
     ExpectWellFormed(s);
 }
 
 TEST(SplitIntoEqualParts, ReplacesEveryFlag) {
-    State s = FileOf(1000, Mp3FrameDuration);
+    File s = FileOf(1000, Mp3FrameDuration);
     for (size_t i = 1; i <= 5; ++i) {
-        s.PartUsed[i] = 0;
-        s.PartSaved[i] = 1;
+        s.parts.PartUsed[i] = 0;
+        s.parts.PartSaved[i] = 1;
     }
-    s.SelectedPart = 2;
-    SplitIntoEqualParts(s, 4);
+    s.parts.SelectedPart = 2;
+    SplitIntoEqualParts(s.parts, s.stream.FrameCount, 4);
     ExpectWellFormed(s);
-    EXPECT_EQ(s.SelectedPart, 2);  // the Prepare command resets it, not the split
+    EXPECT_EQ(s.parts.SelectedPart, 2);  // the Prepare command resets it, not the split
 }
 
 TEST(SplitIntoEqualParts, RefusesCountsTheTableCannotHold) {
-    State s = FileOf(100000, Mp3FrameDuration);
-    EXPECT_THROW(SplitIntoEqualParts(s, 1000), SarvelloError);
-    EXPECT_THROW(SplitIntoEqualParts(s, -2), SarvelloError);
-    EXPECT_EQ(s.PartCount, 0);
+    File s = FileOf(100000, Mp3FrameDuration);
+    EXPECT_THROW(SplitIntoEqualParts(s.parts, s.stream.FrameCount, 1000), SarvelloError);
+    EXPECT_THROW(SplitIntoEqualParts(s.parts, s.stream.FrameCount, -2), SarvelloError);
+    EXPECT_EQ(s.parts.PartCount, 0);
 }
 
 TEST(SplitIntoEqualTime, PartsOfTSeconds) {
-    State s = FileOf(3829, 0.02612);  // 100 s
-    SplitIntoEqualTime(s, 30);        // step Round(1148.55) = 1149
+    File s = FileOf(3829, 0.02612);  // 100 s
+    SplitIntoEqualTime(s.parts, s.stream, 30);        // step Round(1148.55) = 1149
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 1149, 2298, 3447}));
     ExpectWellFormed(s);
 }
@@ -139,12 +142,12 @@ TEST(SplitIntoEqualTime, PartsOfTSeconds) {
 TEST(SplitIntoEqualTime, DropsCutLinesPastTheLastFrame) {
     // 600 s at 1152/44100 s per frame and t = 2: step 77 and 301 parts, whose
     // cut lines 300 and 301 (23023, 23100) lie past the last frame 22968.
-    State s = FileOf(22969, Mp3FrameDuration);
-    s.DurationSeconds = 600.0;
-    SplitIntoEqualTime(s, 2);
-    EXPECT_EQ(s.PartCount, 299);
-    EXPECT_EQ(s.CutFrames[299], 77 * 298);
-    EXPECT_EQ(s.PartLastFrame[299], 22968);
+    File s = FileOf(22969, Mp3FrameDuration);
+    s.stream.DurationSeconds = 600.0;
+    SplitIntoEqualTime(s.parts, s.stream, 2);
+    EXPECT_EQ(s.parts.PartCount, 299);
+    EXPECT_EQ(s.parts.CutFrames[299], 77 * 298);
+    EXPECT_EQ(s.parts.PartLastFrame[299], 22968);
     ExpectWellFormed(s);
 }
 
@@ -167,30 +170,30 @@ TEST(SplitIntoEqualTime, StepRoundsTheExactQuotient) {
         {1152.0 / 48000.0, 3600.0, 240, 10000, 15},  // the 16th would start at the end
     };
     for (const Case& c : cases) {
-        State s = FileOf(static_cast<uint32_t>(std::ceil(c.duration / c.frameDuration)), c.frameDuration);
-        s.DurationSeconds = c.duration;
-        SplitIntoEqualTime(s, c.t);
-        EXPECT_EQ(s.CutFrames[2], c.step) << c.t << " s at " << c.frameDuration;
-        EXPECT_EQ(s.PartCount, c.parts) << c.t << " s at " << c.frameDuration;
+        File s = FileOf(static_cast<uint32_t>(std::ceil(c.duration / c.frameDuration)), c.frameDuration);
+        s.stream.DurationSeconds = c.duration;
+        SplitIntoEqualTime(s.parts, s.stream, c.t);
+        EXPECT_EQ(s.parts.CutFrames[2], c.step) << c.t << " s at " << c.frameDuration;
+        EXPECT_EQ(s.parts.PartCount, c.parts) << c.t << " s at " << c.frameDuration;
         ExpectWellFormed(s);
     }
 }
 
 TEST(SplitIntoEqualTime, ZeroMeansTenSeconds) {
-    State s = FileOf(3829, 0.02612);
-    SplitIntoEqualTime(s, 0);
-    EXPECT_EQ(s.PartCount, 10);  // Trunc(100.01 / 10) + 1 = 11, the 11th starts past the end
-    EXPECT_EQ(s.CutFrames[2], 383);
+    File s = FileOf(3829, 0.02612);
+    SplitIntoEqualTime(s.parts, s.stream, 0);
+    EXPECT_EQ(s.parts.PartCount, 10);  // Trunc(100.01 / 10) + 1 = 11, the 11th starts past the end
+    EXPECT_EQ(s.parts.CutFrames[2], 383);
     ExpectWellFormed(s);
 }
 
 // Peak tables with a level per frame (both channels alike unless given).
-State PeakFile(const std::vector<int16_t>& left, const std::vector<int16_t>& right = {}) {
-    State s = FileOf(static_cast<uint32_t>(left.size()), Mp3FrameDuration);
-    s.PeakMaxLeft = left;
-    s.PeakMaxRight = right.empty() ? left : right;
-    s.SilenceThreshold = 10;
-    s.SilencePause = 1000;
+File PeakFile(const std::vector<int16_t>& left, const std::vector<int16_t>& right = {}) {
+    File s = FileOf(static_cast<uint32_t>(left.size()), Mp3FrameDuration);
+    s.peaks.PeakMaxLeft = left;
+    s.peaks.PeakMaxRight = right.empty() ? left : right;
+    s.settings.SilenceThreshold = 10;
+    s.settings.SilencePause = 1000;
     return s;
 }
 
@@ -204,8 +207,8 @@ TEST(SplitBySilence, CutFallsOnTheQuietFrameThatCompletesThePause) {
     Append(levels, 50, 10000);
     Append(levels, 39, 0);  // just long enough: cut on its 39th frame
     Append(levels, 50, 10000);
-    State s = PeakFile(levels);
-    SplitBySilence(s);
+    File s = PeakFile(levels);
+    SplitBySilence(s.parts, s.stream, s.peaks, s.settings);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 188 + 38}));
     ExpectWellFormed(s);
 }
@@ -220,11 +223,11 @@ TEST(SplitBySilence, PauseOnTheEdgeIsComparedExactly) {
     Append(levels, 50, 10000);
     Append(levels, 126, 0);  // long enough: cut on its 126th frame
     Append(levels, 50, 10000);
-    State s = PeakFile(levels);
-    s.FrameDuration = 1152.0 / 32000.0;
-    s.DurationSeconds = static_cast<double>(levels.size()) * s.FrameDuration;
-    s.SilencePause = 4500;
-    SplitBySilence(s);
+    File s = PeakFile(levels);
+    s.stream.FrameDuration = 1152.0 / 32000.0;
+    s.stream.DurationSeconds = static_cast<double>(levels.size()) * s.stream.FrameDuration;
+    s.settings.SilencePause = 4500;
+    SplitBySilence(s.parts, s.stream, s.peaks, s.settings);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 275 + 125}));
     ExpectWellFormed(s);
 }
@@ -252,10 +255,10 @@ TEST(SplitBySilence, LevelIsTheMeanOfTheTwoMaxima) {
         Append(right, 60, c.right);
         Append(left, 10, 32000);
         Append(right, 10, 32000);
-        State s = PeakFile(left, right);
-        s.SilenceThreshold = c.threshold;
-        SplitBySilence(s);
-        EXPECT_EQ(s.PartCount, c.quiet ? 2 : 1) << c.left << "/" << c.right << " at " << c.threshold << "%";
+        File s = PeakFile(left, right);
+        s.settings.SilenceThreshold = c.threshold;
+        SplitBySilence(s.parts, s.stream, s.peaks, s.settings);
+        EXPECT_EQ(s.parts.PartCount, c.quiet ? 2 : 1) << c.left << "/" << c.right << " at " << c.threshold << "%";
     }
 }
 
@@ -277,8 +280,8 @@ TEST(SplitBySilence, SilenceNeedsALoudFrameBefore) {
         {"silence at the end becomes its own part", trailing, {0, 338}},
     };
     for (const Case& c : cases) {
-        State s = PeakFile(c.levels);
-        SplitBySilence(s);
+        File s = PeakFile(c.levels);
+        SplitBySilence(s.parts, s.stream, s.peaks, s.settings);
         EXPECT_EQ(Cuts(s), c.cuts) << c.what;
         ExpectWellFormed(s);
     }
@@ -290,10 +293,10 @@ TEST(SplitBySilence, StopsAfter501Parts) {
         Append(levels, 1, 20000);
         Append(levels, 39, 0);
     }
-    State s = PeakFile(levels);
-    SplitBySilence(s);
-    EXPECT_EQ(s.PartCount, 501);
-    EXPECT_EQ(s.CutFrames[501], 500 * 40 - 1);
+    File s = PeakFile(levels);
+    SplitBySilence(s.parts, s.stream, s.peaks, s.settings);
+    EXPECT_EQ(s.parts.PartCount, 501);
+    EXPECT_EQ(s.parts.CutFrames[501], 500 * 40 - 1);
     ExpectWellFormed(s);
 }
 
@@ -301,23 +304,27 @@ TEST(SplitBySilence, ShortPeakTablesAreNotReadPastTheirEnd) {
     std::vector<int16_t> levels;
     Append(levels, 10, 20000);
     Append(levels, 50, 0);
-    State s = PeakFile(levels);
-    s.FrameCount = 5000;  // more frames than peaks
-    s.PeakMaxRight.resize(20);
-    SplitBySilence(s);
-    EXPECT_EQ(s.PartCount, 1);
+    File s = PeakFile(levels);
+    s.stream.FrameCount = 5000;  // more frames than peaks
+    s.peaks.PeakMaxRight.resize(20);
+    SplitBySilence(s.parts, s.stream, s.peaks, s.settings);
+    EXPECT_EQ(s.parts.PartCount, 1);
 }
 
 // The Prepare command.
 
+PrepareResult Prepare(File& s, PrepareInput& input) {
+    return PrepareCutLines(s.parts, s.stream, s.peaks, s.mode, s.settings, input);
+}
+
 struct PrepareFixture : ::testing::Test {
-    State s = FileOf(38285, 0.02612);  // about 1000 s
+    File s = FileOf(38285, 0.02612);  // about 1000 s
     void SetUp() override {
-        s.DurationSeconds = 1000.0;
-        s.PartCount = 2;
-        s.CutFrames[2] = 700;
-        s.PartFirstFrame[2] = 700;
-        s.SelectedPart = 2;
+        s.stream.DurationSeconds = 1000.0;
+        s.parts.PartCount = 2;
+        s.parts.CutFrames[2] = 700;
+        s.parts.PartFirstFrame[2] = 700;
+        s.parts.SelectedPart = 2;
     }
 };
 
@@ -335,67 +342,67 @@ TEST_F(PrepareFixture, EqualTimeChecksInOrder) {
         {"00", "01", "Too much parts (1000) !\rPlease, increase the time value!"},
         {"0", "1x", "'1x' is not a valid integer value"},
     };
-    s.ModeByTime = true;
+    s.mode.ModeByTime = true;
     for (const Case& c : cases) {
         PrepareInput input{2, c.minutes, c.seconds};
-        const PrepareResult r = PrepareCutLines(s, input);
+        const PrepareResult r = Prepare(s, input);
         EXPECT_EQ(r.Outcome, PrepareOutcome::Refused) << c.minutes << ":" << c.seconds;
         EXPECT_EQ(r.Message, c.message);
         // A refused command leaves the table and the selection as they were.
-        EXPECT_EQ(s.PartCount, 2);
-        EXPECT_EQ(s.CutFrames[2], 700);
-        EXPECT_EQ(s.SelectedPart, 2);
+        EXPECT_EQ(s.parts.PartCount, 2);
+        EXPECT_EQ(s.parts.CutFrames[2], 700);
+        EXPECT_EQ(s.parts.SelectedPart, 2);
     }
 }
 
 TEST_F(PrepareFixture, EqualTimeFillsEmptyEditsWithZeros) {
-    s.ModeByTime = true;
+    s.mode.ModeByTime = true;
     PrepareInput input{2, "", "30"};
-    const PrepareResult r = PrepareCutLines(s, input);
+    const PrepareResult r = Prepare(s, input);
     EXPECT_EQ(r.Outcome, PrepareOutcome::Prepared);
     EXPECT_EQ(input.Minutes, "00");
     EXPECT_EQ(input.Seconds, "30");
-    EXPECT_EQ(s.CutFrames[2], 1149);  // Round(30 / 0.02612)
-    EXPECT_EQ(s.SelectedPart, 0);
+    EXPECT_EQ(s.parts.CutFrames[2], 1149);  // Round(30 / 0.02612)
+    EXPECT_EQ(s.parts.SelectedPart, 0);
     ExpectWellFormed(s);
 
     PrepareInput emptySeconds{2, "01", ""};
-    PrepareCutLines(s, emptySeconds);
+    Prepare(s, emptySeconds);
     EXPECT_EQ(emptySeconds.Seconds, "00");
-    EXPECT_EQ(s.PartCount, 17);
+    EXPECT_EQ(s.parts.PartCount, 17);
 }
 
 TEST_F(PrepareFixture, TwoSecondPartsStayWithinTheFile) {
     // 0:02 passes the check (501 parts by count); the cut lines past the end
     // of the file are dropped.
-    s.ModeByTime = true;
+    s.mode.ModeByTime = true;
     PrepareInput input{2, "00", "02"};
-    EXPECT_EQ(PrepareCutLines(s, input).Outcome, PrepareOutcome::Prepared);
-    EXPECT_EQ(s.PartCount, 498);  // step 77: 77 x 497 = 38269 is the last that fits
+    EXPECT_EQ(Prepare(s, input).Outcome, PrepareOutcome::Prepared);
+    EXPECT_EQ(s.parts.PartCount, 498);  // step 77: 77 x 497 = 38269 is the last that fits
     ExpectWellFormed(s);
 }
 
 TEST_F(PrepareFixture, OtherModes) {
     PrepareInput input{4, "00", "01"};
-    s.ModeByParts = true;
-    EXPECT_EQ(PrepareCutLines(s, input).Outcome, PrepareOutcome::Prepared);
-    EXPECT_EQ(s.PartCount, 4);
-    EXPECT_EQ(s.SelectedPart, 0);
+    s.mode.ModeByParts = true;
+    EXPECT_EQ(Prepare(s, input).Outcome, PrepareOutcome::Prepared);
+    EXPECT_EQ(s.parts.PartCount, 4);
+    EXPECT_EQ(s.parts.SelectedPart, 0);
 
-    s.ModeByParts = false;
-    s.SelectedPart = 3;
-    EXPECT_EQ(PrepareCutLines(s, input).Outcome, PrepareOutcome::Prepared);  // visual: only deselects
-    EXPECT_EQ(s.PartCount, 4);
-    EXPECT_EQ(s.SelectedPart, 0);
+    s.mode.ModeByParts = false;
+    s.parts.SelectedPart = 3;
+    EXPECT_EQ(Prepare(s, input).Outcome, PrepareOutcome::Prepared);  // visual: only deselects
+    EXPECT_EQ(s.parts.PartCount, 4);
+    EXPECT_EQ(s.parts.SelectedPart, 0);
 }
 
 TEST_F(PrepareFixture, ShortFilesAreIgnored) {
-    s.DurationSeconds = 1.99;
-    s.ModeByParts = true;
+    s.stream.DurationSeconds = 1.99;
+    s.mode.ModeByParts = true;
     PrepareInput input{4, "00", "01"};
-    EXPECT_EQ(PrepareCutLines(s, input).Outcome, PrepareOutcome::Ignored);
-    EXPECT_EQ(s.PartCount, 2);
-    EXPECT_EQ(s.SelectedPart, 2);
+    EXPECT_EQ(Prepare(s, input).Outcome, PrepareOutcome::Ignored);
+    EXPECT_EQ(s.parts.PartCount, 2);
+    EXPECT_EQ(s.parts.SelectedPart, 2);
 }
 
 }  // namespace

@@ -14,49 +14,55 @@ namespace {
 
 // 1000 frames of 1152 samples at 44100 Hz (26.1 s), with the source ID3v1
 // tag given (or none), opened as the desktop program opens it.
-State Opened(bool sourceTag) {
-    State s;
-    s.SamplesPerFrame = 1152;
-    s.Decoder.HeaderSampleRate = 44100;
-    s.FrameDuration = 1152.0 / 44100.0;
-    s.FrameCount = 1000;
-    s.DurationSeconds = 1000 * s.FrameDuration;
-    s.HasId3v1 = sourceTag;
+struct File {
+    SourceFile source;
+    StreamInfo stream;
+    PartTable parts;
+};
+
+File Opened(bool sourceTag) {
+    File s;
+    s.stream.SamplesPerFrame = 1152;
+    s.stream.Decoder.HeaderSampleRate = 44100;
+    s.stream.FrameDuration = 1152.0 / 44100.0;
+    s.stream.FrameCount = 1000;
+    s.stream.DurationSeconds = 1000 * s.stream.FrameDuration;
+    s.source.HasId3v1 = sourceTag;
     if (sourceTag) {
-        s.SourceTag.fill(0);
+        s.source.SourceTag.fill(0);
         const std::string tag = "TAG";
-        std::copy(tag.begin(), tag.end(), s.SourceTag.begin());
+        std::copy(tag.begin(), tag.end(), s.source.SourceTag.begin());
         const std::string comment = "source comment";
-        std::copy(comment.begin(), comment.end(), s.SourceTag.begin() + id3v1::CommentOffset);
-        s.SourceTag[id3v1::GenreOffset] = 17;  // Rock
+        std::copy(comment.begin(), comment.end(), s.source.SourceTag.begin() + id3v1::CommentOffset);
+        s.source.SourceTag[id3v1::GenreOffset] = 17;  // Rock
     }
-    ReadSourceTag(s);
-    s.PartCount = 1;
-    s.PartUsed[1] = 1;
+    ReadSourceTag(s.source, s.parts);
+    s.parts.PartCount = 1;
+    s.parts.PartUsed[1] = 1;
     return s;
 }
 
 int64_t Seconds(double v) { return static_cast<int64_t>(v * TicksPerSecond); }
 
-std::vector<int32_t> Cuts(const State& s) {
-    return {s.CutFrames.begin() + 1, s.CutFrames.begin() + 1 + s.PartCount};
+std::vector<int32_t> Cuts(const File& s) {
+    return {s.parts.CutFrames.begin() + 1, s.parts.CutFrames.begin() + 1 + s.parts.PartCount};
 }
 
 TEST(TrackList, TracksBecomeCutLinesAndRecords) {
-    State s = Opened(true);
-    s.SelectedPart = 1;
+    File s = Opened(true);
+    s.parts.SelectedPart = 1;
     TrackList list;
     list.Album = "An Album Whose Name Runs Past Thirty Bytes";
     list.Year = "1999-05-01";
     list.Genre = "Synthwave";  // not an ID3v1 genre name: none
     list.Tracks = {{0, 3, 1, "Opening", "Ann"}, {Seconds(10.0), 5, 2, "Zweiter Titel \xC3\xA4", ""}};
-    const auto warnings = ApplyTrackList(s, list);
+    const auto warnings = ApplyTrackList(s.parts, s.stream, list);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 383}));  // 10 s / 26.12 ms = 382.8
-    EXPECT_EQ(s.PartLastFrame[2], 999);
-    EXPECT_EQ(s.SelectedPart, 0);
+    EXPECT_EQ(s.parts.PartLastFrame[2], 999);
+    EXPECT_EQ(s.parts.SelectedPart, 0);
 
-    const TagFields one = TagFieldsFromRecord(s.PartTags[1]);
+    const TagFields one = TagFieldsFromRecord(s.parts.PartTags[1]);
     EXPECT_EQ(one.Title, "Opening");
     EXPECT_EQ(one.Artist, "Ann");
     EXPECT_EQ(one.Album, "An Album Whose Name Runs Past ");  // 30 bytes
@@ -64,80 +70,79 @@ TEST(TrackList, TracksBecomeCutLinesAndRecords) {
     EXPECT_EQ(one.Genre, "");
     EXPECT_EQ(one.Track, "1");
     EXPECT_EQ(one.Comment, "source comment");  // kept from the source tag
-    const TagFields two = TagFieldsFromRecord(s.PartTags[2]);
+    const TagFields two = TagFieldsFromRecord(s.parts.PartTags[2]);
     EXPECT_EQ(two.Title, "Zweiter Titel \xC3\xA4");  // Latin-1 in the record, UTF-8 here
     EXPECT_EQ(two.Artist, "");
     EXPECT_EQ(two.Track, "2");
 
     // The full texts reach tags that hold them.
-    const TagFields full = PartTagTexts(s, 1);
+    const TagFields full = PartTagTexts(s.parts, 1);
     EXPECT_EQ(full.Album, list.Album);
     EXPECT_EQ(full.Year, "1999-05-01");
     EXPECT_EQ(full.Genre, "Synthwave");
     EXPECT_EQ(full.Track, "1/2");
     // An edit in the tag panel wins over the imported text.
-    s.TagsEdited = true;
     TagFields edited = one;
     edited.Album = "Edited";
-    ApplyTags(s, 1, edited);
-    EXPECT_EQ(PartTagTexts(s, 1).Album, "Edited");
-    EXPECT_EQ(PartTagTexts(s, 1).Year, "1999-05-01");
+    ApplyTags(s.parts, 1, edited);
+    EXPECT_EQ(PartTagTexts(s.parts, 1).Album, "Edited");
+    EXPECT_EQ(PartTagTexts(s.parts, 1).Year, "1999-05-01");
 }
 
 TEST(TrackList, AudioBeforeTheFirstTrackIsAPartOfItsOwn) {
-    State s = Opened(false);
+    File s = Opened(false);
     TrackList list;
     list.Tracks = {{Seconds(2.0), 1, 1, "A", ""}, {Seconds(4.0), 2, 2, "B", ""}};
-    ApplyTrackList(s, list);
+    ApplyTrackList(s.parts, s.stream, list);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 77, 153}));
-    EXPECT_FALSE(HasTagIdentifier(s.PartTags[1]));  // the source has no tag
-    EXPECT_EQ(TagFieldsFromRecord(s.PartTags[2]).Title, "A");
-    EXPECT_EQ(TagFieldsFromRecord(s.PartTags[3]).Title, "B");
-    EXPECT_EQ(PartTagTexts(s, 1).Track, "1/3");
+    EXPECT_FALSE(HasTagIdentifier(s.parts.PartTags[1]));  // the source has no tag
+    EXPECT_EQ(TagFieldsFromRecord(s.parts.PartTags[2]).Title, "A");
+    EXPECT_EQ(TagFieldsFromRecord(s.parts.PartTags[3]).Title, "B");
+    EXPECT_EQ(PartTagTexts(s.parts, 1).Track, "1/3");
 }
 
 TEST(TrackList, TracksPastTheEndAreDroppedWithAWarning) {
-    State s = Opened(false);
+    File s = Opened(false);
     TrackList list;
     // 26.09 s is nearest to frame 999, the last; 26.12 s to frame 1000, past the end.
     list.Tracks = {{0, 1, 1, "", ""}, {Seconds(26.09), 2, 2, "", ""}, {Seconds(26.12), 7, 3, "", ""}};
-    const auto warnings = ApplyTrackList(s, list);
+    const auto warnings = ApplyTrackList(s.parts, s.stream, list);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 999}));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("(line 7)"), std::string::npos) << warnings[0];
 }
 
 TEST(TrackList, RefusalChangesNothing) {
-    State s = Opened(true);
-    s.PartCount = 2;
-    s.CutFrames[2] = 500;
-    const auto cutsBefore = s.CutFrames;
-    const auto tagsBefore = s.PartTags;
+    File s = Opened(true);
+    s.parts.PartCount = 2;
+    s.parts.CutFrames[2] = 500;
+    const auto cutsBefore = s.parts.CutFrames;
+    const auto tagsBefore = s.parts.PartTags;
 
     TrackList pastEnd;
     pastEnd.Tracks = {{Seconds(100.0), 1, 1, "x", ""}};
-    EXPECT_THROW(ApplyTrackList(s, pastEnd), SarvelloError);
+    EXPECT_THROW(ApplyTrackList(s.parts, s.stream, pastEnd), SarvelloError);
 
-    State big = Opened(false);
-    big.FrameCount = 100000;
+    File big = Opened(false);
+    big.stream.FrameCount = 100000;
     TrackList many;
     for (int i = 0; i < 1000; ++i) many.Tracks.push_back({Seconds(i * 1.0), 0, 0, "t", ""});
-    EXPECT_THROW(ApplyTrackList(big, many), SarvelloError);
-    EXPECT_EQ(big.PartCount, 1);
+    EXPECT_THROW(ApplyTrackList(big.parts, big.stream, many), SarvelloError);
+    EXPECT_EQ(big.parts.PartCount, 1);
 
-    EXPECT_EQ(s.PartCount, 2);
-    EXPECT_EQ(s.CutFrames, cutsBefore);
-    EXPECT_EQ(s.PartTags, tagsBefore);
+    EXPECT_EQ(s.parts.PartCount, 2);
+    EXPECT_EQ(s.parts.CutFrames, cutsBefore);
+    EXPECT_EQ(s.parts.PartTags, tagsBefore);
 }
 
 TEST(TrackList, TimesOnlyLeaveTheRecordsAlone) {
-    State s = Opened(true);
-    const auto tagsBefore = s.PartTags;
-    ApplyTrackList(s, TimesTrackList({Seconds(5.0), Seconds(1.0), Seconds(1.0)}));
+    File s = Opened(true);
+    const auto tagsBefore = s.parts.PartTags;
+    ApplyTrackList(s.parts, s.stream, TimesTrackList({Seconds(5.0), Seconds(1.0), Seconds(1.0)}));
     // In any order; equal times give an empty part.
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 38, 38, 191}));
-    EXPECT_EQ(s.PartTags, tagsBefore);
-    EXPECT_TRUE(s.PartTexts.empty());
+    EXPECT_EQ(s.parts.PartTags, tagsBefore);
+    EXPECT_TRUE(s.parts.PartTexts.empty());
 }
 
 }  // namespace

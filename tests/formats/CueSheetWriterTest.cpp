@@ -12,52 +12,59 @@
 namespace sarvello {
 namespace {
 
-State Opened(int32_t spf, int32_t rate, uint32_t frames) {
-    State s;
-    s.SourcePath = "/music/Live \"Set\".mp3";
-    s.SamplesPerFrame = spf;
-    s.Decoder.HeaderSampleRate = rate;
-    s.FrameDuration = static_cast<double>(spf) / rate;
-    s.FrameCount = frames;
-    s.DurationSeconds = frames * s.FrameDuration;
-    ReadSourceTag(s);
-    s.PartCount = 1;
-    s.PartUsed[1] = 1;
-    NormalizeCuts(s);
+// What the cue sheet writer reads.
+struct File {
+    SourceFile source;
+    StreamInfo stream;
+    PartTable parts;
+};
+
+File Opened(int32_t spf, int32_t rate, uint32_t frames) {
+    File s;
+    s.source.SourcePath = "/music/Live \"Set\".mp3";
+    s.stream.SamplesPerFrame = spf;
+    s.stream.Decoder.HeaderSampleRate = rate;
+    s.stream.FrameDuration = static_cast<double>(spf) / rate;
+    s.stream.FrameCount = frames;
+    s.stream.DurationSeconds = frames * s.stream.FrameDuration;
+    ReadSourceTag(s.source, s.parts);
+    s.parts.PartCount = 1;
+    s.parts.PartUsed[1] = 1;
+    NormalizeCuts(s.parts, s.stream.FrameCount);
     return s;
 }
 
-std::vector<int32_t> Cuts(const State& s) {
-    return {s.CutFrames.begin() + 1, s.CutFrames.begin() + 1 + s.PartCount};
+std::vector<int32_t> Cuts(const File& s) {
+    return {s.parts.CutFrames.begin() + 1, s.parts.CutFrames.begin() + 1 + s.parts.PartCount};
 }
 
 TEST(CueSheetWriter, ExportedSheetImportsToTheSameCutLines) {
     for (auto [spf, rate] : {std::pair{1152, 44100}, std::pair{576, 22050}, std::pair{576, 8000}}) {
-        State s = Opened(spf, rate, 200000);
+        File s = Opened(spf, rate, 200000);
         // Cut lines at awkward frames, one empty part, one past 99 minutes.
-        for (int32_t f : {1, 2, 3, 997, 997, 45678, 199980}) ASSERT_TRUE(AddCutLine(s, f));
-        s.TagsEdited = true;
-        ApplyTags(s, 2, TagFields{.Title = "Say \"hi\"\tnow", .Artist = "Ann"});
+        for (int32_t f : {1, 2, 3, 997, 997, 45678, 199980}) ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, f));
+        ApplyTags(s.parts, 2, TagFields{.Title = "Say \"hi\"\tnow", .Artist = "Ann"});
         const std::vector<int32_t> before = Cuts(s);
 
-        const std::string text = CueSheetText(s);
-        State again = Opened(spf, rate, 200000);
+        const std::string text = CueSheetText(s.source, s.stream, s.parts);
+        File again = Opened(spf, rate, 200000);
         const CueSheet sheet = ReadCueSheet(text);
         EXPECT_EQ(sheet.FileName, "Live 'Set'.mp3");
-        ApplyTrackList(again, sheet.Tracks);
+        ApplyTrackList(again.parts, again.stream, sheet.Tracks);
         EXPECT_EQ(Cuts(again), before) << spf << "/" << rate << "\n" << text;
-        EXPECT_EQ(TagFieldsFromRecord(again.PartTags[2]).Title, "Say 'hi' now");
-        EXPECT_EQ(TagFieldsFromRecord(again.PartTags[2]).Artist, "Ann");
-        EXPECT_EQ(TagFieldsFromRecord(again.PartTags[2]).Track, "2");
+        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Title, "Say 'hi' now");
+        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Artist, "Ann");
+        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Track, "2");
     }
 }
 
 TEST(CueSheetWriter, SheetLayout) {
-    State s = Opened(1152, 44100, 1000);
-    ASSERT_TRUE(AddCutLine(s, 383));
-    EXPECT_EQ(CueSheetText(s), "FILE \"Live 'Set'.mp3\" MP3\n"
-                               "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                               "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
+    File s = Opened(1152, 44100, 1000);
+    ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, 383));
+    EXPECT_EQ(CueSheetText(s.source, s.stream, s.parts),
+              "FILE \"Live 'Set'.mp3\" MP3\n"
+              "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
 }
 
 }  // namespace

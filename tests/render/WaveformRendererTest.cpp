@@ -29,40 +29,50 @@ ViewGeometry Design(int channels, uint32_t frames) {
 int16_t PeakMax(size_t f, int channel) { return static_cast<int16_t>((f * (channel ? 31u : 7919u)) % 30000u); }
 int16_t PeakMin(size_t f, int channel) { return static_cast<int16_t>(-static_cast<int>((f * (channel ? 53u : 104729u)) % 30000u)); }
 
+// What the waveform area shows, held by value.
+struct Scene {
+    StreamInfo stream;
+    PeakTable peaks;
+    PartTable parts;
+    ViewState view;
+    bool fileLoaded = false;
+    WaveformSource Source() const { return {stream, peaks, parts, view, fileLoaded}; }
+};
+
 // A loaded file of `frames` frames with one part and a peak table in a fixed pattern;
 // frame 100 has equal maximum and minimum in both channels.
-State Loaded(int channels, uint32_t frames) {
-    State s;
-    s.FileLoaded = true;
-    s.Channels = channels;
-    s.FrameCount = frames;
-    s.FrameDuration = 0.02612;
+Scene Loaded(int channels, uint32_t frames) {
+    Scene s;
+    s.fileLoaded = true;
+    s.stream.Channels = channels;
+    s.stream.FrameCount = frames;
+    s.stream.FrameDuration = 0.02612;
     const size_t size = 2 * size_t{frames} + 11;
-    s.PeakMaxLeft.resize(size);
-    s.PeakMinLeft.resize(size);
-    s.PeakMaxRight.resize(size);
-    s.PeakMinRight.resize(size);
+    s.peaks.PeakMaxLeft.resize(size);
+    s.peaks.PeakMinLeft.resize(size);
+    s.peaks.PeakMaxRight.resize(size);
+    s.peaks.PeakMinRight.resize(size);
     for (size_t f = 0; f < frames; ++f) {
-        s.PeakMaxLeft[f] = PeakMax(f, 0);
-        s.PeakMinLeft[f] = PeakMin(f, 0);
+        s.peaks.PeakMaxLeft[f] = PeakMax(f, 0);
+        s.peaks.PeakMinLeft[f] = PeakMin(f, 0);
         if (channels > 1) {
-            s.PeakMaxRight[f] = PeakMax(f, 1);
-            s.PeakMinRight[f] = PeakMin(f, 1);
+            s.peaks.PeakMaxRight[f] = PeakMax(f, 1);
+            s.peaks.PeakMinRight[f] = PeakMin(f, 1);
         }
     }
     if (frames > 100) {
-        s.PeakMaxLeft[100] = s.PeakMinLeft[100] = 5000;
-        if (channels > 1) s.PeakMaxRight[100] = s.PeakMinRight[100] = -3000;
+        s.peaks.PeakMaxLeft[100] = s.peaks.PeakMinLeft[100] = 5000;
+        if (channels > 1) s.peaks.PeakMaxRight[100] = s.peaks.PeakMinRight[100] = -3000;
     }
-    s.PartCount = 1;
-    s.PartUsed[1] = 1;
-    s.PartLastFrame[1] = static_cast<int32_t>(frames) - 1;
+    s.parts.PartCount = 1;
+    s.parts.PartUsed[1] = 1;
+    s.parts.PartLastFrame[1] = static_cast<int32_t>(frames) - 1;
     return s;
 }
 
-Canvas Draw(const State& s, const ViewGeometry& g) {
+Canvas Draw(const Scene& s, const ViewGeometry& g) {
     Canvas c(g.WaveAreaRight - g.WaveAreaLeft, g.RulerBottom - g.WaveAreaTop);
-    DrawWaveform(c, s, g, FontName, FontSize);
+    DrawWaveform(c, s.Source(), g, FontName, FontSize);
     return c;
 }
 
@@ -99,7 +109,7 @@ int CountColor(const Canvas& c, QRgb color) {
 }  // namespace
 
 TEST(Waveform, NoFileShowsTheEmptyArea) {
-    State s;  // start-up state: no file, level 1, 0.02612 s per frame
+    Scene s;  // start-up state: no file, level 1, 0.02612 s per frame
     const ViewGeometry g = Design(0, 0);
     const Canvas c = Draw(s, g);
 
@@ -129,7 +139,7 @@ TEST(Waveform, NoFileShowsTheEmptyArea) {
 }
 
 TEST(Waveform, RulerFromZeroWithLabelsEveryFiveSeconds) {
-    const Canvas c = Draw(State{}, Design(0, 0));
+    const Canvas c = Draw(Scene{}, Design(0, 0));
     // At 0.02612 s per frame, second t stands at column t / 0.02612 rounded: ticks
     // about 38 pixels apart, labels every 5 seconds about 191 apart.
     const std::set<int> ticks{0, 38, 77, 115, 153, 191, 230, 268, 306, 345, 383, 421, 459, 498, 536, 574, 613, 651, 689};
@@ -164,9 +174,9 @@ TEST(Waveform, RulerFromZeroWithLabelsEveryFiveSeconds) {
 }
 
 TEST(Waveform, RulerFollowsZoomAndView) {
-    State s = Loaded(2, 137800);
-    s.ZoomLevel = 5;  // 16 frames per column, labels every 60 s, ticks every 5 s
-    s.ViewFirstFrame = 16000;
+    Scene s = Loaded(2, 137800);
+    s.view.ZoomLevel = 5;  // 16 frames per column, labels every 60 s, ticks every 5 s
+    s.view.ViewFirstFrame = 16000;
     const Canvas c = Draw(s, Design(2, 137800));
     const std::set<int> ticks{5,   17,  29,  41,  53,  65,  77,  89,  101, 113, 125, 137, 149, 161, 172, 184,
                               196, 208, 220, 232, 244, 256, 268, 280, 292, 304, 316, 328, 340, 352, 364, 376,
@@ -181,7 +191,7 @@ TEST(Waveform, RulerFollowsZoomAndView) {
 
 TEST(Waveform, HintTextsCentred) {
     const ViewGeometry g = Design(0, 0);
-    const Canvas c = Draw(State{}, g);
+    const Canvas c = Draw(Scene{}, g);
     Canvas measure(1, 1);
     measure.SetFontName(FontName);
     measure.SetFontSize(14);
@@ -223,18 +233,18 @@ TEST(Waveform, TracesOfTwoChannelsFollowThePeaks) {
     const uint32_t n = 1000;
     const ViewGeometry g = Design(2, n);
     for (const auto& k : cases) {
-        State s = Loaded(2, n);
-        s.ZoomLevel = k.level;
-        s.ViewFirstFrame = k.first;
+        Scene s = Loaded(2, n);
+        s.view.ZoomLevel = k.level;
+        s.view.ViewFirstFrame = k.first;
         const Canvas c = Draw(s, g);
         const int fpp = 1 << (k.level - 1);
         for (int i : k.columns) {
             const size_t f = static_cast<size_t>(k.first + i * fpp);
             const std::string where = "level " + std::to_string(k.level) + " column " + std::to_string(i);
             const std::set<int> centres{47, 94, 141};
-            ExpectTrace(c, i, 47, s.PeakMaxLeft[f], s.PeakMinLeft[f], g.WaveYScale, TraceColor, WithinFileColor, centres,
+            ExpectTrace(c, i, 47, s.peaks.PeakMaxLeft[f], s.peaks.PeakMinLeft[f], g.WaveYScale, TraceColor, WithinFileColor, centres,
                         where + " first channel");
-            ExpectTrace(c, i, 141, s.PeakMaxRight[f], s.PeakMinRight[f], g.WaveYScale, TraceColor, WithinFileColor,
+            ExpectTrace(c, i, 141, s.peaks.PeakMaxRight[f], s.peaks.PeakMinRight[f], g.WaveYScale, TraceColor, WithinFileColor,
                         centres, where + " second channel");
             EXPECT_EQ(Rgb(c.Pixel(i, 47)), Rgb(CentreLineColor)) << where;
             EXPECT_EQ(Rgb(c.Pixel(i, 141)), Rgb(CentreLineColor)) << where;
@@ -260,11 +270,11 @@ TEST(Waveform, EqualPeaksGiveOnePixel) {
 TEST(Waveform, MonoTraceAroundTheMiddle) {
     const uint32_t n = 1000;
     const ViewGeometry g = Design(1, n);
-    const State s = Loaded(1, n);
+    const Scene s = Loaded(1, n);
     const Canvas c = Draw(s, g);
     for (int i : {1, 2, 100, 555, 722}) {
         const auto f = static_cast<size_t>(i);
-        ExpectTrace(c, i, 94, s.PeakMaxLeft[f], s.PeakMinLeft[f], g.WaveYScale, TraceColor, WithinFileColor, {94},
+        ExpectTrace(c, i, 94, s.peaks.PeakMaxLeft[f], s.peaks.PeakMinLeft[f], g.WaveYScale, TraceColor, WithinFileColor, {94},
                     "column " + std::to_string(i));
         EXPECT_EQ(Rgb(c.Pixel(i, 94)), Rgb(CentreLineColor));
     }
@@ -282,8 +292,8 @@ TEST(Waveform, ColumnsPastTheLastFrameStayBackground) {
         int lastDrawn;
     } cases[] = {{500, 1, 499}, {1001, 2, 500}};  // 1001 frames at 2 per column: column 500 shows frame 1000
     for (const auto& k : cases) {
-        State s = Loaded(2, k.frames);
-        s.ZoomLevel = k.level;
+        Scene s = Loaded(2, k.frames);
+        s.view.ZoomLevel = k.level;
         const Canvas c = Draw(s, Design(2, k.frames));
         const Box beyond = FindPixels(c, k.lastDrawn + 1, 1, 723, 189,
                                       [](QRgb p) { return !IsColor(p, BeyondFileColor); });
@@ -309,12 +319,12 @@ TEST(Waveform, FewFramesShowNoTraces) {
 
 TEST(Waveform, SelectedPartBandAndTraceColour) {
     const uint32_t n = 1000;
-    State s = Loaded(2, n);
-    for (auto* table : {&s.PeakMaxLeft, &s.PeakMaxRight}) std::fill(table->begin(), table->end(), int16_t{1000});
-    for (auto* table : {&s.PeakMinLeft, &s.PeakMinRight}) std::fill(table->begin(), table->end(), int16_t{-1000});
-    s.SelectedPart = 1;
-    s.PartFirstFrame[1] = 100;
-    s.PartLastFrame[1] = 300;
+    Scene s = Loaded(2, n);
+    for (auto* table : {&s.peaks.PeakMaxLeft, &s.peaks.PeakMaxRight}) std::fill(table->begin(), table->end(), int16_t{1000});
+    for (auto* table : {&s.peaks.PeakMinLeft, &s.peaks.PeakMinRight}) std::fill(table->begin(), table->end(), int16_t{-1000});
+    s.parts.SelectedPart = 1;
+    s.parts.PartFirstFrame[1] = 100;
+    s.parts.PartLastFrame[1] = 300;
     const ViewGeometry g = Design(2, n);
     const Canvas c = Draw(s, g);
 
@@ -346,7 +356,7 @@ TEST(Waveform, SelectedPartBandAndTraceColour) {
     EXPECT_EQ(Rgb(c.Pixel(150, 212)), Rgb(White));
 
     // Entirely left of the view: no band, but the overview box stays.
-    s.ViewFirstFrame = 500;
+    s.view.ViewFirstFrame = 500;
     const Canvas left = Draw(s, g);
     EXPECT_EQ(CountColor(left, SelectionOutline), 0);
     EXPECT_EQ(CountColor(left, SelectedTraceColor), 0);
@@ -355,7 +365,7 @@ TEST(Waveform, SelectedPartBandAndTraceColour) {
 
 TEST(Waveform, PartControlsOnlyWithSeveralParts) {
     const uint32_t n = 1000;
-    State s = Loaded(2, n);
+    Scene s = Loaded(2, n);
     const ViewGeometry g = Design(2, n);
 
     // One part: no numbers, tick boxes, play images, cut lines or overview marks.
@@ -364,15 +374,15 @@ TEST(Waveform, PartControlsOnlyWithSeveralParts) {
     EXPECT_EQ(CountColor(one, OverviewCutColor), 0);
     EXPECT_EQ(CountColor(one, ImagePlay().pixel(4, 4)), 0);
 
-    s.PartCount = 3;
-    s.CutFrames = {};
-    s.CutFrames[2] = 300;
-    s.CutFrames[3] = 600;
-    s.PartFirstFrame[1] = 0, s.PartLastFrame[1] = 299;
-    s.PartFirstFrame[2] = 300, s.PartLastFrame[2] = 599;
-    s.PartFirstFrame[3] = 600, s.PartLastFrame[3] = 999;
-    s.PartUsed[1] = 1, s.PartUsed[2] = 0, s.PartUsed[3] = 1;
-    s.SelectedPart = 2;
+    s.parts.PartCount = 3;
+    s.parts.CutFrames = {};
+    s.parts.CutFrames[2] = 300;
+    s.parts.CutFrames[3] = 600;
+    s.parts.PartFirstFrame[1] = 0, s.parts.PartLastFrame[1] = 299;
+    s.parts.PartFirstFrame[2] = 300, s.parts.PartLastFrame[2] = 599;
+    s.parts.PartFirstFrame[3] = 600, s.parts.PartLastFrame[3] = 999;
+    s.parts.PartUsed[1] = 1, s.parts.PartUsed[2] = 0, s.parts.PartUsed[3] = 1;
+    s.parts.SelectedPart = 2;
     const Canvas c = Draw(s, g);
 
     auto expectImage = [&](const QImage& img, int x0, int y0, const char* what) {
@@ -417,28 +427,28 @@ TEST(Waveform, PartControlsOnlyWithSeveralParts) {
 TEST(Waveform, StrayStateDrawsWithoutFault) {
     struct Case {
         const char* what;
-        std::function<void(State&, ViewGeometry&)> spoil;
+        std::function<void(Scene&, ViewGeometry&)> spoil;
     } cases[] = {
-        {"peak table not yet filled", [](State& s, ViewGeometry&) { s.PeakMaxLeft.clear(); s.PeakMinRight.resize(3); }},
-        {"selection outside the table", [](State& s, ViewGeometry&) { s.SelectedPart = 99999; }},
-        {"negative selection", [](State& s, ViewGeometry&) { s.SelectedPart = -4; }},
-        {"too many parts", [](State& s, ViewGeometry&) { s.PartCount = 5000; s.CutFrames.fill(INT32_MAX); }},
-        {"cut frames far away", [](State& s, ViewGeometry&) { s.PartCount = 3; s.CutFrames.fill(INT32_MIN); }},
-        {"zoom level out of range", [](State& s, ViewGeometry&) { s.ZoomLevel = 0; }},
-        {"no frame duration", [](State& s, ViewGeometry&) { s.FrameDuration = 0; }},
-        {"absurd frame duration", [](State& s, ViewGeometry&) { s.FrameDuration = 1e300; }},
-        {"absurd frame duration, view inside", [](State& s, ViewGeometry&) { s.FrameDuration = 1e300; s.ViewFirstFrame = 800; }},
-        {"negative view start", [](State& s, ViewGeometry&) { s.ViewFirstFrame = -100000; }},
-        {"geometry inverted", [](State&, ViewGeometry& g) { g.WaveAreaRight = -500; g.RulerBottom = INT32_MIN; }},
-        {"geometry huge", [](State&, ViewGeometry& g) { g.WaveAreaBottom = INT32_MAX; g.WaveYScale = 1e30; }},
-        {"scales not numbers", [](State&, ViewGeometry& g) { g.WaveYScale = NAN; g.OverviewPixelsPerFrame = INFINITY; }},
+        {"peak table not yet filled", [](Scene& s, ViewGeometry&) { s.peaks.PeakMaxLeft.clear(); s.peaks.PeakMinRight.resize(3); }},
+        {"selection outside the table", [](Scene& s, ViewGeometry&) { s.parts.SelectedPart = 99999; }},
+        {"negative selection", [](Scene& s, ViewGeometry&) { s.parts.SelectedPart = -4; }},
+        {"too many parts", [](Scene& s, ViewGeometry&) { s.parts.PartCount = 5000; s.parts.CutFrames.fill(INT32_MAX); }},
+        {"cut frames far away", [](Scene& s, ViewGeometry&) { s.parts.PartCount = 3; s.parts.CutFrames.fill(INT32_MIN); }},
+        {"zoom level out of range", [](Scene& s, ViewGeometry&) { s.view.ZoomLevel = 0; }},
+        {"no frame duration", [](Scene& s, ViewGeometry&) { s.stream.FrameDuration = 0; }},
+        {"absurd frame duration", [](Scene& s, ViewGeometry&) { s.stream.FrameDuration = 1e300; }},
+        {"absurd frame duration, view inside", [](Scene& s, ViewGeometry&) { s.stream.FrameDuration = 1e300; s.view.ViewFirstFrame = 800; }},
+        {"negative view start", [](Scene& s, ViewGeometry&) { s.view.ViewFirstFrame = -100000; }},
+        {"geometry inverted", [](Scene&, ViewGeometry& g) { g.WaveAreaRight = -500; g.RulerBottom = INT32_MIN; }},
+        {"geometry huge", [](Scene&, ViewGeometry& g) { g.WaveAreaBottom = INT32_MAX; g.WaveYScale = 1e30; }},
+        {"scales not numbers", [](Scene&, ViewGeometry& g) { g.WaveYScale = NAN; g.OverviewPixelsPerFrame = INFINITY; }},
     };
     for (const auto& k : cases) {
-        State s = Loaded(2, 1000);
+        Scene s = Loaded(2, 1000);
         ViewGeometry g = Design(2, 1000);
         k.spoil(s, g);
         Canvas c(724, 220);
-        DrawWaveform(c, s, g, FontName, FontSize);
+        DrawWaveform(c, s.Source(), g, FontName, FontSize);
         EXPECT_EQ(c.Width(), 724) << k.what;
     }
 }

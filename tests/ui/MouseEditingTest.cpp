@@ -339,7 +339,7 @@ TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
         st.CutFrames[static_cast<size_t>(i)] = i / 10;
         st.PartUsed[static_cast<size_t>(i)] = 1;
     }
-    NormalizeCuts(st);
+    NormalizeCuts(st, st.FrameCount);
     const std::vector<int32_t> before = Cuts();
     DoubleClick(X(300), PlainRow());
     EXPECT_EQ(st.PartCount, MaxParts);
@@ -349,7 +349,7 @@ TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
 
     // Near the file's end nothing is added, silently.
     st.PartCount = 1;
-    NormalizeCuts(st);
+    NormalizeCuts(st, st.FrameCount);
     messages.clear();
     DoubleClick(X(static_cast<int>(st.FrameCount) - 10), PlainRow());
     EXPECT_EQ(st.PartCount, 1);

@@ -300,6 +300,23 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&st.PartTags[0][3])), "Nowhere");
 }
 
+// Set stores only what was typed since the panel was filled: a click with
+// nothing typed leaves the part's record empty, not a tag of empty fields.
+TEST_F(PartsPanel, SetWithoutAnEditStoresNothing) {
+    OpenAndPrepare(3);
+    TForm1& f = Form();
+    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
+    ASSERT_EQ(st.SelectedPart, 2);
+    ASSERT_FALSE(HasTagIdentifier(st.PartTags[2]));
+    QTest::mouseClick(&f.BtnTagsSet, Qt::LeftButton);
+    EXPECT_EQ(st.PartTags[2], Id3v1Record{});
+
+    QTest::keyClicks(&f.EditTitle, "Typed");
+    QTest::mouseClick(&f.BtnTagsSet, Qt::LeftButton);
+    EXPECT_EQ(TagFieldsFromRecord(st.PartTags[2]).Title, "Typed");
+    EXPECT_FALSE(st.TagsEdited);
+}
+
 // A file without a tag ends in audio ("UUU..."): after Clear the panel of the
 // whole file shows empty fields, not those bytes. A year of blanks written by
 // another tagger shows empty, so the digits typed become the year.

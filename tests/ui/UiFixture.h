@@ -76,7 +76,7 @@ protected:
             st.PartSaved[i] = 0;
             ++i;
         }
-        NormalizeCuts(st);
+        NormalizeCuts(st, st.FrameCount);
         Form().RefreshPartList();
         Form().DrawWaveform();
     }
