@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PeakPass.h"
 #include "core/FrameIndex.h"
+#include "core/PeakPass.h"
 #include "core/PeakTable.h"
 #include "core/ProgressState.h"
 #include "core/SourceFile.h"

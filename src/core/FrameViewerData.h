@@ -34,8 +34,9 @@ public:
     // last frame, are empty.
     std::vector<std::array<std::string, ColumnCount>> Rows(const FrameIndex& frames, uint32_t frameCount) const;
 
-    // The summary lines, in order: the source's tags, the stream's first frame,
-    // frame count, frame time and the decoder's FrameLength, and the indexed count.
+    // The summary lines, in order: the source's ID3 tags, the stream's first
+    // frame and frame count, the indexed count, the frame time and the
+    // decoder's FrameLength.
     std::vector<std::string> SummaryLines(const SourceFile& source, const StreamInfo& stream,
                                           const FrameIndex& frames) const;
 

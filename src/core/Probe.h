@@ -1,7 +1,7 @@
 #pragma once
 // What the audio engine reports about a file, and how the program takes it
-// into the stream information. Core stays free of the audio library: the audio layer fills
-// a ProbeResult.
+// into the stream information. Core stays free of the audio library: the
+// audio layer fills a ProbeResult.
 
 #include <cstdint>
 

@@ -1,12 +1,11 @@
 #pragma once
 // The automatic split modes: equal parts, equal time, silence. Each rebuilds
 // the whole part table (cut line 1 at frame 0, every part used and not saved)
-// and derives the bounds; none sorts, selects or draws.
+// and derives the bounds; none sorts, selects or draws. They read the stream's
+// totals; the silence split also reads the peak table and the silence settings.
 //
 // A rounded step can carry the last cut lines to or past the end of the file.
 // Such cut lines are dropped, so every part starts within 0..FrameCount - 1.
-// Each split writes the part table and reads the stream's totals; the silence
-// split also reads the peak table and the silence settings.
 
 #include <cstdint>
 #include <optional>

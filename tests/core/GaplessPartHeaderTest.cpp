@@ -75,7 +75,9 @@ TEST(GaplessHeaderFrame, MatchesTheTagsLameWrote) {
         const auto first = static_cast<size_t>(s.FirstFrameOffset);
         f.StreamHeader = {d[first], d[first + 1], d[first + 2], d[first + 3]};
         f.Vbr = std::memcmp(&lame[tagAt], "Xing", 4) == 0;
-        for (int32_t off : w.Frames.FrameOffsets) f.FrameStarts.push_back(static_cast<uint32_t>(off - s.FirstFrameOffset));
+        for (int32_t off : w.Frames.FrameOffsets) {
+            f.FrameStarts.push_back(static_cast<uint32_t>(off - s.FirstFrameOffset));
+        }
         f.MusicBytes = static_cast<uint32_t>(musicBytes);
         f.MusicCrc = Crc16Arc(music, musicBytes);
         f.Delay = source->Delay;

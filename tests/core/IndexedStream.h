@@ -48,11 +48,12 @@ inline FileParts DescribedStream(std::initializer_list<uint8_t> header, int leng
     return st;
 }
 
-inline constexpr std::initializer_list<uint8_t> Mpeg1Joint = {0xFF, 0xFB, 0x90, 0x64};     // 128 kbit/s, 417 bytes
-inline constexpr std::initializer_list<uint8_t> Mpeg1JointCrc = {0xFF, 0xFA, 0x90, 0x64};  // the same with CRC
-inline constexpr std::initializer_list<uint8_t> Mpeg25Stereo = {0xFF, 0xE3, 0x28, 0x04};   // 16 kbit/s 8 kHz, 144 bytes
-inline constexpr std::initializer_list<uint8_t> Mpeg1Mono = {0xFF, 0xFB, 0x90, 0xC4};      // 417 bytes
-inline constexpr std::initializer_list<uint8_t> Mpeg2Stereo = {0xFF, 0xF3, 0x80, 0x44};    // 64 kbit/s 22.05 kHz, 208 bytes
-inline constexpr std::initializer_list<uint8_t> Mpeg2Mono = {0xFF, 0xF3, 0x80, 0xC4};
+using HeaderBytes = std::initializer_list<uint8_t>;
+constexpr HeaderBytes Mpeg1Joint = {0xFF, 0xFB, 0x90, 0x64};     // 128 kbit/s, 417 bytes
+constexpr HeaderBytes Mpeg1JointCrc = {0xFF, 0xFA, 0x90, 0x64};  // the same with CRC
+constexpr HeaderBytes Mpeg25Stereo = {0xFF, 0xE3, 0x28, 0x04};   // 16 kbit/s 8 kHz, 144 bytes
+constexpr HeaderBytes Mpeg1Mono = {0xFF, 0xFB, 0x90, 0xC4};      // 417 bytes
+constexpr HeaderBytes Mpeg2Stereo = {0xFF, 0xF3, 0x80, 0x44};    // 64 kbit/s 22.05 kHz, 208 bytes
+constexpr HeaderBytes Mpeg2Mono = {0xFF, 0xF3, 0x80, 0xC4};
 
 }  // namespace sarvello::test

@@ -382,9 +382,10 @@ TEST(ComputeTotals, FrameCountIsTheDecodedLengthInFramesRoundedToEven) {
         EXPECT_EQ(s.FrameCount, c.frames) << c.decodedLength;
     }
     // MPEG-2.5 mono: 576 samples, 2 bytes, 1 channel.
-    const SourceFile mono = SourceWith(StreamBytes().Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).bytes);
+    StreamBytes mono;
+    mono.Frame({0xFF, 0xE3, 0x18, 0xC4}, 72).Frame({0xFF, 0xE3, 0x18, 0xC4}, 72);
     StreamInfo s;
-    FindFirstFrame(mono, s);
+    FindFirstFrame(SourceWith(mono.bytes), s);
     s.DecodedLength = 1152 * 7;
     ComputeTotals(s);
     EXPECT_EQ(s.FrameCount, 7u);
