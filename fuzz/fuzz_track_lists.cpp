@@ -48,14 +48,14 @@ void CheckTable(const sarvello::PartTable& parts, uint32_t frameCount) {
 void Apply(const sarvello::TrackList& list) {
     Opened s;
     try {
-        sarvello::ApplyTrackList(s.parts, s.stream, list);
+        sarvello::ApplyTrackList(s.source, s.stream, s.parts, list);
     } catch (const sarvello::SarvelloError&) {
         return;
     }
     CheckTable(s.parts, s.stream.FrameCount);
     Opened again;
     const std::string sheet = sarvello::CueSheetText(s.source, s.stream, s.parts);
-    sarvello::ApplyTrackList(again.parts, again.stream, sarvello::ReadCueSheet(sheet).Tracks);
+    sarvello::ApplyTrackList(again.source, again.stream, again.parts, sarvello::ReadCueSheet(sheet).Tracks);
     if (again.parts.PartCount != s.parts.PartCount || again.parts.CutFrames != s.parts.CutFrames) std::abort();
 }
 

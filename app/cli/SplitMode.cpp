@@ -147,7 +147,7 @@ std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOpti
 
 void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn) {
     if (auto tracks = ImportedTracks(st, o, warn)) {
-        for (const std::string& warning : ApplyTrackList(st, st, *tracks)) warn << warning << '\n';
+        for (const std::string& warning : ApplyTrackList(st, st, st, *tracks)) warn << warning << '\n';
         return;
     }
     PrepareInput in;

@@ -25,7 +25,8 @@ std::string WhereText(const TrackListEntry& t) {
 
 }  // namespace
 
-std::vector<std::string> ApplyTrackList(PartTable& parts, const StreamInfo& stream, const TrackList& list) {
+std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamInfo& stream, PartTable& parts,
+                                        const TrackList& list) {
     std::vector<std::string> warnings;
     struct Placed {
         int32_t Frame;
@@ -68,7 +69,7 @@ std::vector<std::string> ApplyTrackList(PartTable& parts, const StreamInfo& stre
     for (size_t k = 0; k < placed.size(); ++k) {
         const int part = static_cast<int>(k) + 1 + (leadingPart ? 1 : 0);
         const TrackListEntry& t = *placed[k].Track;
-        TagFields fields = TagFieldsFromRecord(parts.Tag(part));
+        TagFields fields = PartTagsView(source, parts, part).Fields;
         PartTextRecord& full = parts.PartTexts[PartTable::Slot(part)];
         full = {fields.Title, fields.Artist, fields.Album, fields.Year, fields.Genre};
         auto take = [](std::string& field, std::string& fullField, const std::string& value) {

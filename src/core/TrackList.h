@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/PartTable.h"
+#include "core/SourceFile.h"
 #include "core/StreamInfo.h"
 
 namespace sarvello {
@@ -29,13 +30,14 @@ struct TrackList {
 // frame timing. Cut line 1 is frame 0: when the first track starts later, the
 // audio before it is a part of its own that keeps its record. A track starting
 // at or past the end of the file is dropped with a warning. Each track's part
-// gets its title, performer (artist), the album, year and genre over what its
-// record holds, stored as the tag panel stores them (cut to the field widths,
+// gets its title, performer (artist), the album, year and genre over what the
+// tag panel shows for it (PartTagsView), stored as the tag panel stores them (cut to the field widths,
 // Latin-1, genre by exact name), and its track number; the full texts are kept
 // in PartTexts. Every part is used and not saved; SelectedPart is 0.
 // Returns the warnings. Throws SarvelloError, changing nothing, when the list
 // has no track within the file or would give more than 999 parts.
-std::vector<std::string> ApplyTrackList(PartTable& parts, const StreamInfo& stream, const TrackList& list);
+std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamInfo& stream, PartTable& parts,
+                                        const TrackList& list);
 
 // A list of the given start times only: no titles, no numbers.
 TrackList TimesTrackList(const std::vector<int64_t>& ticks);

@@ -43,7 +43,7 @@ void TForm1::menuImportCutLinesClick() {
         const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.SourcePath, notes);
         // Replaces the table and records only when the whole list is acceptable.
         const PartTableSnapshot before(St);
-        for (std::string& warning : ApplyTrackList(St, St, list)) notes.push_back(std::move(warning));
+        for (std::string& warning : ApplyTrackList(St, St, St, list)) notes.push_back(std::move(warning));
         RecordStep(before);
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));

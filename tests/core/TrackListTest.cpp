@@ -56,7 +56,7 @@ TEST(TrackList, TracksBecomeCutLinesAndRecords) {
     list.Year = "1999-05-01";
     list.Genre = "Synthwave";  // not an ID3v1 genre name: none
     list.Tracks = {{0, 3, 1, "Opening", "Ann"}, {Seconds(10.0), 5, 2, "Zweiter Titel \xC3\xA4", ""}};
-    const auto warnings = ApplyTrackList(s.parts, s.stream, list);
+    const auto warnings = ApplyTrackList(s.source, s.stream, s.parts, list);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 383}));  // 10 s / 26.12 ms = 382.8
     EXPECT_EQ(s.parts.PartLastFrame[2], 999);
@@ -93,7 +93,7 @@ TEST(TrackList, AudioBeforeTheFirstTrackIsAPartOfItsOwn) {
     File s = Opened(false);
     TrackList list;
     list.Tracks = {{Seconds(2.0), 1, 1, "A", ""}, {Seconds(4.0), 2, 2, "B", ""}};
-    ApplyTrackList(s.parts, s.stream, list);
+    ApplyTrackList(s.source, s.stream, s.parts, list);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 77, 153}));
     EXPECT_FALSE(HasTagIdentifier(s.parts.PartTags[1]));  // the source has no tag
     EXPECT_EQ(TagFieldsFromRecord(s.parts.PartTags[2]).Title, "A");
@@ -106,7 +106,7 @@ TEST(TrackList, TracksPastTheEndAreDroppedWithAWarning) {
     TrackList list;
     // 26.09 s is nearest to frame 999, the last; 26.12 s to frame 1000, past the end.
     list.Tracks = {{0, 1, 1, "", ""}, {Seconds(26.09), 2, 2, "", ""}, {Seconds(26.12), 7, 3, "", ""}};
-    const auto warnings = ApplyTrackList(s.parts, s.stream, list);
+    const auto warnings = ApplyTrackList(s.source, s.stream, s.parts, list);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 999}));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("(line 7)"), std::string::npos) << warnings[0];
@@ -121,13 +121,13 @@ TEST(TrackList, RefusalChangesNothing) {
 
     TrackList pastEnd;
     pastEnd.Tracks = {{Seconds(100.0), 1, 1, "x", ""}};
-    EXPECT_THROW(ApplyTrackList(s.parts, s.stream, pastEnd), SarvelloError);
+    EXPECT_THROW(ApplyTrackList(s.source, s.stream, s.parts, pastEnd), SarvelloError);
 
     File big = Opened(false);
     big.stream.FrameCount = 100000;
     TrackList many;
     for (int i = 0; i < 1000; ++i) many.Tracks.push_back({Seconds(i * 1.0), 0, 0, "t", ""});
-    EXPECT_THROW(ApplyTrackList(big.parts, big.stream, many), SarvelloError);
+    EXPECT_THROW(ApplyTrackList(big.source, big.stream, big.parts, many), SarvelloError);
     EXPECT_EQ(big.parts.PartCount, 1);
 
     EXPECT_EQ(s.parts.PartCount, 2);
@@ -138,7 +138,7 @@ TEST(TrackList, RefusalChangesNothing) {
 TEST(TrackList, TimesOnlyLeaveTheRecordsAlone) {
     File s = Opened(true);
     const auto tagsBefore = s.parts.PartTags;
-    ApplyTrackList(s.parts, s.stream, TimesTrackList({Seconds(5.0), Seconds(1.0), Seconds(1.0)}));
+    ApplyTrackList(s.source, s.stream, s.parts, TimesTrackList({Seconds(5.0), Seconds(1.0), Seconds(1.0)}));
     // In any order; equal times give an empty part.
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 38, 38, 191}));
     EXPECT_EQ(s.parts.PartTags, tagsBefore);

@@ -50,7 +50,7 @@ TEST(CueSheetWriter, ExportedSheetImportsToTheSameCutLines) {
         File again = Opened(spf, rate, 200000);
         const CueSheet sheet = ReadCueSheet(text);
         EXPECT_EQ(sheet.FileName, "Live 'Set'.mp3");
-        ApplyTrackList(again.parts, again.stream, sheet.Tracks);
+        ApplyTrackList(again.source, again.stream, again.parts, sheet.Tracks);
         EXPECT_EQ(Cuts(again), before) << spf << "/" << rate << "\n" << text;
         EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Title, "Say 'hi' now");
         EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Artist, "Ann");
