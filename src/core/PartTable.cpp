@@ -10,24 +10,24 @@ namespace sarvello {
 
 namespace {
 
-int32_t LastFrame(const State& s) {
-    return static_cast<int32_t>(static_cast<int64_t>(s.FrameCount) - 1);
-}
+int32_t LastFrame(uint32_t frameCount) { return static_cast<int32_t>(static_cast<int64_t>(frameCount) - 1); }
 
 }  // namespace
 
 int UsablePartCount(const State& s) { return std::clamp(s.PartCount, 0, MaxParts); }
 
-void DerivePartBounds(State& s) {
-    const int n = UsablePartCount(s);
+void DerivePartBounds(PartTable& parts, uint32_t frameCount) {
+    const int n = parts.Count();
     for (int i = 1; i <= n; ++i) {
         const auto slot = static_cast<size_t>(i);
-        s.PartFirstFrame[slot] = s.CutFrames[slot];
-        s.PartLastFrame[slot] = s.CutFrames[slot + 1] - 1;
+        parts.PartFirstFrame[slot] = parts.CutFrames[slot];
+        parts.PartLastFrame[slot] = parts.CutFrames[slot + 1] - 1;
     }
-    s.PartLastFrame[static_cast<size_t>(n)] = LastFrame(s);
-    s.PartFirstFrame[static_cast<size_t>(n) + 1] = LastFrame(s);
+    parts.PartLastFrame[static_cast<size_t>(n)] = LastFrame(frameCount);
+    parts.PartFirstFrame[static_cast<size_t>(n) + 1] = LastFrame(frameCount);
 }
+
+void DerivePartBounds(State& s) { DerivePartBounds(s, s.FrameCount); }
 
 void NormalizeCuts(State& s) {
     const int n = UsablePartCount(s);
@@ -107,15 +107,19 @@ bool AddCutLine(State& s, int32_t f) {
     return true;
 }
 
-double PartBeginSeconds(const State& s, int p) {
+double PartBeginSeconds(const PartTable& parts, double frameDuration, int p) {
     if (p < 0 || p >= MaxPartSlots) return 0.0;
-    return s.PartFirstFrame[static_cast<size_t>(p)] * s.FrameDuration;
+    return parts.First(p) * frameDuration;
 }
 
-double PartEndSeconds(const State& s, int p) {
+double PartEndSeconds(const PartTable& parts, double frameDuration, int p) {
     if (p < 0 || p >= MaxPartSlots) return 0.0;
-    return s.PartLastFrame[static_cast<size_t>(p)] * s.FrameDuration + s.FrameDuration;
+    return parts.Last(p) * frameDuration + frameDuration;
 }
+
+double PartBeginSeconds(const State& s, int p) { return PartBeginSeconds(s, s.FrameDuration, p); }
+
+double PartEndSeconds(const State& s, int p) { return PartEndSeconds(s, s.FrameDuration, p); }
 
 std::string PartStatusText(const State& s, int p) {
     if (p < 1 || p > UsablePartCount(s)) return {};

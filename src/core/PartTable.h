@@ -63,6 +63,7 @@ int UsablePartCount(const State& s);
 
 // Derives PartFirstFrame/PartLastFrame from CutFrames, including the end
 // sentinel PartFirstFrame[PartCount + 1] = FrameCount - 1.
+void DerivePartBounds(PartTable& parts, uint32_t frameCount);
 void DerivePartBounds(State& s);
 
 // Sorts CutFrames[1..PartCount] ascending (a value <= 0 becomes 0) and derives
@@ -96,6 +97,8 @@ bool AddCutLine(State& s, int32_t f);
 
 // Where part p begins and ends in seconds: the start of its first frame and
 // the end of its last. A slot outside the table gives 0.
+double PartBeginSeconds(const PartTable& parts, double frameDuration, int p);
+double PartEndSeconds(const PartTable& parts, double frameDuration, int p);
 double PartBeginSeconds(const State& s, int p);
 double PartEndSeconds(const State& s, int p);
 
