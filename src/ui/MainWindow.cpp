@@ -565,7 +565,7 @@ void TForm1::DrawWaveform() {
 }
 
 void TForm1::DrawLevelMeter() {
-    sarvello::DrawLevelMeter(MeterBitmap, St, Geometry, frameGeometry().height());
+    sarvello::DrawLevelMeter(MeterBitmap, St, St, Geometry, frameGeometry().height());
     MeterView.update();
 }
 
@@ -584,7 +584,7 @@ void TForm1::ShowStatus(const QString& text) {
 }
 
 void TForm1::UpdateScrollBar() {
-    const ScrollBarSettings s = sarvello::UpdateScrollBar(St, Geometry);
+    const ScrollBarSettings s = sarvello::UpdateScrollBar(St, St.FrameCount, Geometry);
     if (s.PageSizeApplies) ScrollBar.SetPageSize(s.PageSize);
     ScrollBar.SetPosition(s.Position);  // runs ScrollBarChange when the position moves
     ScrollBar.SetSmallChange(s.SmallChange);
@@ -592,7 +592,7 @@ void TForm1::UpdateScrollBar() {
 }
 
 void TForm1::ScrollBarChange(int position) {
-    St.ViewFirstFrame = ViewFirstFrameForPosition(St, position);
+    St.ViewFirstFrame = ViewFirstFrameForPosition(St, St.FrameCount, position);
     DrawWaveform();
 }
 
@@ -605,7 +605,7 @@ void TForm1::SpdBtnIncClick() {
 
 void TForm1::SpdBtnDecClick() {
     if (Busy()) return;
-    if (!ZoomOut(St, Geometry)) return;
+    if (!ZoomOut(St, St.FrameCount, Geometry)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
@@ -617,7 +617,7 @@ void TForm1::FormPaint() {
     // The automatic zoom-in changes the layout and repaints. Run from inside
     // this paint event it would nest one paint in another, so it is queued to
     // run once the paint is over.
-    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St, Geometry)) {
+    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St, St.FrameCount, Geometry)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -625,7 +625,7 @@ void TForm1::FormPaint() {
 
 void TForm1::AutoZoomInStep() {
     autoZoomQueued_ = false;
-    if (Busy() || !AutoZoomInNeeded(St, Geometry)) return;
+    if (Busy() || !AutoZoomInNeeded(St, St.FrameCount, Geometry)) return;
     ZoomIn(St);
     LayoutWindow();
     UpdateScrollBar();
@@ -633,7 +633,7 @@ void TForm1::AutoZoomInStep() {
     DrawWaveform();
     // One level per step, until the file no longer fits into half the columns,
     // whether or not another paint event comes.
-    if (AutoZoomInNeeded(St, Geometry)) {
+    if (AutoZoomInNeeded(St, St.FrameCount, Geometry)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -666,7 +666,7 @@ void TForm1::Timer33msTimer() {
 }
 
 void TForm1::TimerStatusTimer() {
-    const StatusLineUpdate u = StatusTick(St);
+    const StatusLineUpdate u = StatusTick(St, St, St, St.FrameDuration, St.FileLoaded);
     if (u.ShowProgressBar) {
         ProgressBar.setValue(u.ProgressValue);
         ProgressBar.show();

@@ -24,7 +24,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         const int n = UsablePartCount(St);
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const int32_t lineX = CutLineX(St, Geometry, i);
+            const int32_t lineX = CutLineX(St, St, Geometry, i);
             if (InCutZone(CutZone::GrabBand, lineX, Geometry, x, y)) {
                 St.Dragging = true;
                 St.DragCut = i;
@@ -75,7 +75,7 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     Qt::CursorShape shape = Qt::ArrowCursor;
     const int n = UsablePartCount(St);
     for (int i = 2; i <= n; ++i) {
-        if (InCutZone(CutZone::ResizeBand, CutLineX(St, Geometry, i), Geometry, x, y)) shape = Qt::SizeHorCursor;
+        if (InCutZone(CutZone::ResizeBand, CutLineX(St, St, Geometry, i), Geometry, x, y)) shape = Qt::SizeHorCursor;
     }
     if (Client.cursor().shape() != shape) Client.setCursor(shape);
 
@@ -121,7 +121,7 @@ void TForm1::FinishRelease() {
     bool playButtonHit = false;
     const int n = UsablePartCount(St);
     for (int i = 1; i <= n; ++i) {
-        if (InCutZone(CutZone::PlayButton, CutLineX(St, Geometry, i), Geometry, r.X, r.Y)) {
+        if (InCutZone(CutZone::PlayButton, CutLineX(St, St, Geometry, i), Geometry, r.X, r.Y)) {
             playButtonHit = true;
             St.PlayingPart = i;
             StartPlayback(i, true);

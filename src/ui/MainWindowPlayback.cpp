@@ -177,8 +177,8 @@ void TForm1::PlaybackTick() {
         }
     }
 
-    if (const std::optional<int32_t> position = AutoScrollPosition(St, g)) {
-        St.ViewFirstFrame = AutoScrollFirstFrame(St);
+    if (const std::optional<int32_t> position = AutoScrollPosition(St, St.FrameCount, St.PlayFrame, g)) {
+        St.ViewFirstFrame = AutoScrollFirstFrame(St, St.PlayFrame);
         const int before = ScrollBar.Position();
         ScrollBar.SetPosition(*position);  // its change handler aligns the view and redraws
         // In a very long file the jump may not move the bar; the view moved all the same.

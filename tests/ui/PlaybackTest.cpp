@@ -162,7 +162,7 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
         if (k.jumps) {
             const int32_t first = static_cast<int32_t>(st.PlayFrame) - 32;
             EXPECT_EQ(f.ScrollBar.Position(), RoundTiesEven(10000.0 * first / 4000)) << k.distance;
-            EXPECT_EQ(st.ViewFirstFrame, ViewFirstFrameForPosition(st, f.ScrollBar.Position())) << k.distance;
+            EXPECT_EQ(st.ViewFirstFrame, ViewFirstFrameForPosition(st, st.FrameCount, f.ScrollBar.Position())) << k.distance;
             EXPECT_NEAR(st.ViewFirstFrame, first, 1) << k.distance;
         } else {
             EXPECT_EQ(st.ViewFirstFrame, 1000) << k.distance;
