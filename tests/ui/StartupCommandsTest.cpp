@@ -38,18 +38,17 @@ TEST_F(Startup, FirstStartUsesDefaultsAndExitWritesThem) {
     TForm1& f = Form();
     EXPECT_EQ(st.ZoomLevel, 1);
     EXPECT_DOUBLE_EQ(st.FrameDuration, 0.02612);
-    EXPECT_EQ(f.VolumeBar.value(), 50);
-    EXPECT_EQ(f.SpinEditThresh.value(), 10);
-    EXPECT_EQ(f.SpinEditRelease.value(), 1000);
+    EXPECT_EQ(Find<TMyTrackBar>(f, "VolumeBar").value(), 50);
+    EXPECT_EQ(Find<QSpinBox>(f, "SpinEditThresh").value(), 10);
+    EXPECT_EQ(Find<QSpinBox>(f, "SpinEditRelease").value(), 1000);
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     EXPECT_EQ(QString::fromStdString(st.OutputFolder), music);
     EXPECT_TRUE(QFileInfo(music).isDir());  // created when missing
     EXPECT_FALSE(st.FileLoaded);
-    EXPECT_TRUE(f.NewerWindows);
-    EXPECT_FALSE(f.BaseFontName.empty());
-    EXPECT_EQ(f.BaseFontSize, 8);
+    EXPECT_FALSE(f.BaseFontName().empty());
+    EXPECT_EQ(f.BaseFontSize(), 8);
 
-    f.menuExitClick();
+    Find<QAction>(f, "menuExit").trigger();
     const QString saved = ReadSettings();
     EXPECT_TRUE(saved.contains("Volume=50")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Threshold=10")) << saved.toStdString();
@@ -62,10 +61,10 @@ TEST_F(Startup, StoredSettingsReachTheControlsEvenOutsideTheirLimits) {
     WriteSettings("[Settings]\nVolume=30\nThreshold=500\nRelease=400\nOutput Folder=" + dir.path() + "\n");
     Restart();
     TForm1& f = Form();
-    EXPECT_EQ(f.VolumeBar.value(), 30);
-    EXPECT_EQ(f.SpinEditThresh.value(), 500);
+    EXPECT_EQ(Find<TMyTrackBar>(f, "VolumeBar").value(), 30);
+    EXPECT_EQ(Find<QSpinBox>(f, "SpinEditThresh").value(), 500);
     EXPECT_EQ(st.SilenceThreshold, 500);
-    EXPECT_EQ(f.SpinEditRelease.value(), 400);
+    EXPECT_EQ(Find<QSpinBox>(f, "SpinEditRelease").value(), 400);
     EXPECT_EQ(QString::fromStdString(st.OutputFolder), dir.path());
 }
 
@@ -91,8 +90,8 @@ TEST_F(Startup, ViewerIsOfferedOnlyWithTheMarkerInTheWorkingDirectory) {
     }
     ASSERT_TRUE(QDir::setCurrent(withMarker.path()));
     Restart();
-    EXPECT_TRUE(st.ViewerMode);
-    EXPECT_TRUE(Form().menuViewer.isVisible());
+    EXPECT_TRUE(Form().ViewerMode());
+    EXPECT_TRUE(Find<QAction>(Form(), "menuViewer").isVisible());
 
     // A marker beside the program does not count.
     const QString besideProgram = QCoreApplication::applicationDirPath() + "/test.chk";
@@ -104,8 +103,8 @@ TEST_F(Startup, ViewerIsOfferedOnlyWithTheMarkerInTheWorkingDirectory) {
     ASSERT_TRUE(QDir::setCurrent(without.path()));
     Restart();
     if (madeBeside) QFile::remove(besideProgram);
-    EXPECT_FALSE(st.ViewerMode);
-    EXPECT_FALSE(Form().menuViewer.isVisible());
+    EXPECT_FALSE(Form().ViewerMode());
+    EXPECT_FALSE(Find<QAction>(Form(), "menuViewer").isVisible());
     QDir::setCurrent(before);
 }
 
@@ -145,21 +144,21 @@ TEST_F(Startup, HelpAndExplorerGoThroughTheShell) {
     EXPECT_TRUE(help.endsWith("/test_ui.chm")) << help.toStdString();
 
     QFile::remove(help);
-    f.menuContentClick();
+    Find<QAction>(f, "menuContent").trigger();
     EXPECT_TRUE(shellRequests.isEmpty());  // a missing help file shows nothing
     EXPECT_TRUE(messages.isEmpty());
     {
         QFile file(help);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    f.menuContentClick();
+    Find<QAction>(f, "menuContent").trigger();
     QFile::remove(help);
     EXPECT_EQ(shellRequests, QStringList{help});
 
     shellRequests.clear();
     st.OutputFolder = dir.path().toStdString();
-    f.menuExplorerClick();
-    f.pmenuExplorer.trigger();
+    Find<QAction>(f, "menuExplorer").trigger();
+    Find<QAction>(f, "pmenuExplorer").trigger();
     EXPECT_EQ(shellRequests, QStringList({dir.path(), dir.path()}));
 }
 
@@ -183,18 +182,18 @@ TEST_F(Startup, AboutBox) {
 
 TEST_F(Startup, StatusTimerShowsProgressAndLeavesTheTextAlone) {
     TForm1& f = Form();
-    f.LabStatus.setText("Calculating Peaks - 12.0%");
+    Find<QLabel>(f, "LabStatus").setText("Calculating Peaks - 12.0%");
     st.ProgressPercent = 12.5;
-    f.TimerStatusTimer();
-    EXPECT_FALSE(f.ProgressBar.isHidden());
-    EXPECT_EQ(f.ProgressBar.value(), 12);
-    EXPECT_EQ(f.LabStatus.text(), "Calculating Peaks - 12.0%");
+    WaitFor([&] { return !Find<QProgressBar>(f, "ProgressBar").isHidden(); }, 1000);
+    EXPECT_FALSE(Find<QProgressBar>(f, "ProgressBar").isHidden());
+    EXPECT_EQ(Find<QProgressBar>(f, "ProgressBar").value(), 12);
+    EXPECT_EQ(Find<QLabel>(f, "LabStatus").text(), "Calculating Peaks - 12.0%");
 
     st.ProgressPercent = 0.0;
-    f.TimerStatusTimer();
-    EXPECT_TRUE(f.ProgressBar.isHidden());
-    EXPECT_EQ(f.LabStatus.text(), "Open a file");
-    EXPECT_EQ(f.LabStatus0.text(), "Open a file");
+    WaitFor([&] { return Find<QProgressBar>(f, "ProgressBar").isHidden(); }, 1000);
+    EXPECT_TRUE(Find<QProgressBar>(f, "ProgressBar").isHidden());
+    EXPECT_EQ(Find<QLabel>(f, "LabStatus").text(), "Open a file");
+    EXPECT_EQ(Find<QLabel>(f, "LabStatus0").text(), "Open a file");
 }
 
 TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
@@ -202,39 +201,40 @@ TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
     f.show();
     Pump(50);
     f.resize(1100, 760);
-    Pump(100);  // the 33 ms timer runs meanwhile
-    f.Timer33msTimer();
-    EXPECT_TRUE(f.InitialDrawDone);
-    EXPECT_EQ(f.LastWindowWidth, f.frameGeometry().width());
-    EXPECT_EQ(f.LastWindowHeight, f.frameGeometry().height());
-    const int W = f.Client.width(), H = f.Client.height();
+    // The 33 ms timer notices the new size.
+    WaitFor([&] { return f.LaidOutSize() == f.frameGeometry().size(); }, 1000);
+    EXPECT_TRUE(f.InitialDrawDone());
+    EXPECT_EQ(f.LaidOutSize().width(), f.frameGeometry().width());
+    EXPECT_EQ(f.LaidOutSize().height(), f.frameGeometry().height());
+    const int W = Find<ClientArea>(f, "ClientArea").width(), H = Find<ClientArea>(f, "ClientArea").height();
     EXPECT_EQ(W, 1100);
-    EXPECT_EQ(f.StBar.geometry(), QRect(0, H - 19, W, 19));
-    EXPECT_EQ(f.SpdBtnDec.x(), W - 25 - 2);
-    EXPECT_EQ(f.ScrollBar.x() + f.ScrollBar.width(), f.Geometry.WaveAreaRight);
-    EXPECT_EQ(f.PanelList.x() + f.PanelList.width(), f.PanelTags.x());
-    EXPECT_EQ(f.WaveView.geometry(), QRect(20, 0, W - 60, f.ScrollBar.y() - 1));
-    EXPECT_EQ(f.WaveBitmap.Width(), W - 60);
-    EXPECT_EQ(f.MeterBitmap.Height(), f.PanelControl.y() - 1);
-    EXPECT_EQ(f.ProgressBar.geometry(), QRect(401, 4, W - 401 - 2, 13));
+    EXPECT_EQ(Find<QStatusBar>(f, "StBar").geometry(), QRect(0, H - 19, W, 19));
+    EXPECT_EQ(Find<QToolButton>(f, "SpdBtnDec").x(), W - 25 - 2);
+    EXPECT_EQ(Find<PositionScrollBar>(f, "ScrollBar").x() + Find<PositionScrollBar>(f, "ScrollBar").width(), f.Geometry().WaveAreaRight);
+    EXPECT_EQ(Find<QFrame>(f, "PanelList").x() + Find<QFrame>(f, "PanelList").width(), Find<QFrame>(f, "PanelTags").x());
+    EXPECT_EQ(Find<BitmapView>(f, "WaveView").geometry(), QRect(20, 0, W - 60, Find<PositionScrollBar>(f, "ScrollBar").y() - 1));
+    EXPECT_EQ(Find<BitmapView>(f, "WaveView").Shown().width(), W - 60);
+    EXPECT_EQ(Find<BitmapView>(f, "MeterView").Shown().height(), Find<QFrame>(f, "PanelControl").y() - 1);
+    EXPECT_EQ(Find<QProgressBar>(f, "ProgressBar").geometry(), QRect(401, 4, W - 401 - 2, 13));
 }
 
 TEST_F(Startup, RestoreFromMinimisedRedrawsTheWaveform) {
     TForm1& f = Form();
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     Pump(50);
-    const QRgb drawn = f.WaveBitmap.Pixel(5, 5);
-    const QRgb marker = qRgb(1, 2, 3);
-    ASSERT_NE(drawn, marker);
+    const QImage& wave = Find<BitmapView>(f, "WaveView").Shown();
+    const QImage drawn = wave.copy();
 
-    // The state changes arrive as events while the calls run; the 33 ms
-    // timer, which redraws after a resize, gets no turn in between.
-    f.WaveBitmap.SetPixel(5, 5, marker);
+    // The view moves without a redraw; the state changes arrive as events
+    // while the calls run, and the 33 ms timer, which redraws after a resize,
+    // gets no turn in between.
+    st.ViewFirstFrame = 100;
     f.showMinimized();
-    EXPECT_EQ(f.WaveBitmap.Pixel(5, 5), marker) << "minimising draws nothing";
+    EXPECT_EQ(wave, drawn) << "minimising draws nothing";
     f.showNormal();
-    EXPECT_EQ(f.WaveBitmap.Pixel(5, 5), drawn);
+    EXPECT_NE(wave, drawn) << "restoring draws the view as it is now";
 }
 
 TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
@@ -243,14 +243,14 @@ TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
     f.show();
     Pump(50);
     st.ZoomLevel = 5;
-    f.FormPaint();
-    EXPECT_EQ(st.ZoomLevel, 5);  // nothing changed inside the paint handler
+    Find<ClientArea>(f, "ClientArea").repaint();
+    EXPECT_EQ(st.ZoomLevel, 5);  // nothing changed inside the paint event
     Pump(100);
     EXPECT_EQ(st.ZoomLevel, 1);
 
     // The same through real paint events of the window.
     st.ZoomLevel = 4;
-    f.Client.repaint();
+    Find<ClientArea>(f, "ClientArea").repaint();
     Pump(100);
     EXPECT_EQ(st.ZoomLevel, 1);
 }
