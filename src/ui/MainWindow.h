@@ -71,7 +71,7 @@ struct MouseGesture {
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // engine plays the open file; state and engine outlive the window.
+    // The engine plays the open file; state and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
     TForm1(State& state, AudioEngine& engine, const QString& settingsPath = QString());
@@ -98,7 +98,9 @@ public:
     // The help file beside the program file.
     static QString HelpFilePath();
 
-    // What the window knows beyond its controls, to be looked at.
+    // What the window holds beyond its controls, read only: the view geometry
+    // for coordinates on the waveform, the play stream, playback, the gesture,
+    // the tag panel's flag, the undo history and the start-up facts.
     const ViewGeometry& Geometry() const { return geometry_; }
     uint32_t PlayStreamHandle() const { return PlayStream.Handle(); }
     const PlaybackState& Playback() const { return playback_; }

@@ -48,7 +48,9 @@ void TForm1::StartPlayback(int part, bool fromPartStart) {
     if (St.DurationSeconds == 0.0) return;
 
     playback_.Playing = true;
-    if (position_.StartBytePos >= 0) Engine.ChannelSetPosition(PlayStream.Handle(), static_cast<uint64_t>(position_.StartBytePos));
+    if (position_.StartBytePos >= 0) {
+        Engine.ChannelSetPosition(PlayStream.Handle(), static_cast<uint64_t>(position_.StartBytePos));
+    }
     Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
     const double rate = static_cast<double>(St.SampleRate);
     position_.PlayFrequency = RateBar.value() * (MaxPlayFrequency - rate) / std::max(RateBar.maximum(), 1) + rate;
@@ -84,7 +86,8 @@ void TForm1::RateBarChange() {
     position_.RateStep = (MaxPlayFrequency - static_cast<double>(St.SampleRate)) / std::max(RateBar.maximum(), 1);
     position_.PlayFrequency = RateBar.value() * position_.RateStep + static_cast<double>(St.SampleRate);
     if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
-        Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency, static_cast<float>(position_.PlayFrequency));
+        Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency,
+                                   static_cast<float>(position_.PlayFrequency));
     }
 }
 
@@ -124,7 +127,8 @@ void TForm1::PlaybackTick() {
         const int64_t frameBytes = St.BytesPerFrame();
         if (frameBytes > 0) {
             // The peak table is read at PlayFrame, so it never goes past the file.
-            const int64_t frame = RoundTiesEven(static_cast<double>(position_.PlayBytePos) / static_cast<double>(frameBytes));
+            const int64_t frame =
+                RoundTiesEven(static_cast<double>(position_.PlayBytePos) / static_cast<double>(frameBytes));
             playback_.PlayFrame = static_cast<uint32_t>(std::clamp<int64_t>(frame, 0, St.FrameCount));
         }
         ShowTimeLabels(Engine.ChannelBytes2Seconds(PlayStream.Handle(), static_cast<uint64_t>(position_.PlayBytePos)));

@@ -82,8 +82,10 @@ TEST_F(KeyboardUndo, EditMenuSitsBetweenFileAndHelpAndMenusNameTheirKeys) {
         const char* text;
         const char* keys;
     };
-    for (const Item& i : {Item{&Action("menuOpen"), "Open...", "Ctrl+O"}, Item{&Action("menuSplit"), "Split...", "Ctrl+S"},
-                          Item{&Action("menuContent"), "Help Contents", "F1"}, Item{&Action("menuUndo"), "Undo", "Ctrl+Z"},
+    for (const Item& i : {Item{&Action("menuOpen"), "Open...", "Ctrl+O"},
+                          Item{&Action("menuSplit"), "Split...", "Ctrl+S"},
+                          Item{&Action("menuContent"), "Help Contents", "F1"},
+                          Item{&Action("menuUndo"), "Undo", "Ctrl+Z"},
                           Item{&Action("menuRedo"), "Redo", "Ctrl+Shift+Z"},
                           Item{&Action("menuDeleteCut"), "Delete Cut Line", "Del"},
                           Item{&Action("menuPlayStop"), "Play/Stop", "Space"},

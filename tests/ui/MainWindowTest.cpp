@@ -27,6 +27,22 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
     State st;
     ProgramWindows w(st);
     TForm1& f = w.Form1;
+    QRadioButton& RBtnVisual = Find<QRadioButton>(f, "RBtnVisual");
+    QLabel& LabStatus0 = Find<QLabel>(f, "LabStatus0");
+    TMyTrackBar& VolumeBar = Find<TMyTrackBar>(f, "VolumeBar");
+    TMyTrackBar& RateBar = Find<TMyTrackBar>(f, "RateBar");
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    QLabel& LabTimeHms = Find<QLabel>(f, "LabTimeHms");
+    QLabel& LabTimeMs = Find<QLabel>(f, "LabTimeMs");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
+    QLineEdit& EditTimeMM = Find<QLineEdit>(f, "EditTimeMM");
+    QLineEdit& EditTimeSS = Find<QLineEdit>(f, "EditTimeSS");
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLabel& StBarPanel0 = Find<QLabel>(f, "StBarPanel0");
+    QLabel& StBarPanel1 = Find<QLabel>(f, "StBarPanel1");
+    QProgressBar& ProgressBar = Find<QProgressBar>(f, "ProgressBar");
+    QFrame& PanelLeft = Find<QFrame>(f, "PanelLeft");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
     EXPECT_EQ(f.objectName(), "TForm1");
     EXPECT_EQ(f.windowTitle(), "Sarvello");
     EXPECT_EQ(f.minimumSize(), QSize(800, 600));
@@ -57,7 +73,7 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         EXPECT_EQ(b->text(), c.text) << c.name;
         EXPECT_EQ(b->toolTip(), c.hint) << c.name;
     }
-    EXPECT_TRUE(Find<QRadioButton>(f, "RBtnVisual").isChecked());
+    EXPECT_TRUE(RBtnVisual.isChecked());
 
     const Caption labels[] = {
         {"LabVolume", "Volume", ""},     {"LabRate", "Rate", ""},
@@ -76,14 +92,14 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         ASSERT_NE(l, nullptr) << c.name;
         EXPECT_EQ(l->text(), c.text) << c.name;
     }
-    EXPECT_TRUE(Find<QLabel>(f, "LabStatus0").isHidden());
-    EXPECT_EQ(Find<QLineEdit>(f, "EditTimeMM").text(), "00");
-    EXPECT_EQ(Find<QLineEdit>(f, "EditTimeSS").text(), "01");
-    EXPECT_EQ(Find<TMyTrackBar>(f, "VolumeBar").toolTip(), "Playback Volume");
-    EXPECT_EQ(Find<TMyTrackBar>(f, "RateBar").toolTip(), "Playback Rate");
-    EXPECT_EQ(Find<TMyTrackBar>(f, "RateBar").value(), 0);
-    EXPECT_EQ(Find<TMyTrackBar>(f, "VolumeBar").maximum(), 100);
-    EXPECT_EQ(Find<TMyTrackBar>(f, "VolumeBar").tickPosition(), QSlider::NoTicks);
+    EXPECT_TRUE(LabStatus0.isHidden());
+    EXPECT_EQ(EditTimeMM.text(), "00");
+    EXPECT_EQ(EditTimeSS.text(), "01");
+    EXPECT_EQ(VolumeBar.toolTip(), "Playback Volume");
+    EXPECT_EQ(RateBar.toolTip(), "Playback Rate");
+    EXPECT_EQ(RateBar.value(), 0);
+    EXPECT_EQ(VolumeBar.maximum(), 100);
+    EXPECT_EQ(VolumeBar.tickPosition(), QSlider::NoTicks);
 
     // Design positions inside the control panel (the zoom buttons move with the width).
     struct Pos {
@@ -101,12 +117,12 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         ASSERT_NE(wdg, nullptr) << p.name;
         EXPECT_EQ(wdg->geometry(), p.rect) << p.name;
     }
-    EXPECT_EQ(Find<QLabel>(f, "LabStatus").pos(), QPoint(292, 12));
-    EXPECT_EQ(Find<QLabel>(f, "LabTimeHms").pos(), QPoint(528, 10));
-    EXPECT_EQ(Find<QLabel>(f, "LabTimeMs").pos(), QPoint(604, 20));
-    EXPECT_EQ(Find<QLabel>(f, "LabStatus").font().pixelSize(), 16);
-    EXPECT_TRUE(Find<QLabel>(f, "LabStatus").font().bold());
-    EXPECT_EQ(Find<QLabel>(f, "LabTimeHms").font().pixelSize(), 24);
+    EXPECT_EQ(LabStatus.pos(), QPoint(292, 12));
+    EXPECT_EQ(LabTimeHms.pos(), QPoint(528, 10));
+    EXPECT_EQ(LabTimeMs.pos(), QPoint(604, 20));
+    EXPECT_EQ(LabStatus.font().pixelSize(), 16);
+    EXPECT_TRUE(LabStatus.font().bold());
+    EXPECT_EQ(LabTimeHms.font().pixelSize(), 24);
 
     struct Spin {
         const char* name;
@@ -126,43 +142,46 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
     }
 
     // The part list: nine columns with their widths, check boxes come per row.
-    ASSERT_EQ(Find<QTreeWidget>(f, "ListView1").columnCount(), 9);
+    ASSERT_EQ(ListView1.columnCount(), 9);
     const char* titles[9] = {"#", "Status", "Begin", "End", "Duration", "Filename", "Title", "Artist", "Album"};
     const int widths[9] = {40, 60, 60, 60, 60, 200, 150, 150, 150};
     for (int c = 0; c < 9; ++c) {
-        EXPECT_EQ(Find<QTreeWidget>(f, "ListView1").headerItem()->text(c), titles[c]);
-        EXPECT_EQ(Find<QTreeWidget>(f, "ListView1").columnWidth(c), widths[c]);
+        EXPECT_EQ(ListView1.headerItem()->text(c), titles[c]);
+        EXPECT_EQ(ListView1.columnWidth(c), widths[c]);
     }
-    EXPECT_EQ(Find<QTreeWidget>(f, "ListView1").topLevelItemCount(), 0);
+    EXPECT_EQ(ListView1.topLevelItemCount(), 0);
 
-    EXPECT_EQ(Find<QLabel>(f, "StBarPanel0").width(), 400);
-    EXPECT_EQ(Find<QLabel>(f, "StBarPanel1").width(), 1000);
-    EXPECT_TRUE(Find<QProgressBar>(f, "ProgressBar").isHidden());
-    EXPECT_EQ(Find<QProgressBar>(f, "ProgressBar").maximum(), 100);
-    EXPECT_EQ(Find<QProgressBar>(f, "ProgressBar").height(), 13);
-    EXPECT_EQ(Find<QProgressBar>(f, "ProgressBar").y(), 4);
-    EXPECT_EQ(Find<QPushButton>(f, "BtnTagsSet").palette().color(QPalette::ButtonText), QColor(100, 100, 100));
-    EXPECT_EQ(Find<QFrame>(f, "PanelLeft").palette().color(QPalette::Window), ShellPanelColor());
-    EXPECT_EQ(Find<QLineEdit>(f, "EditTitle").palette().color(QPalette::Base), ShellEditColor());
+    EXPECT_EQ(StBarPanel0.width(), 400);
+    EXPECT_EQ(StBarPanel1.width(), 1000);
+    EXPECT_TRUE(ProgressBar.isHidden());
+    EXPECT_EQ(ProgressBar.maximum(), 100);
+    EXPECT_EQ(ProgressBar.height(), 13);
+    EXPECT_EQ(ProgressBar.y(), 4);
+    EXPECT_EQ(BtnTagsSet.palette().color(QPalette::ButtonText), QColor(100, 100, 100));
+    EXPECT_EQ(PanelLeft.palette().color(QPalette::Window), ShellPanelColor());
+    EXPECT_EQ(EditTitle.palette().color(QPalette::Base), ShellEditColor());
 }
 
 TEST(MainWindow, MenusHoldTheirItemsInOrder) {
     State st;
     ProgramWindows w(st);
     TForm1& f = w.Form1;
+    QMenu& menuFile = Find<QMenu>(f, "menuFile");
+    QMenu& menuHelp = Find<QMenu>(f, "menuHelp");
+    QMenu& PMenu = Find<QMenu>(f, "PMenu");
     auto texts = [](const QMenu& m) {
         QStringList out;
         for (QAction* a : m.actions()) out << (a->isSeparator() ? QString("-") : a->text());
         return out;
     };
-    EXPECT_EQ(texts(Find<QMenu>(f, "menuFile")),
+    EXPECT_EQ(texts(menuFile),
               QStringList({"Open...", "Split...", "Import Cut Lines...", "Export Cue Sheet...", "Show Viewer", "-",
                            "Explorer", "-", "Exit"}));
-    EXPECT_EQ(texts(Find<QMenu>(f, "menuHelp")), QStringList({"Help Contents", "-", "About..."}));
-    EXPECT_EQ(texts(Find<QMenu>(f, "PMenu")), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
+    EXPECT_EQ(texts(menuHelp), QStringList({"Help Contents", "-", "About..."}));
+    EXPECT_EQ(texts(PMenu), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
                                            "Split...", "-", "Explorer"}));
-    EXPECT_EQ(Find<QMenu>(f, "menuFile").title(), "File");
-    EXPECT_EQ(Find<QMenu>(f, "menuHelp").title(), "Help");
+    EXPECT_EQ(menuFile.title(), "File");
+    EXPECT_EQ(menuHelp.title(), "Help");
     for (const char* name : {"menuOpen", "menuSplit", "menuImportCutLines", "menuExportCueSheet", "menuViewer", "menuExplorer", "menuExit",
                              "menuContent", "menuAbout", "pmenuPlayPart", "pmenuStop", "pmenuUsePart",
                              "pmenuClear", "pmenuSplit", "pmenuExplorer"}) {
@@ -173,9 +192,10 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
 TEST(MainWindow, TimeDisplayIsSizedToItsText) {
     State st;
     ProgramWindows w(st);
-    TForm1& f = w.Form1;
-    QLabel& hms = Find<QLabel>(f, "LabTimeHms");
-    QLabel& ms = Find<QLabel>(f, "LabTimeMs");
+    QLabel& LabTimeHms = Find<QLabel>(w.Form1, "LabTimeHms");
+    QLabel& LabTimeMs = Find<QLabel>(w.Form1, "LabTimeMs");
+    QLabel& hms = LabTimeHms;
+    QLabel& ms = LabTimeMs;
     auto textWidth = [&] { return hms.fontMetrics().horizontalAdvance(hms.text()); };
     EXPECT_GE(hms.width(), textWidth());
     for (double seconds : {36000.0, 359999.0, 3599.0, 0.0}) {

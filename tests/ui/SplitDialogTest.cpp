@@ -60,8 +60,8 @@ protected:
 
     // Splits through the panel button into the output folder as the dialog has it.
     void SplitNow() {
-        const bool shown =
-            WithDialog([this] { Control<QToolButton>("SpdBtnSplit").click(); }, [](TFormConfirm& d) { d.BtnSplit.click(); });
+        const bool shown = WithDialog([this] { Control<QToolButton>("SpdBtnSplit").click(); },
+                                      [](TFormConfirm& d) { d.BtnSplit.click(); });
         ASSERT_TRUE(shown);
     }
 
@@ -85,15 +85,18 @@ protected:
 
 TEST_F(SplitDialog, NothingToSplitSaysSo) {
     TForm1& f = Form();
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    QToolButton& SpdBtnSplit = Find<QToolButton>(f, "SpdBtnSplit");
+    QAction& pmenuSplit = Find<QAction>(f, "pmenuSplit");
     auto tryAll = [&](const char* when) {
-        for (const auto& command : std::vector<std::function<void()>>{[&] { Find<QAction>(f, "menuSplit").trigger(); },
-                                                                      [&] { Find<QToolButton>(f, "SpdBtnSplit").click(); }}) {
+        for (const auto& command : std::vector<std::function<void()>>{[&] { menuSplit.trigger(); },
+                                                                      [&] { SpdBtnSplit.click(); }}) {
             messages.clear();
             EXPECT_FALSE(WithDialog(command, [](TFormConfirm&) {})) << when;
             EXPECT_EQ(messages, QStringList{"No parts prepared to split."}) << when;
         }
         messages.clear();
-        EXPECT_FALSE(WithDialog([&] { Find<QAction>(f, "pmenuSplit").trigger(); }, [](TFormConfirm&) {})) << when;
+        EXPECT_FALSE(WithDialog([&] { pmenuSplit.trigger(); }, [](TFormConfirm&) {})) << when;
         EXPECT_TRUE(messages.isEmpty()) << when;
     };
     tryAll("no file");
@@ -104,13 +107,16 @@ TEST_F(SplitDialog, NothingToSplitSaysSo) {
 
 TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
     OpenAndPrepare(3);
-    TForm1& f = Form();
-    Find<QTreeWidget>(f, "ListView1").topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
+    QToolButton& SpdBtnSplit = Find<QToolButton>(Form(), "SpdBtnSplit");
+    QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
+    QAction& menuSplit = Find<QAction>(Form(), "menuSplit");
+    ListView1.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     ASSERT_EQ(st.PartUsed[2], 0);
 
     nextFolder = outDir;
     const QString musicFolder = QString::fromStdString(st.OutputFolder);
-    const bool shown = WithDialog([&] { Find<QToolButton>(f, "SpdBtnSplit").click(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { SpdBtnSplit.click(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.windowTitle(), "sample.mp3  " + QString::fromStdString(TimeToText(false, st.DurationSeconds)));
         EXPECT_EQ(d.MemoParts.toPlainText(), "2 of 3 parts are prepared for splitting.");
         EXPECT_EQ(d.EditFolder.text(), musicFolder);
@@ -124,7 +130,7 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
     ASSERT_TRUE(shown);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(Find<QLabel>(f, "LabStatus").text(), "Ready");
+    EXPECT_EQ(LabStatus.text(), "Ready");
     EXPECT_EQ(Status(0), "Saved");
     EXPECT_EQ(Status(1), "Not Used");
     EXPECT_EQ(Status(2), "Saved");
@@ -138,8 +144,8 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
 
     // All ticked, split again: the numbering goes on, and the three new files
     // rejoin to the source from its first frame.
-    Find<QTreeWidget>(f, "ListView1").topLevelItem(1)->setCheckState(0, Qt::Checked);
-    const bool again = WithDialog([&] { Find<QAction>(f, "menuSplit").trigger(); }, [&](TFormConfirm& d) {
+    ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    const bool again = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.MemoParts.toPlainText(), "3 of 3 parts are prepared for splitting.");
         EXPECT_EQ(d.EditFolder.text(), outDir);
         d.BtnSplit.click();
@@ -153,10 +159,11 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
 
 TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
+    QAction& pmenuSplit = Find<QAction>(Form(), "pmenuSplit");
+    QAction& menuSplit = Find<QAction>(Form(), "menuSplit");
     st.OutputFolder.clear();
     const QString picked = dir.filePath("picked");
-    const bool shown = WithDialog([&] { Find<QAction>(f, "pmenuSplit").trigger(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.size(), QSize(327, 211));
         const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags, &d.ChBoxGaplessParts,
                                           &d.MemoParts, &d.BtnFolder, &d.EditFolder};
@@ -196,7 +203,7 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     EXPECT_EQ(Status(0), "Prepared");
 
     // Unticking and cancelling leaves tags off.
-    WithDialog([&] { Find<QAction>(f, "menuSplit").trigger(); }, [&](TFormConfirm& d) {
+    WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_TRUE(d.ChBoxSaveTags.isChecked());
         d.ChBoxSaveTags.click();
         d.BtnCancel.click();
@@ -206,10 +213,12 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
 
 TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
-    Find<QTreeWidget>(f, "ListView1").setCurrentItem(Find<QTreeWidget>(f, "ListView1").topLevelItem(0));
-    Find<QLineEdit>(f, "EditTitle").setText("Opening");
-    Find<QPushButton>(f, "BtnTagsSet").click();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
+    QLineEdit& EditTitle = Find<QLineEdit>(Form(), "EditTitle");
+    QPushButton& BtnTagsSet = Find<QPushButton>(Form(), "BtnTagsSet");
+    ListView1.setCurrentItem(ListView1.topLevelItem(0));
+    EditTitle.setText("Opening");
+    BtnTagsSet.click();
     st.OutputFolder = outDir.toStdString();
     st.SaveTags = true;
     SplitNow();
@@ -229,11 +238,15 @@ TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
 TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
     OpenAndPrepare(2);
     TForm1& f = Form();
-    Find<QTreeWidget>(f, "ListView1").setCurrentItem(Find<QTreeWidget>(f, "ListView1").topLevelItem(1));
-    Find<QLineEdit>(f, "EditTitle").setText("Zweite \u00c4nderung");
-    Find<QPushButton>(f, "BtnTagsSet").click();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    ListView1.setCurrentItem(ListView1.topLevelItem(1));
+    EditTitle.setText("Zweite \u00c4nderung");
+    BtnTagsSet.click();
     nextFolder = outDir;
-    const bool shown = WithDialog([&] { Find<QAction>(f, "menuSplit").trigger(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_FALSE(d.ChBoxSaveId3v2Tags.isChecked());
         EXPECT_EQ(d.ChBoxSaveId3v2Tags.text(), "Save ID3v2 Tags");
         // Beside "Save ID3 Tags", its text whole inside the dialog.
@@ -275,7 +288,7 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
 
 TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
+    QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
     st.OutputFolder = dir.filePath("missing").toStdString();
     SplitNow();
     ASSERT_EQ(messages.size(), 1);
@@ -286,7 +299,7 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     EXPECT_EQ(st.WrittenPartCount, 0);
     EXPECT_EQ(Status(0), "Prepared");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(Find<QLabel>(f, "LabStatus").text(), "Ready");
+    EXPECT_EQ(LabStatus.text(), "Ready");
 }
 
 // The sample-exact switch: off at first, under "Save ID3 Tags", its hint says
@@ -296,8 +309,9 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
 TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
     OpenAndPrepare(2);
     TForm1& f = Form();
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
     st.OutputFolder = outDir.toStdString();
-    const bool shown = WithDialog([&] { Find<QAction>(f, "menuSplit").trigger(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         QCheckBox& box = d.ChBoxGaplessParts;
         EXPECT_EQ(box.text(), "Gapless Parts");
         EXPECT_FALSE(box.isChecked());
@@ -346,11 +360,14 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
 TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     OpenAndPrepare(2);
     TForm1& f = Form();
-    Find<QSpinBox>(f, "SpinEditThresh").setValue(25);
-    Find<QSpinBox>(f, "SpinEditRelease").setValue(1800);
+    QSpinBox& SpinEditThresh = Find<QSpinBox>(f, "SpinEditThresh");
+    QSpinBox& SpinEditRelease = Find<QSpinBox>(f, "SpinEditRelease");
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    SpinEditThresh.setValue(25);
+    SpinEditRelease.setValue(1800);
     st.Volume = 70;
     nextFolder = outDir;
-    WithDialog([&] { Find<QAction>(f, "menuSplit").trigger(); }, [&](TFormConfirm& d) {
+    WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         d.BtnFolder.click();
         d.ChBoxSaveTags.click();
         d.BtnCancel.click();
