@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cmath>
 
+#include "core/State.h"
 #include "core/ViewGeometry.h"
 #include "core/Zoom.h"
 #include "render/LevelMeter.h"
@@ -82,13 +83,14 @@ BENCHMARK(BM_DrawWaveform)->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLevelMeter(benchmark::State& bench) {
     EnsureGui();
-    State s = SixtyMinutes();
-    s.Playing = true;
-    s.PlayFrame = 5000;
+    const State& s = SixtyMinutes();
+    PlaybackState playing;
+    playing.Playing = true;
+    playing.PlayFrame = 5000;
     const ViewGeometry g = Geometry(s.FrameCount);
     Canvas canvas(g.MeterAreaRight - g.MeterAreaLeft, g.MeterAreaBottom - g.WaveAreaTop);
     for (auto _ : bench) {
-        DrawLevelMeter(canvas, s, g, 1080);
+        DrawLevelMeter(canvas, s, playing, g, 1080);
         benchmark::DoNotOptimize(canvas.Image().constBits());
     }
 }

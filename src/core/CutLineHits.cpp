@@ -1,6 +1,5 @@
 #include "core/CutLineHits.h"
 
-#include "core/PartTable.h"
 #include "core/Zoom.h"
 
 namespace sarvello {
@@ -11,20 +10,20 @@ bool Between(int64_t v, int64_t lo, int64_t hi) { return lo <= v && v <= hi; }
 
 }  // namespace
 
-int32_t FrameX(const State& state, const ViewGeometry& geometry, int64_t frame) {
-    const int64_t offset = frame - state.ViewFirstFrame;
-    const double columns = static_cast<double>(offset) / static_cast<double>(FramesPerPixel(state));
+int32_t FrameX(const ViewState& view, const ViewGeometry& geometry, int64_t frame) {
+    const int64_t offset = frame - view.ViewFirstFrame;
+    const double columns = static_cast<double>(offset) / static_cast<double>(FramesPerPixel(view));
     return SaturateInt32(int64_t{geometry.WaveAreaLeft} + RoundTiesEven(columns));
 }
 
-int32_t CutLineX(const State& state, const ViewGeometry& geometry, int cut) {
+int32_t CutLineX(const ViewState& view, const PartTable& parts, const ViewGeometry& geometry, int cut) {
     if (cut < 0 || cut >= MaxPartSlots) return geometry.WaveAreaLeft;
-    return FrameX(state, geometry, state.CutFrames[static_cast<size_t>(cut)]);
+    return FrameX(view, geometry, parts.CutFrames[PartTable::Slot(cut)]);
 }
 
-int32_t FrameAtX(const State& state, const ViewGeometry& geometry, int32_t x) {
-    const int64_t frame = int64_t{state.ViewFirstFrame} +
-                          int64_t{FramesPerPixel(state)} * (int64_t{x} - geometry.WaveAreaLeft);
+int32_t FrameAtX(const ViewState& view, const ViewGeometry& geometry, int32_t x) {
+    const int64_t frame =
+        int64_t{view.ViewFirstFrame} + int64_t{FramesPerPixel(view)} * (int64_t{x} - geometry.WaveAreaLeft);
     return SaturateInt32(frame);
 }
 
@@ -77,12 +76,11 @@ int32_t ClampClickFrame(int32_t frame, uint32_t frameCount) {
     return frame;
 }
 
-int32_t PartAtClick(const State& state, int32_t frame) {
+int32_t PartAtClick(const PartTable& parts, int32_t frame) {
     int32_t part = 0;
-    const int n = state.Count();
+    const int n = parts.Count();
     for (int i = 1; i <= n; ++i) {
-        const auto slot = static_cast<size_t>(i);
-        if (state.PartFirstFrame[slot] <= frame && int64_t{frame} < int64_t{state.PartLastFrame[slot]} - 5) {
+        if (parts.First(i) <= frame && int64_t{frame} < int64_t{parts.Last(i)} - 5) {
             part = i;
         }
     }

@@ -2,27 +2,29 @@
 // Pixel and frame arithmetic of the waveform editor: where a cut line stands on
 // screen, which frame lies under the pointer, and the small hit zones around
 // each line (grab band, resize-cursor band, tick box, delete box, play
-// button). All positions are client coordinates of the main window.
+// button). All positions are client coordinates of the main window. Reads the
+// view (ViewState) and, for cut lines and parts, the part table.
 
 #include <cstdint>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/ViewState.h"
 #include "core/ViewGeometry.h"
 
 namespace sarvello {
 
 // Column of frame f in the waveform area (rounded, ties to even), saturated
 // to the 32-bit range.
-int32_t FrameX(const State& state, const ViewGeometry& geometry, int64_t frame);
+int32_t FrameX(const ViewState& view, const ViewGeometry& geometry, int64_t frame);
 
 // Column of cut line `cut` in the waveform area. A slot outside the table
 // gives the area's left edge.
-int32_t CutLineX(const State& state, const ViewGeometry& geometry, int cut);
+int32_t CutLineX(const ViewState& view, const PartTable& parts, const ViewGeometry& geometry, int cut);
 
 // Frame under column x: ViewFirstFrame + frames per pixel x (x - WaveAreaLeft),
 // not rounded; negative left of the area when the view starts at frame 0.
 // Saturated to the 32-bit range.
-int32_t FrameAtX(const State& state, const ViewGeometry& geometry, int32_t x);
+int32_t FrameAtX(const ViewState& view, const ViewGeometry& geometry, int32_t x);
 
 // Column of frame f in the overview strip.
 int32_t OverviewX(const ViewGeometry& geometry, int64_t frame);
@@ -45,6 +47,6 @@ int32_t ClampClickFrame(int32_t frame, uint32_t frameCount);
 
 // The part a click at `frame` plays: the highest i with
 // PartFirstFrame[i] <= frame < PartLastFrame[i] - 5, or 0 when none.
-int32_t PartAtClick(const State& state, int32_t frame);
+int32_t PartAtClick(const PartTable& parts, int32_t frame);
 
 }  // namespace sarvello

@@ -1,26 +1,36 @@
 #include "core/PartTableHistory.h"
 
 #include <algorithm>
-
-#include "core/PartTable.h"
+#include <utility>
 
 namespace sarvello {
 
-PartTableSnapshot::PartTableSnapshot(const State& s)
-    : partCount_(s.PartCount),
-      cutFrames_(s.CutFrames),
-      partUsed_(s.PartUsed),
-      partSaved_(s.PartSaved),
-      partTags_(std::make_shared<const TagTable>(s.PartTags)) {}
+namespace {
 
-void PartTableSnapshot::RestoreInto(State& s) const {
-    s.PartCount = partCount_;
-    s.CutFrames = cutFrames_;
-    s.PartUsed = partUsed_;
-    s.PartSaved = partSaved_;
-    s.PartTags = *partTags_;
-    DerivePartBounds(s, s.FrameCount);
-    if (s.SelectedPart < 0 || s.SelectedPart > s.Count()) s.SelectedPart = 0;
+const std::shared_ptr<const std::array<Id3v1Record, MaxPartSlots>>& NoTags() {
+    static const auto none = std::make_shared<const std::array<Id3v1Record, MaxPartSlots>>();
+    return none;
+}
+
+}  // namespace
+
+PartTableSnapshot::PartTableSnapshot() : partTags_(NoTags()) {}
+
+PartTableSnapshot::PartTableSnapshot(const PartTable& parts)
+    : partCount_(parts.PartCount),
+      cutFrames_(parts.CutFrames),
+      partUsed_(parts.PartUsed),
+      partSaved_(parts.PartSaved),
+      partTags_(std::make_shared<const TagTable>(parts.PartTags)) {}
+
+void PartTableSnapshot::RestoreInto(PartTable& parts, uint32_t frameCount) const {
+    parts.PartCount = partCount_;
+    parts.CutFrames = cutFrames_;
+    parts.PartUsed = partUsed_;
+    parts.PartSaved = partSaved_;
+    parts.PartTags = *partTags_;
+    DerivePartBounds(parts, frameCount);
+    if (parts.SelectedPart < 0 || parts.SelectedPart > parts.Count()) parts.SelectedPart = 0;
 }
 
 bool PartTableSnapshot::operator==(const PartTableSnapshot& other) const {
@@ -31,48 +41,52 @@ bool PartTableSnapshot::operator==(const PartTableSnapshot& other) const {
 
 PartTableHistory::PartTableHistory(size_t stepLimit) : limit_(std::max<size_t>(stepLimit, 1)) {}
 
-void PartTableHistory::ShareTags(PartTableSnapshot& snapshot) const {
-    for (const auto* list : {&undo_, &redo_}) {
-        if (!list->empty() && *list->back().partTags_ == *snapshot.partTags_) {
-            snapshot.partTags_ = list->back().partTags_;
-            return;
+PartTableSnapshot PartTableHistory::Take(const PartTable& parts) const {
+    PartTableSnapshot snapshot(parts);
+    // The last recorded table is the likeliest to hold the same records.
+    for (const PartTableSnapshot* held : {&recorded_, undo_.empty() ? nullptr : &undo_.back(),
+                                          redo_.empty() ? nullptr : &redo_.back()}) {
+        if (held != nullptr && *held->partTags_ == *snapshot.partTags_) {
+            snapshot.partTags_ = held->partTags_;
+            break;
         }
     }
+    return snapshot;
 }
 
-bool PartTableHistory::RecordStep(const PartTableSnapshot& before, const State& now) {
-    if (before == PartTableSnapshot(now)) return false;
-    PartTableSnapshot step = before;
-    ShareTags(step);
-    if (undo_.size() >= limit_) undo_.erase(undo_.begin());
-    undo_.push_back(std::move(step));
-    redo_.clear();
-    return true;
-}
-
-bool PartTableHistory::Undo(State& s) {
-    if (undo_.empty()) return false;
-    PartTableSnapshot present(s);
-    ShareTags(present);
-    redo_.push_back(std::move(present));
-    undo_.back().RestoreInto(s);
-    undo_.pop_back();
-    return true;
-}
-
-bool PartTableHistory::Redo(State& s) {
-    if (redo_.empty()) return false;
-    PartTableSnapshot present(s);
-    ShareTags(present);
-    undo_.push_back(std::move(present));
-    redo_.back().RestoreInto(s);
-    redo_.pop_back();
-    return true;
-}
-
-void PartTableHistory::Clear() {
+void PartTableHistory::Start(const PartTable& parts) {
     undo_.clear();
     redo_.clear();
+    recorded_ = PartTableSnapshot(parts);
+}
+
+bool PartTableHistory::Record(const PartTable& parts) {
+    PartTableSnapshot now = Take(parts);
+    if (now == recorded_) return false;
+    if (undo_.size() >= limit_) undo_.erase(undo_.begin());
+    undo_.push_back(std::exchange(recorded_, std::move(now)));
+    redo_.clear();
+    return true;
+}
+
+void PartTableHistory::Keep(const PartTable& parts) { recorded_ = Take(parts); }
+
+bool PartTableHistory::Undo(PartTable& parts, uint32_t frameCount) {
+    Record(parts);
+    if (undo_.empty()) return false;
+    redo_.push_back(std::exchange(recorded_, std::move(undo_.back())));
+    undo_.pop_back();
+    recorded_.RestoreInto(parts, frameCount);
+    return true;
+}
+
+bool PartTableHistory::Redo(PartTable& parts, uint32_t frameCount) {
+    Record(parts);
+    if (redo_.empty()) return false;
+    undo_.push_back(std::exchange(recorded_, std::move(redo_.back())));
+    redo_.pop_back();
+    recorded_.RestoreInto(parts, frameCount);
+    return true;
 }
 
 }  // namespace sarvello

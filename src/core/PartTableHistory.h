@@ -1,9 +1,13 @@
 #pragma once
-// Undo and redo of the part table. A step is remembered as the table it
-// replaced: the cut lines, the used and saved flags, the part records (tags)
-// and the part count, every slot of them, so that going back restores the
-// table exactly. The history belongs to one open file and holds a bounded
-// number of steps; the oldest go first.
+// Undo and redo of the part table. The history holds the table as it was last
+// recorded; after a user action that may have changed the table, Record makes
+// one step of the difference. A step is remembered as the table it replaced:
+// the cut lines, the used and saved flags, the part records (tags) and the part
+// count, every slot of them, so that going back restores the table exactly.
+// The selected part and the derived bounds are no part of a step. The history
+// belongs to one open file and holds a bounded number of steps; the oldest go
+// first. Reads and writes the part table only; restoring derives the bounds for
+// the file's frame count.
 
 #include <array>
 #include <cstddef>
@@ -11,18 +15,21 @@
 #include <memory>
 #include <vector>
 
-#include "core/State.h"
+#include "core/PartTable.h"
 
 namespace sarvello {
 
 // The part table as it stands at one moment.
 class PartTableSnapshot {
 public:
-    explicit PartTableSnapshot(const State& s);
+    // The table of no file: no parts, every slot empty.
+    PartTableSnapshot();
+    explicit PartTableSnapshot(const PartTable& parts);
 
-    // Writes the table back: every slot, then the derived part bounds. The
-    // selected part stays when it still exists and becomes 0 otherwise.
-    void RestoreInto(State& s) const;
+    // Writes the table back: every slot, then the part bounds derived for a
+    // file of frameCount frames. The selected part stays when it still exists
+    // and becomes 0 otherwise.
+    void RestoreInto(PartTable& parts, uint32_t frameCount) const;
 
     bool operator==(const PartTableSnapshot& other) const;
 
@@ -43,31 +50,41 @@ class PartTableHistory {
 public:
     static constexpr size_t DefaultStepLimit = 200;
 
+    // Starts with no steps and the table of no file as the last recorded one.
     explicit PartTableHistory(size_t stepLimit = DefaultStepLimit);
 
-    // One step has been taken: `before` is the table as it was, `now` the state
-    // after it. A step that left the table as it was is not recorded and
-    // returns false. A recorded step empties the redo list.
-    bool RecordStep(const PartTableSnapshot& before, const State& now);
+    // A file has been opened: every step is forgotten, and `parts` is the table
+    // the next step starts from.
+    void Start(const PartTable& parts);
 
-    // Back to the table before the last step; the present table becomes the
-    // first redo step. False, changing nothing, when there is no step.
-    bool Undo(State& s);
-    // The last undone step again; false when there is none.
-    bool Redo(State& s);
+    // After a user action: when `parts` differs from the table last recorded,
+    // that table becomes one undo step and `parts` the last recorded one; the
+    // redo list empties. False, changing nothing, when the table is the same.
+    bool Record(const PartTable& parts);
+
+    // Takes `parts` as the last recorded table without a step, for changes
+    // that are not undone (the saved flags a split sets).
+    void Keep(const PartTable& parts);
+
+    // A change not yet recorded becomes a step first. Then back to the table
+    // before the last step; the present table becomes the first redo step.
+    // False when there is no step to go back to.
+    bool Undo(PartTable& parts, uint32_t frameCount);
+    // A change not yet recorded becomes a step first (which empties the redo
+    // list). Then the last undone step again; false when there is none.
+    bool Redo(PartTable& parts, uint32_t frameCount);
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     size_t UndoCount() const { return undo_.size(); }
     size_t RedoCount() const { return redo_.size(); }
 
-    // Forgets every step, as opening another file does.
-    void Clear();
-
 private:
-    void ShareTags(PartTableSnapshot& snapshot) const;
+    // A snapshot of `parts` sharing its tag records with a held one when equal.
+    PartTableSnapshot Take(const PartTable& parts) const;
 
     size_t limit_;
+    PartTableSnapshot recorded_;           // the table as last recorded
     std::vector<PartTableSnapshot> undo_;  // oldest first
     std::vector<PartTableSnapshot> redo_;  // next redo last
 };

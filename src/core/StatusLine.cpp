@@ -1,25 +1,27 @@
 #include "core/StatusLine.h"
 
-#include "core/PartTable.h"
 #include "core/TimeText.h"
 #include "core/Zoom.h"
 
 namespace sarvello {
 
-StatusLineUpdate StatusTick(const State& state) {
+StatusLineUpdate StatusTick(const ProgressState& progress, const PlaybackState& playback, const PartTable& parts,
+                            double frameDuration, bool fileLoaded) {
     StatusLineUpdate out;
-    if (state.ProgressPercent > 0) {
+    if (progress.ProgressPercent > 0) {
         out.ShowProgressBar = true;
-        int64_t value = RoundTiesEven(state.ProgressPercent);
+        int64_t value = RoundTiesEven(progress.ProgressPercent);
         if (value > 100) value = 100;
         out.ProgressValue = static_cast<int32_t>(value);
         return out;
     }
 
-    if (state.Playing && state.PartCount == 1) out.StatusText = "Playing the file";
-    if (state.Playing && state.PartCount > 1) out.StatusText = "Playing Part(" + std::to_string(state.PlayingPart) + ")";
+    if (playback.Playing && parts.PartCount == 1) out.StatusText = "Playing the file";
+    if (playback.Playing && parts.PartCount > 1) {
+        out.StatusText = "Playing Part(" + std::to_string(playback.PlayingPart) + ")";
+    }
 
-    if (state.FileLoaded) {
+    if (fileLoaded) {
         out.HandCursor = false;
     } else {
         // Clicking the status text opens a file.
@@ -27,15 +29,15 @@ StatusLineUpdate StatusTick(const State& state) {
         out.HandCursor = true;
     }
 
-    if (!state.Playing && state.FileLoaded) {
+    if (!playback.Playing && fileLoaded) {
         out.ResetTimeDisplay = true;
-        const int32_t p = state.SelectedPart;
+        const int32_t p = parts.SelectedPart;
         if (p <= 0 || p >= MaxPartSlots) {
             out.StatusText = "Ready";
         } else {
-            const double fd = state.FrameDuration;
-            out.StatusText = "Part(" + std::to_string(p) + ")  " + TimeToText(false, PartBeginSeconds(state, fd, p)) +
-                             " - " + TimeToText(false, PartEndSeconds(state, fd, p));
+            out.StatusText = "Part(" + std::to_string(p) + ")  " +
+                             TimeToText(false, PartBeginSeconds(parts, frameDuration, p)) + " - " +
+                             TimeToText(false, PartEndSeconds(parts, frameDuration, p));
         }
     }
     return out;

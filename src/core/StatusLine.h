@@ -1,12 +1,15 @@
 #pragma once
 // The 100 ms status tick as a pure function: what the status text, the progress
-// bar, the status text's cursor and the big time display should show now.
+// bar, the status text's cursor and the big time display should show now. Reads
+// the progress, what plays, the part table and the frame duration.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "core/State.h"
+#include "core/PartTable.h"
+#include "core/PlaybackState.h"
+#include "core/ProgressState.h"
 
 namespace sarvello {
 
@@ -21,6 +24,7 @@ struct StatusLineUpdate {
 // One tick of the status timer. While a long operation reports progress only the
 // bar changes; otherwise the text follows playback, the file and the selected part.
 // The caller copies the resulting LabStatus text into its shadow label.
-StatusLineUpdate StatusTick(const State& state);
+StatusLineUpdate StatusTick(const ProgressState& progress, const PlaybackState& playback, const PartTable& parts,
+                            double frameDuration, bool fileLoaded);
 
 }  // namespace sarvello

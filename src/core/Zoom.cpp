@@ -34,8 +34,8 @@ int16_t ValidZoomLevel(int16_t level) {
     return level;
 }
 
-int32_t FramesPerPixel(const State& state) {
-    return ZoomFramesPerPixel[static_cast<size_t>(ValidZoomLevel(state.ZoomLevel))];
+int32_t FramesPerPixel(const ViewState& view) {
+    return ZoomFramesPerPixel[static_cast<size_t>(ValidZoomLevel(view.ZoomLevel))];
 }
 
 int16_t InitialZoomLevel(uint32_t frameCount, const ViewGeometry& geometry) {
@@ -53,14 +53,14 @@ int16_t InitialZoomLevel(uint32_t frameCount, const ViewGeometry& geometry) {
     return level;
 }
 
-ScrollBarSettings UpdateScrollBar(const State& state, const ViewGeometry& geometry) {
-    const int64_t n = state.FrameCount == 0 ? 1 : static_cast<int64_t>(state.FrameCount);
+ScrollBarSettings UpdateScrollBar(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry) {
+    const int64_t n = frameCount == 0 ? 1 : static_cast<int64_t>(frameCount);
     const int64_t columns = WaveWidth(geometry) - 1;
-    const int64_t fpp = FramesPerPixel(state);
+    const int64_t fpp = FramesPerPixel(view);
 
     ScrollBarSettings out;
     int64_t page = 0;
-    if (n <= fpp * columns && state.ViewFirstFrame == 0) {
+    if (n <= fpp * columns && view.ViewFirstFrame == 0) {
         page = ScrollBarMax;  // the thumb fills the track
     } else {
         page = RoundTiesEven(static_cast<double>(fpp * ScrollBarMax * columns) / static_cast<double>(n));
@@ -69,7 +69,7 @@ ScrollBarSettings UpdateScrollBar(const State& state, const ViewGeometry& geomet
     out.PageSizeApplies = page >= 0 && page <= ScrollBarMax;
 
     const int64_t steps =
-        RoundTiesEven(static_cast<double>(int64_t{ScrollBarMax} * state.ViewFirstFrame) / static_cast<double>(fpp * n));
+        RoundTiesEven(static_cast<double>(int64_t{ScrollBarMax} * view.ViewFirstFrame) / static_cast<double>(fpp * n));
     int64_t position = fpp * steps;
     if (position < 0) position = 0;
     if (position > ScrollBarMax) position = ScrollBarMax;
@@ -80,56 +80,56 @@ ScrollBarSettings UpdateScrollBar(const State& state, const ViewGeometry& geomet
     return out;
 }
 
-int32_t ViewFirstFrameForPosition(const State& state, int32_t position) {
-    const int64_t fpp = FramesPerPixel(state);
-    const int64_t product = static_cast<int64_t>(state.FrameCount) * position;
+int32_t ViewFirstFrameForPosition(const ViewState& view, uint32_t frameCount, int32_t position) {
+    const int64_t fpp = FramesPerPixel(view);
+    const int64_t product = static_cast<int64_t>(frameCount) * position;
     const int64_t steps = RoundTiesEven(static_cast<double>(product) / static_cast<double>(fpp * ScrollBarMax));
     return SaturateInt32(fpp * steps);
 }
 
-bool ZoomIn(State& state) {
-    if (state.ZoomLevel <= MinZoomLevel) return false;
-    state.ZoomLevel = ValidZoomLevel(static_cast<int16_t>(state.ZoomLevel - 1));
+bool ZoomIn(ViewState& view) {
+    if (view.ZoomLevel <= MinZoomLevel) return false;
+    view.ZoomLevel = ValidZoomLevel(static_cast<int16_t>(view.ZoomLevel - 1));
     return true;
 }
 
-bool ZoomOut(State& state, const ViewGeometry& geometry) {
+bool ZoomOut(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry) {
     const int64_t width = WaveWidth(geometry);
-    const auto n = static_cast<int64_t>(state.FrameCount);
-    if (state.ZoomLevel >= MaxZoomLevel) return false;
-    if (RoundTiesEven(static_cast<double>(n) / FramesPerPixel(state)) <= width) return false;
+    const auto n = static_cast<int64_t>(frameCount);
+    if (view.ZoomLevel >= MaxZoomLevel) return false;
+    if (RoundTiesEven(static_cast<double>(n) / FramesPerPixel(view)) <= width) return false;
 
-    state.ZoomLevel = ValidZoomLevel(static_cast<int16_t>(state.ZoomLevel + 1));
-    const int64_t fpp = FramesPerPixel(state);
-    if (RoundTiesEven(static_cast<double>(n - state.ViewFirstFrame) / static_cast<double>(fpp)) < width) {
+    view.ZoomLevel = ValidZoomLevel(static_cast<int16_t>(view.ZoomLevel + 1));
+    const int64_t fpp = FramesPerPixel(view);
+    if (RoundTiesEven(static_cast<double>(n - view.ViewFirstFrame) / static_cast<double>(fpp)) < width) {
         // Put the file's end at the right edge rather than leave blank columns.
         const int64_t first = n - width * fpp;
-        state.ViewFirstFrame = first < 0 ? 0 : SaturateInt32(first);
+        view.ViewFirstFrame = first < 0 ? 0 : SaturateInt32(first);
     }
     return true;
 }
 
-bool AutoZoomInNeeded(const State& state, const ViewGeometry& geometry) {
+bool AutoZoomInNeeded(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry) {
     const double columns = static_cast<double>(WaveWidth(geometry) - 1);
-    return static_cast<double>(state.FrameCount) < FramesPerPixel(state) * 0.5 * columns &&
-           state.ZoomLevel > MinZoomLevel;
+    return static_cast<double>(frameCount) < FramesPerPixel(view) * 0.5 * columns && view.ZoomLevel > MinZoomLevel;
 }
 
-int32_t AutoScrollFirstFrame(const State& state) {
-    const int64_t first = static_cast<int64_t>(state.PlayFrame) - 32 * int64_t{FramesPerPixel(state)};
+int32_t AutoScrollFirstFrame(const ViewState& view, uint32_t playFrame) {
+    const int64_t first = static_cast<int64_t>(playFrame) - 32 * int64_t{FramesPerPixel(view)};
     return first < 0 ? 0 : SaturateInt32(first);
 }
 
-std::optional<int32_t> AutoScrollPosition(const State& state, const ViewGeometry& geometry) {
-    const int64_t fpp = FramesPerPixel(state);
+std::optional<int32_t> AutoScrollPosition(const ViewState& view, uint32_t frameCount, uint32_t playFrame,
+                                          const ViewGeometry& geometry) {
+    const int64_t fpp = FramesPerPixel(view);
     const int64_t width = WaveWidth(geometry);
-    const int64_t d = static_cast<int64_t>(state.PlayFrame) - state.ViewFirstFrame;
+    const int64_t d = static_cast<int64_t>(playFrame) - view.ViewFirstFrame;
     if (!(fpp * (width - 100) <= d && d < fpp * (width - 90))) return std::nullopt;
     // Without frames there is no fraction of the file to scroll to.
-    if (state.FrameCount == 0) return std::nullopt;
-    const int64_t first = AutoScrollFirstFrame(state);
+    if (frameCount == 0) return std::nullopt;
+    const int64_t first = AutoScrollFirstFrame(view, playFrame);
     const int64_t position =
-        RoundTiesEven(static_cast<double>(int64_t{ScrollBarMax} * first) / static_cast<double>(state.FrameCount));
+        RoundTiesEven(static_cast<double>(int64_t{ScrollBarMax} * first) / static_cast<double>(frameCount));
     return SaturateInt32(position);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The view onto the file's frames: zoom levels, the scroll bar's arithmetic,
 // the first zoom level of a newly opened file and the playback auto-scroll.
+// Reads the view (ViewState) and the file's frame count; ZoomIn and ZoomOut
+// write the view.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "core/State.h"
+#include "core/ViewState.h"
 #include "core/ViewGeometry.h"
 
 namespace sarvello {
@@ -32,8 +34,8 @@ int32_t SaturateInt32(int64_t value);
 
 // The zoom level clamped to 1..11, so that a stray value never indexes outside the tables.
 int16_t ValidZoomLevel(int16_t level);
-// Frames per pixel column at the state's zoom level.
-int32_t FramesPerPixel(const State& state);
+// Frames per pixel column at the view's zoom level.
+int32_t FramesPerPixel(const ViewState& view);
 
 // The finest level at which frameCount frames fit the waveform's columns, at most level 10.
 int16_t InitialZoomLevel(uint32_t frameCount, const ViewGeometry& geometry);
@@ -50,28 +52,29 @@ struct ScrollBarSettings {
 // Page size, position and steps of the scroll bar for the current view.
 // When Position differs from the scroll bar's current one, the caller runs its
 // change handler (ViewFirstFrameForPosition and a redraw).
-ScrollBarSettings UpdateScrollBar(const State& state, const ViewGeometry& geometry);
+ScrollBarSettings UpdateScrollBar(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry);
 
 // The view's first frame for a scroll bar position: always a multiple of the frames per pixel.
-int32_t ViewFirstFrameForPosition(const State& state, int32_t position);
+int32_t ViewFirstFrameForPosition(const ViewState& view, uint32_t frameCount, int32_t position);
 
 // Zoom in one level; false at level 1 (nothing changes).
-bool ZoomIn(State& state);
+bool ZoomIn(ViewState& view);
 // Zoom out one level, moving the view so the file's end stays at the right edge
 // when it would otherwise leave blank columns; false when already at level 11 or
 // when the whole file fits at this level (nothing changes).
-bool ZoomOut(State& state, const ViewGeometry& geometry);
+bool ZoomOut(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry);
 
 // Whether the paint handler should zoom in by itself: the whole file would fit
 // into half of the columns and the level is above 1.
-bool AutoZoomInNeeded(const State& state, const ViewGeometry& geometry);
+bool AutoZoomInNeeded(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry);
 
 // The playback timer's auto-scroll: when the play position has come to 90..100
 // pixels before the right edge, the new scroll bar position; otherwise nothing.
-// The caller then sets ViewFirstFrame = AutoScrollFirstFrame(state) and moves the
-// scroll bar, whose change handler aligns the view and redraws.
-std::optional<int32_t> AutoScrollPosition(const State& state, const ViewGeometry& geometry);
+// The caller then sets ViewFirstFrame = AutoScrollFirstFrame(view, playFrame) and
+// moves the scroll bar, whose change handler aligns the view and redraws.
+std::optional<int32_t> AutoScrollPosition(const ViewState& view, uint32_t frameCount, uint32_t playFrame,
+                                          const ViewGeometry& geometry);
 // The view's first frame after an auto-scroll jump: 32 columns before the play position.
-int32_t AutoScrollFirstFrame(const State& state);
+int32_t AutoScrollFirstFrame(const ViewState& view, uint32_t playFrame);
 
 }  // namespace sarvello

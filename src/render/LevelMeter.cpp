@@ -21,7 +21,8 @@ int32_t BarHeight(const std::vector<int16_t>& peaks, uint32_t frame, double scal
 
 }  // namespace
 
-void DrawLevelMeter(Canvas& bitmap, const State& state, const ViewGeometry& geometry, int32_t windowOuterHeight) {
+void DrawLevelMeter(Canvas& bitmap, const PeakTable& peaks, const PlaybackState& playback, const ViewGeometry& geometry,
+                    int32_t windowOuterHeight) {
     const int32_t w = bitmap.Width();
     const int32_t h = bitmap.Height();
     const int32_t half = w / 2;
@@ -51,9 +52,9 @@ void DrawLevelMeter(Canvas& bitmap, const State& state, const ViewGeometry& geom
     bitmap.Line(half + 1, 2, half + 1, h - 2);
     bitmap.Line(half - 1, 2, half - 1, h - 2);
 
-    if (state.Playing) {
-        const int32_t left = BarHeight(state.PeakMaxLeft, state.PlayFrame, geometry.MeterYScale);
-        const int32_t right = BarHeight(state.PeakMaxRight, state.PlayFrame, geometry.MeterYScale);
+    if (playback.Playing) {
+        const int32_t left = BarHeight(peaks.PeakMaxLeft, playback.PlayFrame, geometry.MeterYScale);
+        const int32_t right = BarHeight(peaks.PeakMaxRight, playback.PlayFrame, geometry.MeterYScale);
         // Brightest in the two middle columns of each bar, darkest at its edges.
         for (int32_t k = 1; k <= 6; ++k) {
             bitmap.SetPenColor(Shade(165 + 15 * k, 158 + 15 * k, 145 + 15 * k));

@@ -15,6 +15,9 @@ class BitmapView : public QWidget {
 public:
     BitmapView(QWidget* parent, const QImage* image);
 
+    // The image it shows, as drawn last.
+    const QImage& Shown() const { return *image_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -36,6 +36,7 @@
 #include "ui/Style.h"
 #include "ui/TFormAbout.h"
 #include "ui/TFormViewer.h"
+#include "ui/TimeDisplay.h"
 #include "ui/WaitCursor.h"
 
 namespace sarvello {
@@ -105,7 +106,8 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 }  // namespace
 
-TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsPath_(settingsPath) {
+TForm1::TForm1(State& state, AudioEngine& engine, const QString& settingsPath)
+    : St(state), Engine(engine), settingsPath_(settingsPath) {
     if (settingsPath_.isEmpty()) {
         const std::string program = QCoreApplication::applicationFilePath().toStdString();
         const std::string path = SettingsFilePath(program, CurrentSettingsEnvironment());
@@ -143,9 +145,12 @@ TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsP
     connect(&ScrollBar, &PositionScrollBar::Change, this, &TForm1::ScrollBarChange);
     connect(&SpdBtnInc, &QToolButton::clicked, this, &TForm1::SpdBtnIncClick);
     connect(&SpdBtnDec, &QToolButton::clicked, this, &TForm1::SpdBtnDecClick);
+    connect(&menuZoomIn, &QAction::triggered, this, &TForm1::SpdBtnIncClick);
+    connect(&menuZoomOut, &QAction::triggered, this, &TForm1::SpdBtnDecClick);
     LabStatus.installEventFilter(this);
     ImageStatus.installEventFilter(this);
 
+    ConnectMouseHandlers();
     ConnectPlaybackHandlers();
     Timer33ms.setObjectName("Timer33ms");
     Timer33ms.setInterval(33);
@@ -154,6 +159,8 @@ TForm1::TForm1(State& state, const QString& settingsPath) : St(state), settingsP
     TimerStatus.setInterval(100);
     connect(&TimerStatus, &QTimer::timeout, this, &TForm1::TimerStatusTimer);
     ConnectPartHandlers();
+    ConnectSplitHandlers();
+    ConnectCutLineFileHandlers();
 
     FormCreate();
     Timer33ms.start();
@@ -166,16 +173,18 @@ TForm1::~TForm1() {
     FormDestroy();
 }
 
-void TForm1::AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormAbout* about, CursorLine* line2) {
+void TForm1::AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormConfirm* confirm, TFormAbout* about,
+                           CursorLine* line2) {
     FormViewer = viewer;
     FormLine1 = line1;
+    FormConfirm = confirm;
     FormAbout = about;
     FormLine2 = line2;
     if (FormViewer != nullptr) {
         FormViewer->SetContentSource([this] {
             ViewerContent content;
-            content.Rows = ViewerData.Rows(St, St.FrameCount);
-            content.Summary = ViewerData.SummaryLines(St, St, St);
+            content.Rows = viewerData_.Rows(St, St.FrameCount);
+            content.Summary = viewerData_.SummaryLines(St, St, St);
             return content;
         });
     }
@@ -439,8 +448,8 @@ void TForm1::FormCreate() {
     ProgressBar.setTextVisible(false);
     ProgressBar.hide();
 
-    LastWindowWidth = frameGeometry().width();
-    LastWindowHeight = frameGeometry().height();
+    lastWindowWidth_ = frameGeometry().width();
+    lastWindowHeight_ = frameGeometry().height();
 
     FillGenreList();
     LoadSettings(St, settingsPath_.toStdString());
@@ -455,14 +464,14 @@ void TForm1::FormCreate() {
     UpdateSplitControls();
 
     // The marker is looked up in the working directory, never beside the program.
-    St.ViewerMode = false;
+    viewerMode_ = false;
     if (QFileInfo::exists("test.chk")) {
         menuViewer.setVisible(true);
-        St.ViewerMode = true;
+        viewerMode_ = true;
     }
 
-    BaseFontSize = 8;  // points, as the window font's 11 pixels at 96 dpi
-    BaseFontName = QFontInfo(font()).family().toStdString();
+    baseFontSize_ = 8;  // points, as the window font's 11 pixels at 96 dpi
+    baseFontName_ = QFontInfo(font()).family().toStdString();
 
     // The central widget gets its size from the window's layout.
     if (layout() != nullptr) layout()->activate();
@@ -476,8 +485,6 @@ void TForm1::FormCreate() {
         const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
         if (!music.isEmpty() && QDir().mkpath(music)) St.OutputFolder = music.toStdString();
     }
-
-    NewerWindows = true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -543,39 +550,33 @@ void TForm1::LayoutWindow() {
     Apply(SpdBtnInc, l.SpdBtnInc);
     Apply(ScrollBar, l.ScrollBar);
     Apply(ProgressBar, l.ProgressBar);
-    Geometry = l.Geometry;
+    geometry_ = l.Geometry;
 
     if (WaveBitmap.Width() != std::max(0, l.WaveBitmapWidth) ||
         WaveBitmap.Height() != std::max(0, l.WaveBitmapHeight)) {
         WaveBitmap.Resize(l.WaveBitmapWidth, l.WaveBitmapHeight);
     }
-    WaveView.setGeometry(Geometry.WaveAreaLeft, Geometry.WaveAreaTop, WaveBitmap.Width(), WaveBitmap.Height());
+    WaveView.setGeometry(geometry_.WaveAreaLeft, geometry_.WaveAreaTop, WaveBitmap.Width(), WaveBitmap.Height());
     if (MeterBitmap.Width() != std::max(0, l.MeterBitmapWidth) ||
         MeterBitmap.Height() != std::max(0, l.MeterBitmapHeight)) {
         MeterBitmap.Resize(l.MeterBitmapWidth, l.MeterBitmapHeight);
     }
-    MeterView.setGeometry(Geometry.MeterAreaLeft, Geometry.WaveAreaTop, MeterBitmap.Width(), MeterBitmap.Height());
+    MeterView.setGeometry(geometry_.MeterAreaLeft, geometry_.WaveAreaTop, MeterBitmap.Width(), MeterBitmap.Height());
 }
 
 void TForm1::PaintBackground() { Client.update(); }
 
 void TForm1::DrawWaveform() {
-    sarvello::DrawWaveform(WaveBitmap, {St, St, St, St, St.FileLoaded}, Geometry, BaseFontName, BaseFontSize);
+    sarvello::DrawWaveform(WaveBitmap, {St, St, St, St, St.FileLoaded}, geometry_, baseFontName_, baseFontSize_);
     WaveView.update();
 }
 
 void TForm1::DrawLevelMeter() {
-    sarvello::DrawLevelMeter(MeterBitmap, St, Geometry, frameGeometry().height());
+    sarvello::DrawLevelMeter(MeterBitmap, St, playback_, geometry_, frameGeometry().height());
     MeterView.update();
 }
 
-void TForm1::ShowTimeLabels(double seconds) {
-    const TimeLabels t = sarvello::ShowTimeLabels(seconds);
-    LabTimeHms.setText(QString::fromStdString(t.Hms));
-    // Sized to its text, so that ten hours and more show whole.
-    LabTimeHms.adjustSize();
-    LabTimeMs.setText(QString::fromStdString(t.Ms));
-}
+void TForm1::ShowTimeLabels(double seconds) { ShowTime(LabTimeHms, LabTimeMs, seconds); }
 
 void TForm1::ShowStatus(const QString& text) {
     LabStatus.setText(text);
@@ -584,7 +585,7 @@ void TForm1::ShowStatus(const QString& text) {
 }
 
 void TForm1::UpdateScrollBar() {
-    const ScrollBarSettings s = sarvello::UpdateScrollBar(St, Geometry);
+    const ScrollBarSettings s = sarvello::UpdateScrollBar(St, St.FrameCount, geometry_);
     if (s.PageSizeApplies) ScrollBar.SetPageSize(s.PageSize);
     ScrollBar.SetPosition(s.Position);  // runs ScrollBarChange when the position moves
     ScrollBar.SetSmallChange(s.SmallChange);
@@ -592,7 +593,7 @@ void TForm1::UpdateScrollBar() {
 }
 
 void TForm1::ScrollBarChange(int position) {
-    St.ViewFirstFrame = ViewFirstFrameForPosition(St, position);
+    St.ViewFirstFrame = ViewFirstFrameForPosition(St, St.FrameCount, position);
     DrawWaveform();
 }
 
@@ -605,19 +606,18 @@ void TForm1::SpdBtnIncClick() {
 
 void TForm1::SpdBtnDecClick() {
     if (Busy()) return;
-    if (!ZoomOut(St, Geometry)) return;
+    if (!ZoomOut(St, St.FrameCount, geometry_)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
 
 void TForm1::FormPaint() {
     // The compositor keeps the waveform's pixels; other triggers redraw it.
-    if (!NewerWindows) DrawWaveform();
     DrawLevelMeter();
     // The automatic zoom-in changes the layout and repaints. Run from inside
     // this paint event it would nest one paint in another, so it is queued to
     // run once the paint is over.
-    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St, Geometry)) {
+    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St, St.FrameCount, geometry_)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -625,7 +625,7 @@ void TForm1::FormPaint() {
 
 void TForm1::AutoZoomInStep() {
     autoZoomQueued_ = false;
-    if (Busy() || !AutoZoomInNeeded(St, Geometry)) return;
+    if (Busy() || !AutoZoomInNeeded(St, St.FrameCount, geometry_)) return;
     ZoomIn(St);
     LayoutWindow();
     UpdateScrollBar();
@@ -633,7 +633,7 @@ void TForm1::AutoZoomInStep() {
     DrawWaveform();
     // One level per step, until the file no longer fits into half the columns,
     // whether or not another paint event comes.
-    if (AutoZoomInNeeded(St, Geometry)) {
+    if (AutoZoomInNeeded(St, St.FrameCount, geometry_)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -643,14 +643,14 @@ void TForm1::AutoZoomInStep() {
 // Timers.
 
 void TForm1::Timer33msTimer() {
-    if (!InitialDrawDone) {
-        InitialDrawDone = true;
+    if (!initialDrawDone_) {
+        initialDrawDone_ = true;
         DrawWaveform();
     }
     // A resize is noticed here rather than through a resize event.
     const int outerW = frameGeometry().width();
     const int outerH = frameGeometry().height();
-    if (outerW != LastWindowWidth || outerH != LastWindowHeight) {
+    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_) {
         if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
         QCoreApplication::processEvents();
         LayoutWindow();
@@ -659,14 +659,14 @@ void TForm1::Timer33msTimer() {
         QCoreApplication::processEvents();
         DrawWaveform();
         DrawLevelMeter();
-        LastWindowWidth = outerW;
-        LastWindowHeight = outerH;
+        lastWindowWidth_ = outerW;
+        lastWindowHeight_ = outerH;
     }
     PlaybackTick();
 }
 
 void TForm1::TimerStatusTimer() {
-    const StatusLineUpdate u = StatusTick(St);
+    const StatusLineUpdate u = StatusTick(St, playback_, St, St.FrameDuration, St.FileLoaded);
     if (u.ShowProgressBar) {
         ProgressBar.setValue(u.ProgressValue);
         ProgressBar.show();
@@ -770,7 +770,7 @@ bool TForm1::OpenFile(const QString& path) {
 
     StopPlayback();
     // The open empties the part table, and the steps belong to the file that was open.
-    History.Clear();
+    history_.Start(St);
     UpdateEditMenu();
     ShowStatus("Opening file");
     cursor.On();
@@ -783,7 +783,7 @@ bool TForm1::OpenFile(const QString& path) {
     hooks.LoadProgress = keepAlive;
     hooks.PeakProgress = keepAlive;
     hooks.PeakStatus = [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
-    hooks.Viewer = St.ViewerMode ? &ViewerData : nullptr;
+    hooks.Viewer = viewerMode_ ? &viewerData_ : nullptr;
     hooks.AfterStage = [&](OpenStage stage) {
         switch (stage) {
             case OpenStage::Probe:
@@ -808,7 +808,7 @@ bool TForm1::OpenFile(const QString& path) {
                 cursor.On();
                 break;
             case OpenStage::Peaks:
-                St.ZoomLevel = InitialZoomLevel(St.FrameCount, Geometry);
+                St.ZoomLevel = InitialZoomLevel(St.FrameCount, geometry_);
                 break;
             case OpenStage::OnePart:
                 RefreshPartList();
@@ -838,6 +838,8 @@ bool TForm1::OpenFile(const QString& path) {
         UpdateSplitControls();
 
         PlayStream = ScopedStream(Engine, Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), false));
+        // The new file's one part is where its first step starts.
+        history_.Start(St);
     } catch (const std::exception& e) {
         cursor.Off();
         // An allocation failure carries no text of its own for the user.
@@ -846,6 +848,8 @@ bool TForm1::OpenFile(const QString& path) {
         // A refused file leaves the previous one's bytes in place; anything
         // later leaves no half-opened file behind.
         if (St.FileLoaded) ResetAfterFailedOpen();
+        // The next step starts from whatever table the failure left.
+        history_.Start(St);
         ShowMessage(this, message);
         if (!St.FileLoaded) ShowStatus("Open a file");
         return false;

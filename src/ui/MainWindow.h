@@ -1,8 +1,10 @@
 #pragma once
 // The main window: its controls at absolute positions, its menus, the two
-// timers, the open sequence, zoom and scrolling, and the small commands
-// (viewer, explorer, exit, help, about). Controls and handlers keep the names
-// the rest of the program uses for them.
+// timers, the open sequence, zoom and scrolling, playback, mouse editing of
+// the cut lines, the part list and tag panel, undo, and the small commands.
+// Controls keep their names as member and object names; handlers keep the
+// names the rest of the program uses for them. Each MainWindow*.cpp file
+// holds one area's handlers and connects them.
 
 #include <QComboBox>
 #include <QFrame>
@@ -28,6 +30,7 @@
 #include "audio/ScopedStream.h"
 #include "core/FrameViewerData.h"
 #include "core/PartTableHistory.h"
+#include "core/PlaybackState.h"
 #include "core/State.h"
 #include "core/ViewGeometry.h"
 #include "core/Zoom.h"
@@ -45,20 +48,84 @@ class TFormAbout;
 class TFormConfirm;
 class TFormViewer;
 
+// Where playback starts and runs, and how fast.
+struct PlayPosition {
+    int64_t StartBytePos = 0;
+    int64_t PlayBytePos = 0;  // what the engine plays now
+    double PlayFrequency = 0.0;
+    double RateStep = 0.0;   // Hz per step of the rate bar
+    int32_t ClickFrame = 0;  // where a click on the waveform plays from
+};
+
+// The mouse gesture on the waveform: the last press, whether it toggled or
+// removed something, a double click not yet followed by its second press, and
+// the cut line slot a drag writes.
+struct MouseGesture {
+    int32_t MouseDownX = 0, MouseDownY = 0;
+    int32_t ClickHandled = 0;
+    bool DoubleClicked = false;
+    bool Dragging = false;
+    int32_t DragCut = 0;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
+    // The engine plays the open file; state and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
-    explicit TForm1(State& state, const QString& settingsPath = QString());
+    TForm1(State& state, AudioEngine& engine, const QString& settingsPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
     // The windows created after this one, which its commands show or move.
-    void AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormAbout* about, CursorLine* line2);
+    void AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormConfirm* confirm, TFormAbout* about,
+                       CursorLine* line2);
+    // The surface the cursor lines are laid over.
+    QWidget& Surface() { return Client; }
 
+    // The open sequence for a given path (the dialog's answer); true when the
+    // file was opened.
+    bool OpenFile(const QString& path);
+    // Opens a file named on the command line once the window is up, as if the
+    // open dialog had answered with it.
+    void OpenWhenShown(const QString& path);
+    // True while the open sequence runs; the commands that would re-enter it
+    // (Open, Play, Prepare, Split, zoom, mouse editing) are refused meanwhile.
+    bool Busy() const { return opening_; }
+
+    // The help file beside the program file.
+    static QString HelpFilePath();
+
+    // What the window holds beyond its controls, read only: the view geometry
+    // for coordinates on the waveform, the play stream, playback, the gesture,
+    // the tag panel's flag, the undo history and the start-up facts.
+    const ViewGeometry& Geometry() const { return geometry_; }
+    uint32_t PlayStreamHandle() const { return PlayStream.Handle(); }
+    const PlaybackState& Playback() const { return playback_; }
+    const PlayPosition& Position() const { return position_; }
+    const MouseGesture& Gesture() const { return gesture_; }
+    bool TagsEdited() const { return tagsEdited_; }
+    bool ViewerMode() const { return viewerMode_; }
+    const PartTableHistory& History() const { return history_; }
+    const std::string& BaseFontName() const { return baseFontName_; }
+    int32_t BaseFontSize() const { return baseFontSize_; }
+    bool InitialDrawDone() const { return initialDrawDone_; }
+    // The outer size the 33 ms tick last laid the window out for.
+    QSize LaidOutSize() const { return {lastWindowWidth_, lastWindowHeight_}; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // An .mp3 file dropped on the window opens as if chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     State& St;
+    AudioEngine& Engine;
 
     // Client area and menus.
     ClientArea Client{this};
@@ -90,9 +157,8 @@ public:
     QAction pmenuSplit{"Split...", this};
     QAction pmenuExplorer{"Explorer", this};
 
-    // Audio engine and the stream that plays the open file (reading FileData
-    // in place, so it goes before the bytes under it do).
-    AudioEngine Engine;
+    // The stream that plays the open file (reading FileData in place, so it
+    // goes before the bytes under it do).
     ScopedStream PlayStream;
 
     // Off-screen images and the views that show them.
@@ -172,31 +238,68 @@ public:
 
     QTimer Timer33ms{this};
     QTimer TimerStatus{this};
-
-    // View geometry, recomputed by LayoutWindow.
-    ViewGeometry Geometry;
-
-    // Start-up facts.
-    bool NewerWindows = true;  // the compositor keeps the window's pixels
-    bool InitialDrawDone = false;
-    int32_t LastWindowWidth = 0, LastWindowHeight = 0;
-    int32_t BaseFontSize = 0;
-    std::string BaseFontName;
-
-    // What the frame walk recorded for the viewer (viewer mode only).
-    FrameViewerData ViewerData;
+    // A release acts 300 ms later, unless a double click comes first; this
+    // timer runs while that action is pending.
+    QTimer ReleaseTimer{this};
 
     // Windows shown or moved by this one (attached after creation).
     TFormViewer* FormViewer = nullptr;
+    TFormConfirm* FormConfirm = nullptr;
     TFormAbout* FormAbout = nullptr;
     CursorLine* FormLine1 = nullptr;
     CursorLine* FormLine2 = nullptr;
 
-    // True while the open sequence runs; the commands that would re-enter it
-    // (Open, Play, Prepare, Split, zoom, mouse editing) are refused meanwhile.
-    bool Busy() const { return opening_; }
+    // View geometry, recomputed by LayoutWindow.
+    ViewGeometry geometry_;
+    // Start-up facts.
+    bool initialDrawDone_ = false;
+    int32_t lastWindowWidth_ = 0, lastWindowHeight_ = 0;
+    int32_t baseFontSize_ = 0;
+    std::string baseFontName_;
+    // The frame walk is recorded for the viewer (marker file at start-up).
+    bool viewerMode_ = false;
+    // What the frame walk recorded for the viewer (viewer mode only).
+    FrameViewerData viewerData_;
 
-    // Geometry and drawing.
+    // What plays, from where, and the mouse gesture on the waveform.
+    PlaybackState playback_;
+    PlayPosition position_;
+    MouseGesture gesture_;
+    struct PendingRelease {
+        Qt::MouseButton Button = Qt::NoButton;
+        int X = 0, Y = 0;
+    } pendingRelease_;
+
+    // The tag panel holds texts typed since it was filled.
+    bool tagsEdited_ = false;
+    // True while the program itself fills the tag panel.
+    bool fillingTags_ = false;
+
+    // Undo and redo of the part table.
+    PartTableHistory history_;
+
+    QString settingsPath_;
+    QString settingsFolderToMake_;  // the configuration folder, when the file lives there
+    bool opening_ = false;
+    bool autoZoomQueued_ = false;
+    bool destroyed_ = false;
+
+    // The time edits take digits only, typed or pasted.
+    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
+    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
+    EventHook typedKeys_{[this](QObject* watched, QEvent* event) { return KeepsTypedKey(watched, event); }};
+
+    // --- MainWindow.cpp: construction, start and end, layout and drawing,
+    // the timers, the open sequence, zoom and scrolling, the small commands.
+    void BuildMenus();
+    void BuildControlPanel();
+    void BuildSplitPanel();
+    void BuildListPanel();
+    void BuildTagPanel();
+    void BuildStatusBar();
+    void FormCreate();
+    void FormCloseQuery();
+    void FormDestroy();
     void LayoutWindow();
     void UpdateScrollBar();
     void PaintBackground();
@@ -204,20 +307,33 @@ public:
     void DrawLevelMeter();
     void ShowTimeLabels(double seconds);
     void ShowStatus(const QString& text);
+    void FormPaint();
+    void AutoZoomInStep();
+    void Timer33msTimer();
+    void TimerStatusTimer();
+    void ScrollBarChange(int position);
+    void SpdBtnIncClick();
+    void SpdBtnDecClick();
+    void menuOpenClick();
+    void ResetAfterFailedOpen();
+    void menuViewerClick();
+    void menuExplorerClick();
+    void menuExitClick();
+    void menuContentClick();
+    void menuAboutClick();
+    void LabStatusClick();
+    void ImageStatusClick();
 
-    // Part list, tag panel and split panel as the open sequence and start-up use them.
+    // --- MainWindowParts.cpp: the part list, the split panel and the tag panel.
+    void ConnectPartHandlers();
+    bool PartControlEvent(QObject* watched, QEvent* event);
     void RefreshPartList();
-    void ClearTagPanel();
-    void ShowPartTags(int n);
-    void FillGenreList();
-    void UpdateSplitControls();
     void RefreshPartRow(int p);
-
-    // Part list, split panel, tag panel and split dialog handlers.
     void ListView1MouseDown(const QPoint& pos);
     void ListView1Change();
     void SpdBtnClearClick();
     void pmenuClearClick();
+    void UpdateSplitControls();
     void RBtnVisualClick();
     void RBtnByPartsClick();
     void RBtnByTimeClick();
@@ -228,29 +344,41 @@ public:
     static bool EditTimeSSKeyPress(char32_t key);
     static bool EditTrackKeyPress(char32_t key);
     static bool EditYearKeyPress(char32_t key);
+    void LimitTimeEdit(QLineEdit& edit);
     void EditTimeMMChange();
     void EditTimeSSChange();
     void SpinEditThreshChange();
     void SpinEditReleaseChange();
     void SpdBtnPrepareClick();
-    void BtnTagsSetClick();
+    void FillGenreList();
+    void ClearTagPanel();
+    void ShowPartTags(int n);
+    void MarkTagsEdited();
     void EditTitleChange();
+    void LimitTagNumber(QLineEdit& edit, int32_t max);
     void EditTrackChange();
     void EditYearChange();
+    void BtnTagsSetClick();
+
+    // --- MainWindowSplit.cpp: the split commands, the split dialog and the writing of the parts.
+    void ConnectSplitHandlers();
     void menuSplitClick();
     void SpdBtnSplitClick();
     void pmenuSplitClick();
-    // Cut lines and part records from a cue sheet or label file, and the part
-    // table as a cue sheet (File menu).
+    void ShowSplitDialog();
+    void WriteTickedParts();
+
+    // --- MainWindowCutLineFiles.cpp: cut lines and part records from a cue
+    // sheet or label file, and the part table as a cue sheet (File menu).
+    void ConnectCutLineFileHandlers();
     void menuImportCutLinesClick();
     void menuExportCueSheetClick();
-    // The split confirmation dialog (attached by ProgramWindows).
-    TFormConfirm* FormConfirm = nullptr;
 
-    // Playback.
+    // --- MainWindowPlayback.cpp: starting and stopping, volume and rate, the
+    // playback part of the 33 ms tick.
+    void ConnectPlaybackHandlers();
     void StartPlayback(int part, bool fromPartStart);
     void StopPlayback();
-    // Mouse editing, part menu and playback handlers.
     void ShowAudioError(const QString& text);
     void VolumeBarChange();
     void RateBarChange();
@@ -259,109 +387,33 @@ public:
     void pmenuPlayPartClick();
     void pmenuStopClick();
     void ListView1DblClick();
-    // The playback part of the 33 ms tick: position, cursor lines, level
-    // meter, auto-scroll and the end of a part or of the file.
+    // Position, cursor lines, level meter, auto-scroll and the end of a part or of the file.
     void PlaybackTick();
+
+    // --- MainWindowMouse.cpp: editing the cut lines with the mouse, and the
+    // part menu's own items.
+    void ConnectMouseHandlers();
     void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void FinishRelease();
     void FormDblClick();
     void PMenuPopup();
     void UpdatePartMenu();
     void pmenuUsePartClick();
-    // A release acts 300 ms later, unless a double click comes first; this
-    // timer runs while that action is pending.
-    QTimer ReleaseTimer{this};
 
-    // Undo and redo of the part table, and the keyboard commands.
-    PartTableHistory History;
-    // Records one undoable step: `before` is the part table as it was before
-    // the change just made. A change that left the table as it was is no step.
-    void RecordStep(const PartTableSnapshot& before);
+    // --- MainWindowEdit.cpp: the Edit menu and the keyboard.
+    void BuildEditMenu();
+    // After a user action that may have changed the part table: one undoable
+    // step when it did.
+    void RecordStep();
+    void RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t));
+    void UpdateEditMenu();
     void menuUndoClick();
     void menuRedoClick();
     void menuDeleteCutClick();
     void menuPlayStopClick();
-    void UpdateEditMenu();
-
-    // Commands.
-    void menuOpenClick();
-    // The open sequence for a given path (the dialog's answer); true when the
-    // file was opened.
-    bool OpenFile(const QString& path);
-    // Opens a file named on the command line once the window is up, as if the
-    // open dialog had answered with it.
-    void OpenWhenShown(const QString& path);
-    void menuViewerClick();
-    void menuExplorerClick();
-    void menuExitClick();
-    void menuContentClick();
-    void menuAboutClick();
-    void LabStatusClick();
-    void ImageStatusClick();
-    void ScrollBarChange(int position);
-    void SpdBtnIncClick();
-    void SpdBtnDecClick();
-    void FormPaint();
-    void Timer33msTimer();
-    void TimerStatusTimer();
-
-    // The help file beside the program file.
-    static QString HelpFilePath();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    // An .mp3 file dropped on the window opens as if chosen in the open dialog.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void BuildMenus();
-    void BuildEditMenu();
-    void RestoreStep(bool (PartTableHistory::*go)(State&));
     bool KeepsTypedKey(QObject* watched, QEvent* event);
-    void BuildControlPanel();
-    void BuildSplitPanel();
-    void BuildListPanel();
-    void BuildTagPanel();
-    void BuildStatusBar();
-    void FormCreate();
-    void FormCloseQuery();
-    void FormDestroy();
-    void AutoZoomInStep();
-    void ResetAfterFailedOpen();
-
-    // Part list, split panel, tag panel and split dialog.
-    void ConnectPartHandlers();
-    bool PartControlEvent(QObject* watched, QEvent* event);
-    void LimitTimeEdit(QLineEdit& edit);
-    void LimitTagNumber(QLineEdit& edit, int32_t max);
-    void MarkTagsEdited();
-    void ShowSplitDialog();
-    // The time edits take digits only, typed or pasted.
-    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
-    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
-    EventHook typedKeys_{[this](QObject* watched, QEvent* event) { return KeepsTypedKey(watched, event); }};
-    // True while the program itself fills the tag panel.
-    bool fillingTags_ = false;
-
-    // Mouse editing and playback.
-    void ConnectPlaybackHandlers();
-    void FinishRelease();
-    // The part table when the cut line being dragged was grabbed.
-    std::optional<PartTableSnapshot> dragBefore_;
-    struct PendingRelease {
-        Qt::MouseButton Button = Qt::NoButton;
-        int X = 0, Y = 0;
-    } pendingRelease_;
-
-    QString settingsPath_;
-    QString settingsFolderToMake_;  // the configuration folder, when the file lives there
-    bool opening_ = false;
-    bool autoZoomQueued_ = false;
-    bool destroyed_ = false;
 };
 
 }  // namespace sarvello

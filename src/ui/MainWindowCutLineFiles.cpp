@@ -29,6 +29,11 @@ QString JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+void TForm1::ConnectCutLineFileHandlers() {
+    connect(&menuImportCutLines, &QAction::triggered, this, &TForm1::menuImportCutLinesClick);
+    connect(&menuExportCueSheet, &QAction::triggered, this, &TForm1::menuExportCueSheetClick);
+}
+
 void TForm1::menuImportCutLinesClick() {
     if (Busy()) return;
     if (!St.FileLoaded || St.FrameCount == 0) {
@@ -41,16 +46,15 @@ void TForm1::menuImportCutLinesClick() {
     std::vector<std::string> notes;
     try {
         const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.SourcePath, notes);
-        // Replaces the table and records only when the whole list is acceptable.
-        const PartTableSnapshot before(St);
+        // Replaces the table only when the whole list is acceptable.
         for (std::string& warning : ApplyTrackList(St, St, St, list)) notes.push_back(std::move(warning));
-        RecordStep(before);
+        RecordStep();
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
         return;
     }
     // The part being played belongs to the old table.
-    if (St.Playing) StopPlayback();
+    if (playback_.Playing) StopPlayback();
     RefreshPartList();
     DrawWaveform();
     ShowPartTags(1);

@@ -65,8 +65,6 @@ void TForm1::BuildEditMenu() {
     connect(&menuRedo, &QAction::triggered, this, &TForm1::menuRedoClick);
     connect(&menuDeleteCut, &QAction::triggered, this, &TForm1::menuDeleteCutClick);
     connect(&menuPlayStop, &QAction::triggered, this, &TForm1::menuPlayStopClick);
-    connect(&menuZoomIn, &QAction::triggered, this, &TForm1::SpdBtnIncClick);
-    connect(&menuZoomOut, &QAction::triggered, this, &TForm1::SpdBtnDecClick);
     // The controls that take typed keys keep them; the focus may sit on a spin
     // edit or on its inner edit.
     for (QWidget* w : std::initializer_list<QWidget*>{&EditTimeMM, &EditTimeSS, &EditTitle, &EditArtist, &EditAlbum,
@@ -81,40 +79,41 @@ void TForm1::BuildEditMenu() {
 }
 
 void TForm1::UpdateEditMenu() {
-    menuUndo.setEnabled(History.CanUndo());
-    menuRedo.setEnabled(History.CanRedo());
+    menuUndo.setEnabled(history_.CanUndo());
+    menuRedo.setEnabled(history_.CanRedo());
 }
 
-void TForm1::RecordStep(const PartTableSnapshot& before) {
-    if (History.RecordStep(before, St)) UpdateEditMenu();
+void TForm1::RecordStep() {
+    if (history_.Record(St)) UpdateEditMenu();
 }
 
-void TForm1::RestoreStep(bool (PartTableHistory::*go)(State&)) {
+void TForm1::RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t)) {
     // Not in the middle of an open or of a drag, which still writes its slot.
-    if (Busy() || St.Dragging) return;
+    if (Busy() || gesture_.Dragging) return;
     // A part that plays may lose its bounds; playing the whole file goes on.
-    if (St.Playing && St.PlayingPart != 0) StopPlayback();
-    if (!(History.*go)(St)) return;
+    if (playback_.Playing && playback_.PlayingPart != 0) StopPlayback();
+    const bool restored = (history_.*go)(St, St.FrameCount);
+    // Even without a step to go to, a change not yet recorded may have become one.
+    UpdateEditMenu();
+    if (!restored) return;
     RefreshPartList();
     DrawWaveform();
-    UpdateEditMenu();
 }
 
 void TForm1::menuUndoClick() { RestoreStep(&PartTableHistory::Undo); }
 void TForm1::menuRedoClick() { RestoreStep(&PartTableHistory::Redo); }
 
 void TForm1::menuDeleteCutClick() {
-    if (Busy() || St.Dragging) return;
-    const PartTableSnapshot before(St);
+    if (Busy() || gesture_.Dragging) return;
     if (!RemoveCut(St, St.FrameCount, St.SelectedPart)) return;
-    RecordStep(before);
+    RecordStep();
     RefreshPartList();
     DrawWaveform();
     StopPlayback();
 }
 
 void TForm1::menuPlayStopClick() {
-    if (St.Playing) {
+    if (playback_.Playing) {
         StopPlayback();
     } else {
         SpdBtnPlayClick();

@@ -1,6 +1,8 @@
 // Editing the cut lines with the mouse on the waveform and the overview strip,
 // and the part commands of the context menu.
 
+#include <QMouseEvent>
+
 #include "core/CutLineHits.h"
 #include "core/Error.h"
 #include "core/PartTable.h"
@@ -9,56 +11,86 @@
 
 namespace sarvello {
 
+void TForm1::ConnectMouseHandlers() {
+    connect(&Client, &ClientArea::MouseDown, this, [this](QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        FormMouseDown(e->button(), e->modifiers(), p.x(), p.y());
+    });
+    connect(&Client, &ClientArea::MouseMove, this, [this](QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        FormMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+    });
+    connect(&Client, &ClientArea::MouseUp, this, [this](QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        FormMouseUp(e->button(), e->modifiers(), p.x(), p.y());
+    });
+    // The second press of a double click arrives as this event alone. It
+    // stands for the double click and for that press, in this order, so the
+    // press already sees the cut line the double click added.
+    connect(&Client, &ClientArea::DoubleClicked, this, [this](QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        if (e->button() == Qt::LeftButton) FormDblClick();
+        FormMouseDown(e->button(), e->modifiers(), p.x(), p.y());
+    });
+
+    ReleaseTimer.setObjectName("ReleaseTimer");
+    ReleaseTimer.setSingleShot(true);
+    ReleaseTimer.setInterval(300);
+    connect(&ReleaseTimer, &QTimer::timeout, this, &TForm1::FinishRelease);
+
+    pmenuUsePart.setCheckable(true);
+    connect(&PMenu, &QMenu::aboutToShow, this, &TForm1::PMenuPopup);
+    connect(&pmenuUsePart, &QAction::triggered, this, &TForm1::pmenuUsePartClick);
+}
+
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     (void)shift;
     if (Busy()) return;
-    St.MouseDownX = x;
-    St.MouseDownY = y;
-    St.ClickHandled = 0;
+    gesture_.MouseDownX = x;
+    gesture_.MouseDownY = y;
+    gesture_.ClickHandled = 0;
     if (button != Qt::LeftButton) return;
 
-    if (InWaveArea(Geometry, x, y)) {
-        const PartTableSnapshot before(St);
+    if (InWaveArea(geometry_, x, y)) {
         // Every line is tested, the first one too and also while the file is a
         // single part, and a press may hit several zones at once.
         const int n = St.Count();
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const int32_t lineX = CutLineX(St, Geometry, i);
-            if (InCutZone(CutZone::GrabBand, lineX, Geometry, x, y)) {
-                St.Dragging = true;
-                St.DragCut = i;
+            const int32_t lineX = CutLineX(St, St, geometry_, i);
+            if (InCutZone(CutZone::GrabBand, lineX, geometry_, x, y)) {
+                gesture_.Dragging = true;
+                gesture_.DragCut = i;
                 ShowTimeLabels(St.PartFirstFrame[slot] * St.FrameDuration);
             }
             // The second press of a double click leaves the box alone, so a
             // double click toggles it once.
-            if (InCutZone(CutZone::TickBox, lineX, Geometry, x, y) && !St.DoubleClicked) {
+            if (InCutZone(CutZone::TickBox, lineX, geometry_, x, y) && !gesture_.DoubleClicked) {
                 St.PartUsed[slot] = St.PartUsed[slot] != 0 ? 0 : 1;
                 RefreshPartRow(i);
                 DrawWaveform();
-                St.ClickHandled = 1;
+                gesture_.ClickHandled = 1;
             }
-            if (InCutZone(CutZone::DeleteBox, lineX, Geometry, x, y)) {
+            if (InCutZone(CutZone::DeleteBox, lineX, geometry_, x, y)) {
                 if (RemoveCut(St, St.FrameCount, i)) {
                     RefreshPartList();
                     DrawWaveform();
                 }
-                St.ClickHandled = 1;
+                gesture_.ClickHandled = 1;
                 StopPlayback();
             }
         }
-        St.DoubleClicked = false;
+        gesture_.DoubleClicked = false;
         // A toggled tick or a removed line is one step; a drag becomes one at its release.
-        RecordStep(before);
-        if (St.Dragging) dragBefore_.emplace(St);
+        RecordStep();
     }
 
-    if (InOverviewStrip(Geometry, x, y) && St.PartCount > 1) {
+    if (InOverviewStrip(geometry_, x, y) && St.PartCount > 1) {
         const int n = St.Count();
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const int32_t x1 = OverviewX(Geometry, St.PartFirstFrame[slot]);
-            const int32_t x2 = OverviewX(Geometry, St.PartLastFrame[slot]);
+            const int32_t x1 = OverviewX(geometry_, St.PartFirstFrame[slot]);
+            const int32_t x2 = OverviewX(geometry_, St.PartLastFrame[slot]);
             if (x1 < x && x < x2) {
                 St.SelectedPart = i;
                 if (QTreeWidgetItem* row = ListView1.topLevelItem(i - 1)) ListView1.setCurrentItem(row);
@@ -75,13 +107,13 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     Qt::CursorShape shape = Qt::ArrowCursor;
     const int n = St.Count();
     for (int i = 2; i <= n; ++i) {
-        if (InCutZone(CutZone::ResizeBand, CutLineX(St, Geometry, i), Geometry, x, y)) shape = Qt::SizeHorCursor;
+        if (InCutZone(CutZone::ResizeBand, CutLineX(St, St, geometry_, i), geometry_, x, y)) shape = Qt::SizeHorCursor;
     }
     if (Client.cursor().shape() != shape) Client.setCursor(shape);
 
-    if ((buttons & Qt::LeftButton) && St.Dragging && St.DragCut >= 1 && St.DragCut < MaxPartSlots) {
-        const auto slot = static_cast<size_t>(St.DragCut);
-        St.CutFrames[slot] = ClampDragFrame(FrameAtX(St, Geometry, x), St.FrameCount);
+    if ((buttons & Qt::LeftButton) && gesture_.Dragging && gesture_.DragCut >= 1 && gesture_.DragCut < MaxPartSlots) {
+        const auto slot = static_cast<size_t>(gesture_.DragCut);
+        St.CutFrames[slot] = ClampDragFrame(FrameAtX(St, geometry_, x), St.FrameCount);
         // Sorted again after every move while the slot stays the same, so a
         // line dragged past its neighbour swaps places with it.
         NormalizeCuts(St, St.FrameCount);
@@ -93,11 +125,10 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
 void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     (void)shift;
     if (Busy()) return;
-    St.ClickFrame = ClampClickFrame(FrameAtX(St, Geometry, x), St.FrameCount);
-    if (St.Dragging) {
-        St.Dragging = false;
-        if (dragBefore_) RecordStep(*dragBefore_);
-        dragBefore_.reset();
+    position_.ClickFrame = ClampClickFrame(FrameAtX(St, geometry_, x), St.FrameCount);
+    if (gesture_.Dragging) {
+        gesture_.Dragging = false;
+        RecordStep();
         RefreshPartList();
     }
     // The rest waits to see whether this release begins a double click. A
@@ -108,28 +139,28 @@ void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
 
 void TForm1::FinishRelease() {
     if (Busy()) return;
-    if (St.DoubleClicked) return;
+    if (gesture_.DoubleClicked) return;
     const PendingRelease r = pendingRelease_;
-    if (r.Button != Qt::LeftButton || !InWaveArea(Geometry, r.X, r.Y)) return;
+    if (r.Button != Qt::LeftButton || !InWaveArea(geometry_, r.X, r.Y)) return;
     // Without a file the waveform area invites to open one.
     if (St.FrameCount <= 1) {
         menuOpenClick();
         return;
     }
-    if (St.ClickHandled == 1) return;
+    if (gesture_.ClickHandled == 1) return;
 
     bool playButtonHit = false;
     const int n = St.Count();
     for (int i = 1; i <= n; ++i) {
-        if (InCutZone(CutZone::PlayButton, CutLineX(St, Geometry, i), Geometry, r.X, r.Y)) {
+        if (InCutZone(CutZone::PlayButton, CutLineX(St, St, geometry_, i), geometry_, r.X, r.Y)) {
             playButtonHit = true;
-            St.PlayingPart = i;
+            playback_.PlayingPart = i;
             StartPlayback(i, true);
         }
     }
-    if (!playButtonHit && St.ClickHandled == 0) {
-        St.PlayingPart = PartAtClick(St, St.ClickFrame);
-        StartPlayback(St.PlayingPart, false);
+    if (!playButtonHit && gesture_.ClickHandled == 0) {
+        playback_.PlayingPart = PartAtClick(St, position_.ClickFrame);
+        StartPlayback(playback_.PlayingPart, false);
     }
 }
 
@@ -137,28 +168,27 @@ void TForm1::FormDblClick() {
     if (Busy()) return;
     // The first click's release has not acted yet; the double click replaces it.
     ReleaseTimer.stop();
-    const int x = St.MouseDownX;
-    const int y = St.MouseDownY;
-    if (InWaveArea(Geometry, x, y)) {
-        St.DoubleClicked = true;
+    const int x = gesture_.MouseDownX;
+    const int y = gesture_.MouseDownY;
+    if (InWaveArea(geometry_, x, y)) {
+        gesture_.DoubleClicked = true;
         try {
-            const PartTableSnapshot before(St);
-            if (AddCutLine(St, St.FrameCount, FrameAtX(St, Geometry, x))) {
-                RecordStep(before);
+            if (AddCutLine(St, St.FrameCount, FrameAtX(St, geometry_, x))) {
+                RecordStep();
                 RefreshPartList();
                 DrawWaveform();
             }
         } catch (const SarvelloError& e) {
             ShowMessage(this, QString::fromStdString(e.what()));
         }
-    } else if (InOverviewStrip(Geometry, x, y) && St.PartCount > 1) {
+    } else if (InOverviewStrip(geometry_, x, y) && St.PartCount > 1) {
         // The first press has already selected the part under the pointer.
         StopPlayback();
-        St.PlayingPart = St.SelectedPart;
+        playback_.PlayingPart = St.SelectedPart;
         StartPlayback(St.SelectedPart, true);
     }
-    St.MouseDownX = 0;
-    St.MouseDownY = 0;
+    gesture_.MouseDownX = 0;
+    gesture_.MouseDownY = 0;
 }
 
 void TForm1::PMenuPopup() { UpdatePartMenu(); }
@@ -166,7 +196,7 @@ void TForm1::PMenuPopup() { UpdatePartMenu(); }
 void TForm1::UpdatePartMenu() {
     for (QAction* a : {&pmenuPlayPart, &pmenuStop, &pmenuUsePart, &pmenuClear, &pmenuSplit}) a->setEnabled(false);
     pmenuUsePart.setChecked(false);
-    if (St.Playing) pmenuStop.setEnabled(true);
+    if (playback_.Playing) pmenuStop.setEnabled(true);
     const int p = St.SelectedPart;
     if (St.FileLoaded && St.FrameCount > 10 && 1 <= p && p <= St.Count() && St.PartCount >= 2) {
         pmenuPlayPart.setEnabled(true);
@@ -186,9 +216,8 @@ void TForm1::pmenuUsePartClick() {
     const int p = St.SelectedPart;
     if (p < 1 || p >= MaxPartSlots) return;
     const auto slot = static_cast<size_t>(p);
-    const PartTableSnapshot before(St);
     St.PartUsed[slot] = St.PartUsed[slot] != 0 ? 0 : 1;
-    RecordStep(before);
+    RecordStep();
     RefreshPartRow(p);
     DrawWaveform();
 }

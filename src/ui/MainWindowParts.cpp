@@ -1,5 +1,4 @@
-// The part list, the split panel, the tag panel and the split commands of the
-// main window.
+// The part list, the split panel and the tag panel of the main window.
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +19,6 @@
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
-#include "ui/TFormConfirm.h"
 
 namespace sarvello {
 
@@ -82,12 +80,6 @@ void TForm1::ConnectPartHandlers() {
     connect(&CmbBoxGenre, &QComboBox::currentIndexChanged, this, &TForm1::EditTitleChange);
     connect(&EditTrack, &QLineEdit::textChanged, this, &TForm1::EditTrackChange);
     connect(&EditYear, &QLineEdit::textChanged, this, &TForm1::EditYearChange);
-
-    connect(&menuSplit, &QAction::triggered, this, &TForm1::menuSplitClick);
-    connect(&SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
-    connect(&pmenuSplit, &QAction::triggered, this, &TForm1::pmenuSplitClick);
-    connect(&menuImportCutLines, &QAction::triggered, this, &TForm1::menuImportCutLinesClick);
-    connect(&menuExportCueSheet, &QAction::triggered, this, &TForm1::menuExportCueSheetClick);
 }
 
 bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
@@ -160,12 +152,8 @@ void TForm1::ListView1Change() {
     if (selected.isEmpty()) return;
     const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
     if (r < 1 || r > St.Count()) return;
-    const uint8_t used = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
-    if (used != St.PartUsed[static_cast<size_t>(r)]) {
-        const PartTableSnapshot before(St);
-        St.PartUsed[static_cast<size_t>(r)] = used;
-        RecordStep(before);
-    }
+    St.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    RecordStep();
     ShowPartTags(r);
     St.SelectedPart = r;
     RefreshPartRow(r);
@@ -174,10 +162,9 @@ void TForm1::ListView1Change() {
 
 void TForm1::SpdBtnClearClick() {
     if (Busy() || St.DurationSeconds == 0.0) return;
-    if (St.Playing) StopPlayback();
-    const PartTableSnapshot before(St);
+    if (playback_.Playing) StopPlayback();
     if (!ClearCuts(St, St)) return;
-    RecordStep(before);
+    RecordStep();
     RefreshPartList();
     DrawWaveform();
     DrawLevelMeter();
@@ -270,9 +257,8 @@ void TForm1::SpdBtnPrepareClick() {
     input.Parts = SpinEditParts.value();
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
-    const PartTableSnapshot before(St);
     const PrepareResult result = PrepareCutLines(St, St, St, St, St, input);
-    RecordStep(before);
+    RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
     if (St.ModeByTime) {
@@ -313,7 +299,7 @@ void TForm1::ClearTagPanel() {
     for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) e->clear();
     CmbBoxGenre.setCurrentIndex(-1);
     fillingTags_ = false;
-    St.TagsEdited = false;
+    tagsEdited_ = false;
     SetTextColor(BtnTagsSet, SetIdleColor);
 }
 
@@ -334,12 +320,12 @@ void TForm1::ShowPartTags(int n) {
     EditTrack.setText(Text(view.Fields.Track));
     fillingTags_ = false;
     // Filling the fields raised their change events; nothing is edited yet.
-    St.TagsEdited = false;
+    tagsEdited_ = false;
     SetTextColor(BtnTagsSet, SetIdleColor);
 }
 
 void TForm1::MarkTagsEdited() {
-    St.TagsEdited = true;
+    tagsEdited_ = true;
     SetTextColor(BtnTagsSet, Qt::black);
 }
 
@@ -382,8 +368,9 @@ void TForm1::BtnTagsSetClick() {
     fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
     const int n = St.SelectedPart;
     // Set stores only what was typed since the panel was filled.
-    const bool stored = St.TagsEdited && ApplyTags(St, n, fields);
-    St.TagsEdited = false;
+    const bool stored = tagsEdited_ && ApplyTags(St, n, fields);
+    tagsEdited_ = false;
+    RecordStep();
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
     if (stored && n >= 1 && n <= ListView1.topLevelItemCount()) {
@@ -394,30 +381,6 @@ void TForm1::BtnTagsSetClick() {
         row->setText(7, Text(shown.Artist));
         row->setText(8, Text(shown.Album));
     }
-}
-
-// ---------------------------------------------------------------------------
-// Split commands.
-
-void TForm1::ShowSplitDialog() {
-    if (FormConfirm != nullptr) FormConfirm->exec();
-}
-
-void TForm1::menuSplitClick() {
-    if (Busy()) return;
-    if (St.PartCount > 1) {
-        ShowSplitDialog();
-    } else {
-        ShowMessage(this, "No parts prepared to split.");
-    }
-}
-
-void TForm1::SpdBtnSplitClick() { menuSplitClick(); }
-
-void TForm1::pmenuSplitClick() {
-    // The menu item is offered only for a split file.
-    if (Busy() || St.PartCount <= 1) return;
-    ShowSplitDialog();
 }
 
 }  // namespace sarvello

@@ -2,9 +2,9 @@
 
 namespace sarvello {
 
-ProgramWindows::ProgramWindows(State& state, const QString& settingsPath) : Form1(state, settingsPath) {
-    Form1.AttachWindows(&FormViewer, &FormLine1, &FormAbout, &FormLine2);
-    Form1.FormConfirm = &FormConfirm;
+ProgramWindows::ProgramWindows(State& state, const QString& settingsPath)
+    : Form1(state, Engine, settingsPath), FormConfirm(&Form1, state, state, state, state) {
+    Form1.AttachWindows(&FormViewer, &FormLine1, &FormConfirm, &FormAbout, &FormLine2);
 }
 
 }  // namespace sarvello

@@ -2,8 +2,10 @@
 // The desktop program's windows, created in their fixed order and kept for the
 // life of the program: the main window first (its creation runs the start-up
 // sequence), then the frame viewer, the play-cursor line, the split
-// confirmation dialog, the About box and the overview line.
+// confirmation dialog, the About box and the overview line. The audio engine
+// that plays the open file goes before them and outlives them.
 
+#include "audio/AudioEngine.h"
 #include "core/State.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
@@ -19,12 +21,13 @@ public:
     // (beside the program, or in the configuration folder).
     explicit ProgramWindows(State& state, const QString& settingsPath = QString());
 
+    AudioEngine Engine;
     TForm1 Form1;
     TFormViewer FormViewer{&Form1};
-    CursorLine FormLine1{&Form1.Client, CursorLine::Kind::Waveform};
-    TFormConfirm FormConfirm{Form1};
+    CursorLine FormLine1{&Form1.Surface(), CursorLine::Kind::Waveform};
+    TFormConfirm FormConfirm;
     TFormAbout FormAbout{&Form1};
-    CursorLine FormLine2{&Form1.Client, CursorLine::Kind::Overview};
+    CursorLine FormLine2{&Form1.Surface(), CursorLine::Kind::Overview};
 };
 
 }  // namespace sarvello

@@ -2,25 +2,21 @@
 
 #include <QFileInfo>
 #include <QStyle>
-#include <optional>
 
-#include "core/PartTable.h"
-#include "core/PartWriter.h"
-#include "core/State.h"
 #include "core/TimeText.h"
-#include "formats/Id3v2PartTag.h"
 #include "ui/Dialogs.h"
-#include "ui/MainWindow.h"
 #include "ui/Style.h"
-#include "ui/WaitCursor.h"
 
 namespace sarvello {
 
-TFormConfirm::TFormConfirm(TForm1& main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      main_(main),
-      st_(main.St) {
+TFormConfirm::TFormConfirm(QWidget* owner, const SourceFile& source, const StreamInfo& stream,
+                           const PartTable& parts, UserSettings& settings)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      source_(source),
+      stream_(stream),
+      parts_(parts),
+      settings_(settings) {
     setObjectName("FormConfirm");
     setModal(true);
     setFont(WindowFont());
@@ -110,63 +106,40 @@ void TFormConfirm::showEvent(QShowEvent* event) {
 }
 
 void TFormConfirm::FormShow() {
-    setWindowTitle(QFileInfo(QString::fromStdString(st_.SourcePath)).fileName() + "  " +
-                   QString::fromStdString(TimeToText(false, st_.DurationSeconds)));
-    const int parts = st_.Count();
+    setWindowTitle(QFileInfo(QString::fromStdString(source_.SourcePath)).fileName() + "  " +
+                   QString::fromStdString(TimeToText(false, stream_.DurationSeconds)));
+    const int parts = parts_.Count();
     int ticked = 0;
     for (int i = 1; i <= parts; ++i) {
-        if (st_.PartUsed[static_cast<size_t>(i)] == 1) ++ticked;
+        if (parts_.PartUsed[PartTable::Slot(i)] == 1) ++ticked;
     }
     MemoParts.setPlainText(
-        QString("%1 of %2 parts are prepared for splitting.").arg(ticked).arg(st_.PartCount));
-    EditFolder.setText(QString::fromStdString(st_.OutputFolder));
-    ChBoxSaveTags.setChecked(st_.SaveTags);
-    ChBoxSaveId3v2Tags.setChecked(st_.SaveId3v2Tags);
-    ChBoxGaplessParts.setChecked(st_.GaplessParts);
+        QString("%1 of %2 parts are prepared for splitting.").arg(ticked).arg(parts_.PartCount));
+    EditFolder.setText(QString::fromStdString(settings_.OutputFolder));
+    ChBoxSaveTags.setChecked(settings_.SaveTags);
+    ChBoxSaveId3v2Tags.setChecked(settings_.SaveId3v2Tags);
+    ChBoxGaplessParts.setChecked(settings_.GaplessParts);
 }
 
 void TFormConfirm::BtnFolderClick() {
-    const QString picked = AskFolderName(this, QString::fromStdString(st_.OutputFolder));
-    if (!picked.isEmpty()) st_.OutputFolder = picked.toStdString();
-    EditFolder.setText(QString::fromStdString(st_.OutputFolder));
+    const QString picked = AskFolderName(this, QString::fromStdString(settings_.OutputFolder));
+    if (!picked.isEmpty()) settings_.OutputFolder = picked.toStdString();
+    EditFolder.setText(QString::fromStdString(settings_.OutputFolder));
 }
 
-void TFormConfirm::ChBoxSaveTagsClick() { st_.SaveTags = ChBoxSaveTags.isChecked(); }
+void TFormConfirm::ChBoxSaveTagsClick() { settings_.SaveTags = ChBoxSaveTags.isChecked(); }
 
-void TFormConfirm::ChBoxSaveId3v2TagsClick() { st_.SaveId3v2Tags = ChBoxSaveId3v2Tags.isChecked(); }
-void TFormConfirm::ChBoxGaplessPartsClick() { st_.GaplessParts = ChBoxGaplessParts.isChecked(); }
+void TFormConfirm::ChBoxSaveId3v2TagsClick() { settings_.SaveId3v2Tags = ChBoxSaveId3v2Tags.isChecked(); }
+void TFormConfirm::ChBoxGaplessPartsClick() { settings_.GaplessParts = ChBoxGaplessParts.isChecked(); }
 
 void TFormConfirm::BtnSplitClick() {
-    if (st_.OutputFolder.empty()) {
+    if (settings_.OutputFolder.empty()) {
         ShowMessage(this, "Please select a folder");
         return;
     }
     accept();
-    WriteTickedParts();
 }
 
 void TFormConfirm::BtnCancelClick() { reject(); }
-
-void TFormConfirm::WriteTickedParts() {
-    main_.ShowStatus("Splitting");
-    // The writer keeps the event loop waiting: paint the status now.
-    main_.LabStatus.repaint();
-    WaitCursor cursor;
-    cursor.On();
-    // Off by default: the writer then writes exactly as without the option.
-    PartWriteOptions additions;
-    std::optional<Id3v2PartTag> id3v2;
-    if (st_.SaveId3v2Tags) {
-        id3v2.emplace(st_);
-        additions.Head = [&](int p) { return id3v2->Render(st_, p); };
-    }
-    const PartWriteReport report = WriteParts(st_, st_, st_, st_, st_, additions);
-    cursor.Off();
-    if (!report.Error.empty()) ShowMessage(&main_, QString::fromStdString(report.Error));
-    if (!report.Warning.empty()) ShowMessage(&main_, QString::fromStdString(report.Warning));
-    main_.ShowStatus("Ready");
-    // Also after a failure, so that the parts written before it show as saved.
-    main_.RefreshPartList();
-}
 
 }  // namespace sarvello

@@ -1,8 +1,11 @@
 #pragma once
 // The split confirmation dialog: how many parts are ticked, the output folder
-// with a picker, whether ID3v1 and ID3v2 tags go into the parts, whether the
-// parts are sample-exact, and the Split button that writes them. Created once
-// and shown modally by the split commands.
+// with a picker, whether ID3v1 and ID3v2 tags go into the parts, and whether
+// the parts are sample-exact. The choices take effect at once, also when the
+// dialog is cancelled. Created once and shown modally by the split commands;
+// it closes accepted with Split (the window that opened it then writes the
+// parts) or rejected with Cancel. Reads the source file's name, its duration
+// and the part table; writes the settings.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -11,15 +14,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace sarvello {
+#include "core/PartTable.h"
+#include "core/Settings.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 
-class TForm1;
-struct State;
+namespace sarvello {
 
 class TFormConfirm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormConfirm(TForm1& main);
+    TFormConfirm(QWidget* owner, const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                 UserSettings& settings);
 
     QPlainTextEdit MemoParts{this};
     QLabel ImageFolder{this};
@@ -45,11 +51,11 @@ protected:
 
 private:
     void FormCreate();
-    // Writes the ticked parts once the dialog has closed.
-    void WriteTickedParts();
 
-    TForm1& main_;
-    State& st_;
+    const SourceFile& source_;
+    const StreamInfo& stream_;
+    const PartTable& parts_;
+    UserSettings& settings_;
 };
 
 }  // namespace sarvello

@@ -72,22 +72,23 @@ TEST(CutLineHits, AreasExcludeTheSideEdges) {
 
 TEST(CutLineHits, PixelsAndFramesMapBothWays) {
     const ViewGeometry g = Geometry();
-    State s;
+    ViewState s;
     s.ZoomLevel = 3;  // 4 frames per column
-    s.CutFrames[1] = 10;  // 2.5 columns: ties go to the even neighbour
-    s.CutFrames[2] = 14;  // 3.5 columns
-    s.CutFrames[3] = 1000;
-    EXPECT_EQ(CutLineX(s, g, 1), 5 + 2);
-    EXPECT_EQ(CutLineX(s, g, 2), 5 + 4);
-    EXPECT_EQ(CutLineX(s, g, 3), 5 + 250);
-    EXPECT_EQ(CutLineX(s, g, MaxPartSlots), g.WaveAreaLeft);  // no such slot
+    PartTable parts;
+    parts.CutFrames[1] = 10;  // 2.5 columns: ties go to the even neighbour
+    parts.CutFrames[2] = 14;  // 3.5 columns
+    parts.CutFrames[3] = 1000;
+    EXPECT_EQ(CutLineX(s, parts, g, 1), 5 + 2);
+    EXPECT_EQ(CutLineX(s, parts, g, 2), 5 + 4);
+    EXPECT_EQ(CutLineX(s, parts, g, 3), 5 + 250);
+    EXPECT_EQ(CutLineX(s, parts, g, MaxPartSlots), g.WaveAreaLeft);  // no such slot
 
     EXPECT_EQ(FrameAtX(s, g, 5), 0);
     EXPECT_EQ(FrameAtX(s, g, 6), 4);
     EXPECT_EQ(FrameAtX(s, g, 4), -4);  // left of the area at the file's start
     s.ViewFirstFrame = 1000;
     EXPECT_EQ(FrameAtX(s, g, 105), 1400);
-    EXPECT_EQ(CutLineX(s, g, 3), 5);
+    EXPECT_EQ(CutLineX(s, parts, g, 3), 5);
     // Far-off values saturate instead of wrapping.
     s.ZoomLevel = 11;
     s.ViewFirstFrame = std::numeric_limits<int32_t>::max() - 10;
@@ -117,22 +118,25 @@ TEST(CutLineHits, DragAndClickFramesAreClampedNearTheEnd) {
 }
 
 TEST(CutLineHits, ClickFindsThePartUnlessInItsLastSixFrames) {
-    State s;
-    s.FrameCount = 300;
+    // Parts 0..99, 100..199 and 200..299 of a file of 300 frames.
+    PartTable s;
     s.PartCount = 3;
-    s.CutFrames[1] = 0;
-    s.CutFrames[2] = 100;
-    s.CutFrames[3] = 200;
-    NormalizeCuts(s, s.FrameCount);
+    s.PartFirstFrame[1] = 0;
+    s.PartLastFrame[1] = 99;
+    s.PartFirstFrame[2] = 100;
+    s.PartLastFrame[2] = 199;
+    s.PartFirstFrame[3] = 200;
+    s.PartLastFrame[3] = 299;
     const std::pair<int32_t, int32_t> cases[] = {
         {0, 1}, {93, 1}, {94, 0}, {99, 0}, {100, 2}, {193, 2}, {194, 0}, {293, 3}, {294, 0}, {-1, 0}, {400, 0},
     };
     for (auto [frame, part] : cases) EXPECT_EQ(PartAtClick(s, frame), part) << frame;
 
-    // Overlapping parts (two cut lines on one frame): the highest part wins.
-    s.CutFrames[3] = 100;
-    s.CutFrames[2] = 50;
-    NormalizeCuts(s, s.FrameCount);  // 0, 50, 100: parts 1..49, 50..99, 100..299
+    // Two lines moved (cut lines 0, 50, 100): parts 0..49, 50..99, 100..299.
+    s.PartLastFrame[1] = 49;
+    s.PartFirstFrame[2] = 50;
+    s.PartLastFrame[2] = 99;
+    s.PartFirstFrame[3] = 100;
     EXPECT_EQ(PartAtClick(s, 120), 3);
     s.PartCount = 5000;  // a damaged count never reads past the table
     EXPECT_EQ(PartAtClick(s, 120), 3);

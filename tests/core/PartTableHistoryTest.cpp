@@ -1,154 +1,268 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/PartTable.h"
 #include "core/PartTableHistory.h"
-#include "core/SplitModes.h"
 
 namespace sarvello {
 namespace {
 
-// A file of 1000 frames, open as one part, with a tag record in every slot.
-State OpenFile() {
-    State s;
-    s.FrameCount = 1000;
-    s.DurationSeconds = 1000 * s.FrameDuration;
-    s.FileLoaded = true;
-    s.PartCount = 1;
-    s.PartUsed[1] = 1;
-    for (auto& tag : s.PartTags) tag[3] = 'T';
-    NormalizeCuts(s, s.FrameCount);
-    return s;
+constexpr uint32_t Frames = 1000;
+
+// The table of a file of 1000 frames, open as one part, with a tag record in every slot.
+PartTable OpenFile() {
+    PartTable t;
+    t.PartCount = 1;
+    t.PartUsed[1] = 1;
+    for (auto& tag : t.PartTags) tag[3] = 'T';
+    DerivePartBounds(t, Frames);
+    return t;
 }
 
-std::vector<int32_t> Cuts(const State& s) {
-    return {s.CutFrames.begin() + 1, s.CutFrames.begin() + 1 + s.PartCount};
+// Parts whose first frames are `cuts`, in order; the flags stay in their slots.
+void SetCuts(PartTable& t, std::initializer_list<int32_t> cuts) {
+    t.PartCount = static_cast<int32_t>(cuts.size());
+    std::copy(cuts.begin(), cuts.end(), t.CutFrames.begin() + 1);
+    DerivePartBounds(t, Frames);
+}
+
+std::vector<int32_t> Cuts(const PartTable& t) {
+    return {t.CutFrames.begin() + 1, t.CutFrames.begin() + 1 + t.PartCount};
 }
 
 // The whole table, every slot, as a comparable value.
-PartTableSnapshot Table(const State& s) { return PartTableSnapshot(s); }
+PartTableSnapshot Table(const PartTable& t) { return PartTableSnapshot(t); }
 
 TEST(PartTableHistory, UndoRestoresEverySlotAndRedoTheStepAgain) {
-    State s = OpenFile();
+    PartTable t = OpenFile();
     PartTableHistory h;
+    h.Start(t);
 
-    // Steps of every kind the program records, each taken through core.
-    std::vector<PartTableSnapshot> tables{Table(s)};
-    auto step = [&](auto change) {
-        const PartTableSnapshot before(s);
+    // Steps of every kind the program records, each as it leaves the table.
+    std::vector<PartTableSnapshot> tables{Table(t)};
+    auto step = [&](const std::function<void()>& change) {
         change();
-        ASSERT_TRUE(h.RecordStep(before, s));
-        tables.push_back(Table(s));
+        ASSERT_TRUE(h.Record(t));
+        tables.push_back(Table(t));
     };
-    step([&] { SplitIntoEqualParts(s, s.FrameCount, 4); });      // Prepare
-    step([&] { s.PartSaved[2] = 1; s.PartUsed[3] = 0; });         // a tick, after a split wrote part 2
-    step([&] { ASSERT_TRUE(AddCutLine(s, s.FrameCount, 600)); });  // double click
-    step([&] {                                                     // a drag across a neighbour
-        s.CutFrames[2] = 700;
-        NormalizeCuts(s, s.FrameCount);
+    step([&] {  // Prepare
+        SetCuts(t, {0, 250, 500, 750});
+        for (size_t i = 1; i <= 4; ++i) t.PartUsed[i] = 1;
     });
-    step([&] { ASSERT_TRUE(RemoveCut(s, s.FrameCount, 4)); });  // delete box; leaves a stale slot above
-    step([&] { s.PartTags[2][3] = 'X'; s.PartCount = 3; DerivePartBounds(s, s.FrameCount); });  // an import
-    step([&] { ASSERT_TRUE(ClearCuts(s, s)); });
+    step([&] { t.PartSaved[2] = 1; t.PartUsed[3] = 0; });  // a tick, after a split wrote part 2
+    step([&] {                                             // double click: a new slot, then sorted
+        t.PartUsed[5] = 1;
+        SetCuts(t, {0, 250, 500, 600, 750});
+    });
+    step([&] { SetCuts(t, {0, 500, 600, 700, 750}); });  // a drag across a neighbour
+    step([&] {                                           // delete box on line 4; leaves a stale slot above
+        t.CutFrames[4] = t.CutFrames[5];
+        t.PartUsed[4] = t.PartUsed[5];
+        t.PartSaved[4] = t.PartSaved[5];
+        t.PartCount = 4;
+        DerivePartBounds(t, Frames);
+    });
+    step([&] { t.PartTags[2][3] = 'X'; t.PartCount = 3; DerivePartBounds(t, Frames); });  // an import
+    step([&] { t.PartUsed[1] = 1; t.PartSaved[1] = 0; SetCuts(t, {0}); });            // Clear
     ASSERT_EQ(h.UndoCount(), 7u);
 
     for (size_t i = tables.size() - 1; i > 0; --i) {
-        ASSERT_TRUE(h.Undo(s));
-        EXPECT_TRUE(Table(s) == tables[i - 1]) << "undo to table " << i - 1;
+        ASSERT_TRUE(h.Undo(t, Frames));
+        EXPECT_TRUE(Table(t) == tables[i - 1]) << "undo to table " << i - 1;
         // The derived bounds follow the restored cut lines.
-        State derived = s;
-        DerivePartBounds(derived, derived.FrameCount);
-        EXPECT_EQ(derived.PartFirstFrame, s.PartFirstFrame);
-        EXPECT_EQ(derived.PartLastFrame, s.PartLastFrame);
+        PartTable derived = t;
+        DerivePartBounds(derived, Frames);
+        EXPECT_EQ(derived.PartFirstFrame, t.PartFirstFrame);
+        EXPECT_EQ(derived.PartLastFrame, t.PartLastFrame);
     }
-    EXPECT_FALSE(h.Undo(s));
-    EXPECT_EQ(Cuts(s), std::vector<int32_t>{0});
-    EXPECT_EQ(s.PartLastFrame[1], 999);
+    EXPECT_FALSE(h.Undo(t, Frames));
+    EXPECT_EQ(Cuts(t), std::vector<int32_t>{0});
+    EXPECT_EQ(t.PartLastFrame[1], 999);
 
     for (size_t i = 1; i < tables.size(); ++i) {
-        ASSERT_TRUE(h.Redo(s));
-        EXPECT_TRUE(Table(s) == tables[i]) << "redo to table " << i;
+        ASSERT_TRUE(h.Redo(t, Frames));
+        EXPECT_TRUE(Table(t) == tables[i]) << "redo to table " << i;
     }
-    EXPECT_FALSE(h.Redo(s));
+    EXPECT_FALSE(h.Redo(t, Frames));
     EXPECT_EQ(h.UndoCount(), 7u);
 }
 
+TEST(PartTableHistory, WhatMakesAStep) {
+    struct Case {
+        const char* what;
+        std::function<void(PartTable&)> change;
+        bool step;
+    };
+    const Case cases[] = {
+        {"a cut line", [](PartTable& t) { SetCuts(t, {0, 400}); }, true},
+        {"a used flag", [](PartTable& t) { t.PartUsed[2] = 0; }, true},
+        {"a saved flag", [](PartTable& t) { t.PartSaved[1] = 1; }, true},
+        {"a tag typed and set", [](PartTable& t) { t.PartTags[2][3] = 'Z'; }, true},
+        {"the source's record", [](PartTable& t) { t.PartTags[0][3] = 'Z'; }, true},
+        {"a slot above the parts", [](PartTable& t) { t.CutFrames[7] = 3; }, true},
+        {"the selection", [](PartTable& t) { t.SelectedPart = 2; }, false},
+        {"full-length texts", [](PartTable& t) { t.PartTexts.resize(3); }, false},
+        {"the count of written files", [](PartTable& t) { t.WrittenPartCount = 4; }, false},
+        {"nothing", [](PartTable&) {}, false},
+    };
+    for (const Case& c : cases) {
+        PartTable t = OpenFile();
+        SetCuts(t, {0, 500});
+        t.PartUsed[2] = 1;
+        PartTableHistory h;
+        h.Start(t);
+        c.change(t);
+        EXPECT_EQ(h.Record(t), c.step) << c.what;
+        EXPECT_EQ(h.CanUndo(), c.step) << c.what;
+        // Recorded once, the same table is no second step.
+        EXPECT_FALSE(h.Record(t)) << c.what;
+    }
+}
+
 TEST(PartTableHistory, StepThatChangesNothingIsNotRecordedAndKeepsRedo) {
-    State s = OpenFile();
+    PartTable t = OpenFile();
     PartTableHistory h;
-    const PartTableSnapshot before(s);
-    SplitIntoEqualParts(s, s.FrameCount, 3);
-    ASSERT_TRUE(h.RecordStep(before, s));
-    ASSERT_TRUE(h.Undo(s));
+    h.Start(t);
+    SetCuts(t, {0, 333, 666});
+    t.PartUsed[2] = t.PartUsed[3] = 1;
+    ASSERT_TRUE(h.Record(t));
+    ASSERT_TRUE(h.Undo(t, Frames));
 
     // Clear on a single part, a double click too near the end.
-    const PartTableSnapshot same(s);
-    ClearCuts(s, s);
-    EXPECT_FALSE(AddCutLine(s, s.FrameCount, 995));
-    EXPECT_FALSE(h.RecordStep(same, s));
+    const PartTableSnapshot same(t);
+    t.PartCount = 1;
+    t.PartUsed[1] = 1;
+    t.PartSaved[1] = 0;
+    DerivePartBounds(t, Frames);
+    ASSERT_TRUE(PartTableSnapshot(t) == same);
+    EXPECT_FALSE(h.Record(t));
     EXPECT_TRUE(h.CanRedo());
 
     // A real step drops what was undone.
-    const PartTableSnapshot again(s);
-    ASSERT_TRUE(AddCutLine(s, s.FrameCount, 500));
-    ASSERT_TRUE(h.RecordStep(again, s));
+    t.PartUsed[2] = 1;
+    t.PartSaved[2] = 0;
+    SetCuts(t, {0, 500});
+    ASSERT_TRUE(h.Record(t));
     EXPECT_FALSE(h.CanRedo());
-    EXPECT_FALSE(h.Redo(s));
-    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 500}));
+    EXPECT_FALSE(h.Redo(t, Frames));
+    EXPECT_EQ(Cuts(t), (std::vector<int32_t>{0, 500}));
+}
+
+TEST(PartTableHistory, UndoAndRedoRecordAPendingChangeFirst) {
+    PartTable t = OpenFile();
+    PartTableHistory h;
+    h.Start(t);
+    SetCuts(t, {0, 500});
+    t.PartUsed[2] = 1;
+    ASSERT_TRUE(h.Record(t));
+
+    // A tag set after the last step, not yet recorded: Undo takes back only it.
+    t.PartTags[2][3] = 'Q';
+    ASSERT_TRUE(h.Undo(t, Frames));
+    EXPECT_EQ(t.PartTags[2][3], 'T');
+    EXPECT_EQ(Cuts(t), (std::vector<int32_t>{0, 500}));
+    EXPECT_EQ(h.UndoCount(), 1u);
+    ASSERT_TRUE(h.Redo(t, Frames));
+    EXPECT_EQ(t.PartTags[2][3], 'Q');
+
+    // A pending change before Redo is a new step: what was undone is gone.
+    ASSERT_TRUE(h.Undo(t, Frames));
+    t.PartUsed[2] = 0;
+    EXPECT_FALSE(h.Redo(t, Frames));
+    EXPECT_EQ(t.PartUsed[2], 0);
+    EXPECT_EQ(t.PartTags[2][3], 'T');
+    EXPECT_EQ(h.UndoCount(), 2u);
+    EXPECT_FALSE(h.CanRedo());
+}
+
+TEST(PartTableHistory, KeptChangesAreNoStepAndStayUntilAnEarlierTableReturns) {
+    PartTable t = OpenFile();
+    PartTableHistory h;
+    h.Start(t);
+    SetCuts(t, {0, 500});
+    t.PartUsed[2] = 1;
+    ASSERT_TRUE(h.Record(t));
+
+    // A split writes both parts.
+    t.PartSaved[1] = t.PartSaved[2] = 1;
+    t.WrittenPartCount = 2;
+    h.Keep(t);
+    EXPECT_EQ(h.UndoCount(), 1u);
+    EXPECT_FALSE(h.Record(t));
+
+    // The next step starts from the saved flags, so its undo keeps them.
+    t.PartUsed[2] = 0;
+    ASSERT_TRUE(h.Record(t));
+    ASSERT_TRUE(h.Undo(t, Frames));
+    EXPECT_EQ(t.PartUsed[2], 1);
+    EXPECT_EQ(t.PartSaved[1], 1);
+    EXPECT_EQ(t.PartSaved[2], 1);
+    // The table before the split's step knew no saved parts.
+    ASSERT_TRUE(h.Undo(t, Frames));
+    EXPECT_EQ(Cuts(t), std::vector<int32_t>{0});
+    EXPECT_EQ(t.PartSaved[1], 0);
+    ASSERT_TRUE(h.Redo(t, Frames));
+    EXPECT_EQ(t.PartSaved[2], 1);
 }
 
 TEST(PartTableHistory, KeepsTheNewestStepsUpToItsLimit) {
     for (const size_t limit : {size_t{3}, PartTableHistory::DefaultStepLimit}) {
-        State s = OpenFile();
+        PartTable t = OpenFile();
         PartTableHistory h(limit);
+        h.Start(t);
         const int steps = static_cast<int>(limit) + 20;
         for (int k = 1; k <= steps; ++k) {
-            const PartTableSnapshot before(s);
-            ASSERT_TRUE(AddCutLine(s, s.FrameCount, k));
-            ASSERT_TRUE(h.RecordStep(before, s));
+            // A line at frame k, as a double click adds it.
+            t.PartUsed[static_cast<size_t>(k) + 1] = 1;
+            t.CutFrames[static_cast<size_t>(k) + 1] = k;
+            t.PartCount = k + 1;
+            DerivePartBounds(t, Frames);
+            ASSERT_TRUE(h.Record(t));
         }
         EXPECT_EQ(h.UndoCount(), limit);
         size_t undone = 0;
-        while (h.Undo(s)) ++undone;
+        while (h.Undo(t, Frames)) ++undone;
         EXPECT_EQ(undone, limit);
         // Back to the table after the oldest step still kept.
-        EXPECT_EQ(s.PartCount, 1 + steps - static_cast<int>(limit));
+        EXPECT_EQ(t.PartCount, 1 + steps - static_cast<int>(limit));
         EXPECT_EQ(h.RedoCount(), limit);
     }
     EXPECT_GE(PartTableHistory::DefaultStepLimit, 100u);
 }
 
 TEST(PartTableHistory, SelectionSurvivesOnlyWhileItsPartExists) {
-    State s = OpenFile();
+    PartTable t = OpenFile();
+    SetCuts(t, {0, 200, 400, 600, 800});
     PartTableHistory h;
-    SplitIntoEqualParts(s, s.FrameCount, 5);
-    const PartTableSnapshot before(s);
-    ClearCuts(s, s);
-    ASSERT_TRUE(h.RecordStep(before, s));
-    s.SelectedPart = 1;
-    ASSERT_TRUE(h.Undo(s));
-    EXPECT_EQ(s.SelectedPart, 1);
-    s.SelectedPart = 5;
-    ASSERT_TRUE(h.Redo(s));
-    EXPECT_EQ(s.SelectedPart, 0);
+    h.Start(t);
+    SetCuts(t, {0});
+    ASSERT_TRUE(h.Record(t));
+    t.SelectedPart = 1;
+    ASSERT_TRUE(h.Undo(t, Frames));
+    EXPECT_EQ(t.SelectedPart, 1);
+    t.SelectedPart = 5;
+    ASSERT_TRUE(h.Redo(t, Frames));
+    EXPECT_EQ(t.SelectedPart, 0);
 }
 
-TEST(PartTableHistory, ClearForgetsEveryStep) {
-    State s = OpenFile();
+TEST(PartTableHistory, StartForgetsEveryStep) {
+    PartTable t = OpenFile();
     PartTableHistory h;
-    const PartTableSnapshot before(s);
-    SplitIntoEqualParts(s, s.FrameCount, 2);
-    ASSERT_TRUE(h.RecordStep(before, s));
-    const PartTableSnapshot before2(s);
-    SplitIntoEqualParts(s, s.FrameCount, 3);
-    ASSERT_TRUE(h.RecordStep(before2, s));
-    ASSERT_TRUE(h.Undo(s));
-    h.Clear();
+    h.Start(t);
+    SetCuts(t, {0, 500});
+    ASSERT_TRUE(h.Record(t));
+    SetCuts(t, {0, 333, 666});
+    ASSERT_TRUE(h.Record(t));
+    ASSERT_TRUE(h.Undo(t, Frames));
+    h.Start(t);
     EXPECT_FALSE(h.CanUndo());
     EXPECT_FALSE(h.CanRedo());
-    EXPECT_FALSE(h.Undo(s));
-    EXPECT_EQ(s.PartCount, 2);
+    EXPECT_FALSE(h.Undo(t, Frames));
+    EXPECT_EQ(t.PartCount, 2);
 }
 
 }  // namespace

@@ -14,12 +14,11 @@ ViewGeometry Area(int32_t width = 724) {
     return g;
 }
 
-State View(uint32_t frames, int16_t level, int32_t firstFrame = 0) {
-    State s;
-    s.FrameCount = frames;
-    s.ZoomLevel = level;
-    s.ViewFirstFrame = firstFrame;
-    return s;
+ViewState View(int16_t level, int32_t firstFrame = 0) {
+    ViewState v;
+    v.ZoomLevel = level;
+    v.ViewFirstFrame = firstFrame;
+    return v;
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ TEST(Zoom, ScrollBarSettings) {
         {100000, 1, 200000, 72, 10000, true}, // beyond the end: the bar keeps its maximum
     };
     for (const auto& c : cases) {
-        const ScrollBarSettings sb = UpdateScrollBar(View(c.frames, c.level, c.first), Area());
+        const ScrollBarSettings sb = UpdateScrollBar(View(c.level, c.first), c.frames, Area());
         EXPECT_EQ(sb.PageSize, c.page) << c.frames << "/" << c.level << "/" << c.first;
         EXPECT_EQ(sb.PageSizeApplies, c.applies) << c.frames << "/" << c.level << "/" << c.first;
         EXPECT_EQ(sb.Position, c.position) << c.frames << "/" << c.level << "/" << c.first;
@@ -97,13 +96,13 @@ TEST(Zoom, ScrollPositionGivesFirstFrameOnAColumnBoundary) {
         {4000000000u, 1, 10000, 2147483647},  // beyond the signed range: saturated, no overflow
     };
     for (const auto& c : cases) {
-        const int32_t first = ViewFirstFrameForPosition(View(c.frames, c.level), c.position);
+        const int32_t first = ViewFirstFrameForPosition(View(c.level), c.frames, c.position);
         EXPECT_EQ(first, c.first) << c.frames << "/" << c.level << "/" << c.position;
     }
 }
 
 TEST(Zoom, ZoomInStopsAtLevelOneAndKeepsTheView) {
-    State s = View(100000, 5, 4096);
+    ViewState s = View(5, 4096);
     EXPECT_TRUE(ZoomIn(s));
     EXPECT_EQ(s.ZoomLevel, 4);
     EXPECT_EQ(s.ViewFirstFrame, 4096);
@@ -133,17 +132,17 @@ TEST(Zoom, ZoomOut) {
         {"never negative", 1000, 1, 900, true, 2, 0},
     };
     for (const auto& c : cases) {
-        State s = View(c.frames, c.level, c.first);
-        EXPECT_EQ(ZoomOut(s, Area()), c.changed) << c.what;
+        ViewState s = View(c.level, c.first);
+        EXPECT_EQ(ZoomOut(s, c.frames, Area()), c.changed) << c.what;
         EXPECT_EQ(s.ZoomLevel, c.newLevel) << c.what;
         EXPECT_EQ(s.ViewFirstFrame, c.newFirst) << c.what;
     }
 }
 
 TEST(Zoom, AutoZoomInWithoutFileRunsDownToLevelOne) {
-    State s = View(0, 5);
+    ViewState s = View(5);
     int steps = 0;
-    while (AutoZoomInNeeded(s, Area()) && steps < 20) {
+    while (AutoZoomInNeeded(s, 0, Area()) && steps < 20) {
         ZoomIn(s);
         ++steps;
     }
@@ -152,9 +151,9 @@ TEST(Zoom, AutoZoomInWithoutFileRunsDownToLevelOne) {
 }
 
 TEST(Zoom, AutoZoomInOnlyWhenFileFitsHalfTheColumns) {
-    EXPECT_TRUE(AutoZoomInNeeded(View(722, 2), Area()));   // 722 < 2 x 0.5 x 723
-    EXPECT_FALSE(AutoZoomInNeeded(View(723, 2), Area()));  // not less
-    EXPECT_FALSE(AutoZoomInNeeded(View(10, 1), Area()));   // already the finest level
+    EXPECT_TRUE(AutoZoomInNeeded(View(2), 722, Area()));   // 722 < 2 x 0.5 x 723
+    EXPECT_FALSE(AutoZoomInNeeded(View(2), 723, Area()));  // not less
+    EXPECT_FALSE(AutoZoomInNeeded(View(1), 10, Area()));   // already the finest level
 }
 
 TEST(Zoom, AutoScrollJumpsOnlyInsideItsBand) {
@@ -170,45 +169,42 @@ TEST(Zoom, AutoScrollJumpsOnlyInsideItsBand) {
         {3, 4000, 4000 + 4 * 634 - 1, true},             {3, 4000, 4000 + 4 * 634, false},
     };
     for (const auto& c : cases) {
-        State s = View(100000, c.level, c.first);
-        s.PlayFrame = c.play;
-        EXPECT_EQ(AutoScrollPosition(s, Area()).has_value(), c.jumps) << c.level << "/" << c.play;
+        EXPECT_EQ(AutoScrollPosition(View(c.level, c.first), 100000, c.play, Area()).has_value(), c.jumps)
+            << c.level << "/" << c.play;
     }
 }
 
 TEST(Zoom, AutoScrollPutsThePlayPosition32ColumnsFromTheLeft) {
-    State s = View(100000, 1, 1000);
-    s.PlayFrame = 1624;
-    EXPECT_EQ(AutoScrollFirstFrame(s), 1592);
-    EXPECT_EQ(AutoScrollPosition(s, Area()), 159);  // 10000 x 1592 / 100000 = 159.2
+    ViewState s = View(1, 1000);
+    uint32_t play = 1624;
+    EXPECT_EQ(AutoScrollFirstFrame(s, play), 1592);
+    EXPECT_EQ(AutoScrollPosition(s, 100000, play, Area()), 159);  // 10000 x 1592 / 100000 = 159.2
 
     // The scroll bar's handler then aligns the view to the column grid.
     s.ZoomLevel = 3;
     s.ViewFirstFrame = 0;
-    s.PlayFrame = 4 * 624 + 1;
-    EXPECT_EQ(AutoScrollFirstFrame(s), 4 * 624 + 1 - 128);
-    const auto position = AutoScrollPosition(s, Area());
+    play = 4 * 624 + 1;
+    EXPECT_EQ(AutoScrollFirstFrame(s, play), 4 * 624 + 1 - 128);
+    const auto position = AutoScrollPosition(s, 100000, play, Area());
     ASSERT_TRUE(position.has_value());
-    EXPECT_EQ(ViewFirstFrameForPosition(s, *position) % 4, 0);
+    EXPECT_EQ(ViewFirstFrameForPosition(s, 100000, *position) % 4, 0);
 }
 
 TEST(Zoom, AutoScrollNearTheStartAndWithoutFrames) {
     // A narrow area puts the band near frame 0: the view may not go negative.
-    State s = View(100000, 1, 0);
-    s.PlayFrame = 0;
-    EXPECT_EQ(AutoScrollPosition(s, Area(95)), 0);
-    EXPECT_EQ(AutoScrollFirstFrame(s), 0);
+    const ViewState s = View(1, 0);
+    EXPECT_EQ(AutoScrollPosition(s, 100000, 0, Area(95)), 0);
+    EXPECT_EQ(AutoScrollFirstFrame(s, 0), 0);
     // No frames: no fraction of the file to scroll to, and no division by zero.
-    s.FrameCount = 0;
-    EXPECT_FALSE(AutoScrollPosition(s, Area(95)).has_value());
+    EXPECT_FALSE(AutoScrollPosition(s, 0, 0, Area(95)).has_value());
 }
 
 TEST(Zoom, StrayLevelsNeverIndexOutsideTheTables) {
-    State s = View(100000, 0);
+    ViewState s = View(0);
     EXPECT_EQ(FramesPerPixel(s), 1);
     s.ZoomLevel = 40;
     EXPECT_EQ(FramesPerPixel(s), 1024);
-    EXPECT_FALSE(ZoomOut(s, Area()));
+    EXPECT_FALSE(ZoomOut(s, 100000, Area()));
     EXPECT_TRUE(ZoomIn(s));
     EXPECT_EQ(s.ZoomLevel, 11);
 }

@@ -23,15 +23,25 @@ ViewGeometry Meter() {
     return g;
 }
 
-State Playing(int16_t left, int16_t right) {
-    State s;
-    s.Playing = true;
-    s.PlayFrame = 7;
-    s.PeakMaxLeft.assign(20, 0);
-    s.PeakMaxRight.assign(20, 0);
-    s.PeakMaxLeft[7] = left;
-    s.PeakMaxRight[7] = right;
+// What the meter reads: the peak table and what plays.
+struct MeterInput {
+    PeakTable Peaks;
+    PlaybackState Playback;
+};
+
+MeterInput Playing(int16_t left, int16_t right) {
+    MeterInput s;
+    s.Playback.Playing = true;
+    s.Playback.PlayFrame = 7;
+    s.Peaks.PeakMaxLeft.assign(20, 0);
+    s.Peaks.PeakMaxRight.assign(20, 0);
+    s.Peaks.PeakMaxLeft[7] = left;
+    s.Peaks.PeakMaxRight[7] = right;
     return s;
+}
+
+void Draw(Canvas& c, const MeterInput& s, int32_t windowOuterHeight) {
+    DrawLevelMeter(c, s.Peaks, s.Playback, Meter(), windowOuterHeight);
 }
 
 QRgb BarShade(int k) { return qRgb(165 + 15 * k, 158 + 15 * k, 145 + 15 * k); }
@@ -49,7 +59,7 @@ std::set<int> RowsOf(const Canvas& c, int x, QRgb color) {
 
 TEST(LevelMeter, ScaleWithoutBars) {
     Canvas c(36, 238);
-    DrawLevelMeter(c, State{}, Meter(), 700);
+    Draw(c, MeterInput{}, 700);
     // Each half darkens from its outer columns to its centre; columns 0 and 18 are not shaded.
     for (int y : {5, 40}) {
         EXPECT_EQ(Rgb(c.Pixel(1, y)), Rgb(Shading(1)));
@@ -77,7 +87,7 @@ TEST(LevelMeter, SegmentLinesFollowTheWindowHeight) {
     } cases[] = {{600, 49}, {799, 49}, {800, 99}, {1200, 99}};
     for (const auto& k : cases) {
         Canvas c(36, 238);
-        DrawLevelMeter(c, State{}, Meter(), k.outerHeight);
+        Draw(c, MeterInput{}, k.outerHeight);
         // Column 6 carries the segment lines and the dark middle line of each scale mark.
         std::set<int> expected;
         for (int i = 1; i <= k.n; ++i) expected.insert(238 * i / (k.n + 1));
@@ -102,7 +112,7 @@ TEST(LevelMeter, BarsWhilePlaying) {
     };
     for (const auto& k : cases) {
         Canvas c(36, 238);
-        DrawLevelMeter(c, Playing(k.left, k.right), Meter(), 700);
+        Draw(c, Playing(k.left, k.right), 700);
         // Columns 3, 14 and 33 are not crossed by segment lines (those of the second
         // channel start at column 22, inside its bar).
         auto expected = [](int top) {
@@ -124,23 +134,23 @@ TEST(LevelMeter, BarsWhilePlaying) {
 
 TEST(LevelMeter, StoppingCoversTheBars) {
     Canvas c(36, 238);
-    DrawLevelMeter(c, Playing(32767, 32767), Meter(), 700);
-    State stopped = Playing(32767, 32767);
-    stopped.Playing = false;
-    DrawLevelMeter(c, stopped, Meter(), 700);
+    Draw(c, Playing(32767, 32767), 700);
+    MeterInput stopped = Playing(32767, 32767);
+    stopped.Playback.Playing = false;
+    Draw(c, stopped, 700);
     for (int x = 0; x < 36; ++x)
         for (int k = 1; k <= 6; ++k) EXPECT_TRUE(RowsOf(c, x, BarShade(k)).empty()) << x;
 }
 
 TEST(LevelMeter, PlayFrameOutsideThePeakTableDrawsNoBar) {
-    State s = Playing(32767, 32767);
-    s.PlayFrame = 4000000000u;
+    MeterInput s = Playing(32767, 32767);
+    s.Playback.PlayFrame = 4000000000u;
     Canvas c(36, 238);
-    DrawLevelMeter(c, s, Meter(), 700);
+    Draw(c, s, 700);
     EXPECT_TRUE(RowsOf(c, 3, BarShade(1)).empty());
     // Odd sizes draw what fits.
     for (auto [w, h] : {std::pair{0, 0}, std::pair{3, 2}, std::pair{400, 5}}) {
         Canvas odd(w, h);
-        DrawLevelMeter(odd, Playing(32767, -32768), Meter(), 900);
+        Draw(odd, Playing(32767, -32768), 900);
     }
 }

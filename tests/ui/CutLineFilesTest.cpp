@@ -37,7 +37,7 @@ protected:
 
     // Opens the File menu and clicks the item.
     void ChooseFromFileMenu(QAction& item) {
-        QMenu& menu = Form().menuFile;
+        QMenu& menu = Control<QMenu>("menuFile");
         menu.popup(Form().mapToGlobal(QPoint(0, 0)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
         const QRect where = menu.actionGeometry(&item);
@@ -56,7 +56,7 @@ protected:
     }
 
     std::vector<int32_t> Cuts() const { return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount}; }
-    QString Cell(int row, int column) { return Form().ListView1.topLevelItem(row)->text(column); }
+    QString Cell(int row, int column) { return Control<QTreeWidget>("ListView1").topLevelItem(row)->text(column); }
 
     std::unique_ptr<ScopedDialogHooks> fileHooks;
     QString importAnswer, exportAnswer;
@@ -71,12 +71,12 @@ TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
                                         "  TRACK 02 AUDIO\n    TITLE \"Deep\"\n    PERFORMER \"Artist B\"\n"
                                         "    INDEX 01 00:03:20\n"
                                         "  TRACK 03 AUDIO\n    TITLE \"Late\"\n    INDEX 01 00:30:00\n");
-    ChooseFromFileMenu(Form().menuImportCutLines);
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
     // 3.2667 s is nearest to frame 125 (3.2653 s); track 3 lies past the end.
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 125}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("(line 13) starts at or past the end")) << messages[0].toStdString();
-    ASSERT_EQ(Form().ListView1.topLevelItemCount(), 2);
+    ASSERT_EQ(Control<QTreeWidget>("ListView1").topLevelItemCount(), 2);
     EXPECT_EQ(Cell(0, 6), "Intro");
     EXPECT_EQ(Cell(0, 7), "DJ Nova");
     EXPECT_EQ(Cell(1, 6), "Deep");
@@ -92,14 +92,14 @@ TEST_F(CutLineFiles, ImportIsOneStepThatUndoRestoresWithItsTags) {
     importAnswer = WriteFile("two.cue", "TITLE \"Set\"\nFILE \"sample.mp3\" MP3\n"
                                         "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
                                         "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:05:00\n");
-    ChooseFromFileMenu(Form().menuImportCutLines);
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
     ASSERT_EQ(st.PartCount, 2);
     ASSERT_NE(st.PartTags, tags);
-    Form().menuUndo.trigger();
+    Control<QAction>("menuUndo").trigger();
     EXPECT_EQ(Cuts(), cuts);
     EXPECT_EQ(st.PartTags, tags);
-    EXPECT_EQ(Form().ListView1.topLevelItemCount(), 4);
-    Form().menuRedo.trigger();
+    EXPECT_EQ(Control<QTreeWidget>("ListView1").topLevelItemCount(), 4);
+    Control<QAction>("menuRedo").trigger();
     EXPECT_EQ(st.PartCount, 2);
     EXPECT_EQ(Cell(1, 6), "Two");
 }
@@ -123,16 +123,16 @@ TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
     for (const auto& c : cases) {
         messages.clear();
         importAnswer = WriteFile(c.name, c.bytes);
-        ChooseFromFileMenu(Form().menuImportCutLines);
+        ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
         ASSERT_EQ(messages.size(), 1) << c.name;
         EXPECT_TRUE(messages[0].startsWith(c.message)) << messages[0].toStdString();
         EXPECT_EQ(Cuts(), cuts) << c.name;
         EXPECT_EQ(st.PartTags, tags) << c.name;
-        EXPECT_EQ(Form().ListView1.topLevelItemCount(), 3) << c.name;
+        EXPECT_EQ(Control<QTreeWidget>("ListView1").topLevelItemCount(), 3) << c.name;
     }
     messages.clear();
     importAnswer = dir.filePath("missing.cue");
-    ChooseFromFileMenu(Form().menuImportCutLines);
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Cannot open")) << messages[0].toStdString();
     EXPECT_EQ(Cuts(), cuts);
@@ -141,20 +141,20 @@ TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
 TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(7));
     SetCuts({0, 3, 50, 50, 211, 300});
-    Form().ListView1.topLevelItem(2)->setSelected(true);
-    Form().EditTitle.setText("Third \"part\"");
-    Form().BtnTagsSet.click();
+    Control<QTreeWidget>("ListView1").topLevelItem(2)->setSelected(true);
+    Control<QLineEdit>("EditTitle").setText("Third \"part\"");
+    Control<QPushButton>("BtnTagsSet").click();
     const auto cuts = Cuts();
 
     exportAnswer = dir.filePath("table.cue");
-    ChooseFromFileMenu(Form().menuExportCueSheet);
+    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
     EXPECT_EQ(suggestions, QStringList{DataFile("sample.cue")});
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
-    Form().SpdBtnClear.click();
+    Control<QToolButton>("SpdBtnClear").click();
     ASSERT_EQ(st.PartCount, 1);
     importAnswer = exportAnswer;
-    ChooseFromFileMenu(Form().menuImportCutLines);
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_EQ(Cuts(), cuts);
     EXPECT_EQ(Cell(2, 6), "Third 'part'");
@@ -162,22 +162,22 @@ TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     // A folder that cannot be written: a message, and no file.
     messages.clear();
     exportAnswer = dir.filePath("no/such/folder/t.cue");
-    ChooseFromFileMenu(Form().menuExportCueSheet);
+    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Cannot write the cue sheet")) << messages[0].toStdString();
 }
 
 TEST_F(CutLineFiles, NeedAnOpenFileAndACancelDoesNothing) {
-    ChooseFromFileMenu(Form().menuImportCutLines);
-    ChooseFromFileMenu(Form().menuExportCueSheet);
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
     EXPECT_EQ(messages, QStringList({"Open an MP3 file first.", "Open an MP3 file first."}));
     EXPECT_TRUE(suggestions.isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(2));
     messages.clear();
     const auto cuts = Cuts();
-    ChooseFromFileMenu(Form().menuImportCutLines);  // the file dialog cancelled
-    ChooseFromFileMenu(Form().menuExportCueSheet);
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));  // the file dialog cancelled
+    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(Cuts(), cuts);
 }

@@ -3,9 +3,14 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
@@ -30,18 +35,24 @@ protected:
         f.show();
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.Client.setFocus();
+        Client().setFocus();
     }
 
-    const ViewGeometry& G() { return Form().Geometry; }
+    const ViewGeometry& G() { return Form().Geometry(); }
     int X(int frame) { return G().WaveAreaLeft + frame; }
     int PlainRow() { return G().WaveAreaTop + 40; }
+    QAction& Action(const char* name) { return Control<QAction>(name); }
+    QTreeWidget& List() { return Control<QTreeWidget>("ListView1"); }
 
     std::vector<int32_t> Cuts() const {
         return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount};
     }
     // What the list shows as the beginning of part p.
-    QString ListBegin(int p) { return Form().ListView1.topLevelItem(p - 1)->text(2); }
+    QString ListBegin(int p) { return List().topLevelItem(p - 1)->text(2); }
+    // The title stored in part p's record.
+    std::string TitleOf(int p) const {
+        return std::string(reinterpret_cast<const char*>(&st.PartTags[static_cast<size_t>(p)][3]));
+    }
     static QString TimeOf(double seconds) { return QString::fromStdString(TimeToText(true, seconds)); }
 
     // Keys go to whatever has the focus, as a user's keyboard does.
@@ -54,17 +65,16 @@ protected:
     void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
 
     void Drag(int fromFrame, int toFrame) {
-        QTest::mousePress(&Form().Client, Qt::LeftButton, {}, {X(fromFrame), PlainRow()});
-        QTest::mouseMove(&Form().Client, {X(toFrame), PlainRow()});
-        QTest::mouseRelease(&Form().Client, Qt::LeftButton, {}, {X(toFrame), PlainRow()});
-        Form().ReleaseTimer.stop();  // no click playback after the drag
+        Press(X(fromFrame), PlainRow());
+        Move(X(toFrame), PlainRow());
+        Release(X(toFrame), PlainRow());
+        ReleaseTimer().stop();  // no click playback after the drag
     }
 };
 
 TEST_F(KeyboardUndo, EditMenuSitsBetweenFileAndHelpAndMenusNameTheirKeys) {
-    TForm1& f = Form();
     QStringList titles;
-    for (QAction* a : f.MainMenu1.actions()) titles << a->text();
+    for (QAction* a : Control<QMenuBar>("MainMenu1").actions()) titles << a->text();
     EXPECT_EQ(titles, QStringList({"File", "Edit", "Help"}));
 
     struct Item {
@@ -72,24 +82,29 @@ TEST_F(KeyboardUndo, EditMenuSitsBetweenFileAndHelpAndMenusNameTheirKeys) {
         const char* text;
         const char* keys;
     };
-    for (const Item& i : {Item{&f.menuOpen, "Open...", "Ctrl+O"}, Item{&f.menuSplit, "Split...", "Ctrl+S"},
-                          Item{&f.menuContent, "Help Contents", "F1"}, Item{&f.menuUndo, "Undo", "Ctrl+Z"},
-                          Item{&f.menuRedo, "Redo", "Ctrl+Shift+Z"}, Item{&f.menuDeleteCut, "Delete Cut Line", "Del"},
-                          Item{&f.menuPlayStop, "Play/Stop", "Space"}, Item{&f.menuZoomIn, "Zoom In", "Ctrl++"},
-                          Item{&f.menuZoomOut, "Zoom Out", "Ctrl+-"}}) {
+    for (const Item& i : {Item{&Action("menuOpen"), "Open...", "Ctrl+O"},
+                          Item{&Action("menuSplit"), "Split...", "Ctrl+S"},
+                          Item{&Action("menuContent"), "Help Contents", "F1"},
+                          Item{&Action("menuUndo"), "Undo", "Ctrl+Z"},
+                          Item{&Action("menuRedo"), "Redo", "Ctrl+Shift+Z"},
+                          Item{&Action("menuDeleteCut"), "Delete Cut Line", "Del"},
+                          Item{&Action("menuPlayStop"), "Play/Stop", "Space"},
+                          Item{&Action("menuZoomIn"), "Zoom In", "Ctrl++"},
+                          Item{&Action("menuZoomOut"), "Zoom Out", "Ctrl+-"}}) {
         EXPECT_EQ(i.action->text(), i.text);
         EXPECT_EQ(i.action->shortcut().toString(), i.keys) << i.text;
     }
     QStringList edit;
-    for (QAction* a : f.menuEdit.actions()) edit << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : Control<QMenu>("menuEdit").actions()) edit << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(edit, QStringList({"Undo", "Redo", "-", "Delete Cut Line", "-", "Play/Stop", "Zoom In", "Zoom Out"}));
     // Nothing to undo after an open.
-    EXPECT_FALSE(f.menuUndo.isEnabled());
-    EXPECT_FALSE(f.menuRedo.isEnabled());
+    EXPECT_FALSE(Action("menuUndo").isEnabled());
+    EXPECT_FALSE(Action("menuRedo").isEnabled());
 }
 
 TEST_F(KeyboardUndo, UndoAfterADragRestoresTheLineAndTheListAndRedoMovesItAgain) {
     SetCuts({0, 100, 200});
+    const size_t stepsBefore = Form().History().UndoCount();
     Drag(100, 150);
     ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150, 200}));
     ASSERT_EQ(ListBegin(2), TimeOf(150 * st.FrameDuration));
@@ -98,8 +113,8 @@ TEST_F(KeyboardUndo, UndoAfterADragRestoresTheLineAndTheListAndRedoMovesItAgain)
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 200}));
     EXPECT_EQ(st.PartLastFrame[1], 99);
     EXPECT_EQ(ListBegin(2), TimeOf(100 * st.FrameDuration));
-    EXPECT_FALSE(Form().menuUndo.isEnabled()) << "one drag is one step";
-    EXPECT_TRUE(Form().menuRedo.isEnabled());
+    EXPECT_EQ(Form().History().UndoCount(), stepsBefore) << "one drag is one step";
+    EXPECT_TRUE(Action("menuRedo").isEnabled());
 
     Redo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150, 200}));
@@ -109,57 +124,101 @@ TEST_F(KeyboardUndo, UndoAfterADragRestoresTheLineAndTheListAndRedoMovesItAgain)
 
 TEST_F(KeyboardUndo, UndoAfterPrepareBringsBackTheLinesAndFlagsBeforeIt) {
     SetCuts({0, 120});
-    st.PartUsed[2] = 0;
-    st.PartSaved[1] = 1;
-    Form().RefreshPartList();
-    Form().RBtnByParts.click();
-    Form().SpinEditParts.setValue(4);
-    Form().SpdBtnPrepare.click();
+    // Part 2 unticked in its box, then part 1 written by a split.
+    Press(X(120) + 4, G().WaveAreaTop + G().WaveMidY);
+    Release(X(120) + 4, G().WaveAreaTop + G().WaveMidY);
+    ReleaseTimer().stop();
+    ASSERT_EQ(st.PartUsed[2], 0);
+    st.OutputFolder = dir.path().toStdString();
+    QTimer::singleShot(0, &Form(), [this] { windows->FormConfirm.BtnSplit.click(); });
+    Action("menuSplit").trigger();
+    ASSERT_EQ(st.PartSaved[1], 1) << messages.join("\n").toStdString();
+    // The keys go to the main window again once the dialog has gone. The
+    // offscreen platform leaves its focus on the hidden dialog, so the main
+    // window asks for it back, as a desktop would give it.
+    Form().windowHandle()->requestActivate();
+    ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == &Form(); }, 2000));
+    Control<QAbstractButton>("RBtnByParts").click();
+    Control<QSpinBox>("SpinEditParts").setValue(4);
+    Control<QAbstractButton>("SpdBtnPrepare").click();
     ASSERT_EQ(st.PartCount, 4);
-    Form().Client.setFocus();
+    Client().setFocus();
 
     Undo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 120}));
     EXPECT_EQ(st.PartUsed[2], 0);
     EXPECT_EQ(st.PartSaved[1], 1);
-    ASSERT_EQ(Form().ListView1.topLevelItemCount(), 2);
-    EXPECT_EQ(Form().ListView1.topLevelItem(0)->text(1), "Saved");
-    EXPECT_EQ(Form().ListView1.topLevelItem(1)->text(1), "Not Used");
-    EXPECT_EQ(Form().ListView1.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    EXPECT_EQ(List().topLevelItem(0)->text(1), "Saved");
+    EXPECT_EQ(List().topLevelItem(1)->text(1), "Not Used");
+    EXPECT_EQ(List().topLevelItem(1)->checkState(0), Qt::Unchecked);
 
     Redo();
     EXPECT_EQ(st.PartCount, 4);
-    EXPECT_EQ(Form().ListView1.topLevelItemCount(), 4);
-    // Undone twice over: Prepare, then the one cut line of SetCuts was no step.
+    EXPECT_EQ(List().topLevelItemCount(), 4);
+    // Undone twice over: Prepare, then the tick; the split was no step.
     Undo();
     Undo();
     EXPECT_EQ(st.PartCount, 2);
+    EXPECT_EQ(st.PartUsed[2], 1);
+}
+
+TEST_F(KeyboardUndo, TagSetIsAStepOfItsOwn) {
+    // An earlier step: a cut line added with a double click.
+    DoubleClick(X(150), PlainRow());
+    ReleaseTimer().stop();
+    ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+
+    // Part 2 chosen in the list, a title typed into the panel and set.
+    QTreeWidget& list = List();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(1)).center());
+    ASSERT_EQ(st.SelectedPart, 2);
+    QLineEdit& title = Control<QLineEdit>("EditTitle");
+    title.setFocus();
+    QTest::keyClicks(&title, "Coda");
+    QTest::mouseClick(&Control<QPushButton>("BtnTagsSet"), Qt::LeftButton);
+    ASSERT_EQ(TitleOf(2), "Coda");
+    ASSERT_EQ(list.topLevelItem(1)->text(6), "Coda");
+    Client().setFocus();
+
+    Undo();
+    EXPECT_EQ(TitleOf(2), "") << "the tag is gone";
+    EXPECT_EQ(list.topLevelItem(1)->text(6), "");
+    EXPECT_EQ(title.text(), "");
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150})) << "the earlier step stays";
+    EXPECT_EQ(st.SelectedPart, 2);
+    EXPECT_TRUE(Action("menuUndo").isEnabled());
+
+    Redo();
+    EXPECT_EQ(TitleOf(2), "Coda");
+    EXPECT_EQ(list.topLevelItem(1)->text(6), "Coda");
+    EXPECT_EQ(title.text(), "Coda");
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+    EXPECT_FALSE(Action("menuRedo").isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
-    TForm1& f = Form();
     // Double click adds a line.
-    QTest::mousePress(&f.Client, Qt::LeftButton, {}, {X(150), PlainRow()});
-    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {X(150), PlainRow()});
-    QTest::mouseDClick(&f.Client, Qt::LeftButton, {}, {X(150), PlainRow()});
-    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {X(150), PlainRow()});
-    f.ReleaseTimer.stop();
-    f.StopPlayback();
+    DoubleClick(X(150), PlainRow());
+    ReleaseTimer().stop();
+    Control<QAbstractButton>("SpdBtnStop").click();
     ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
     // A tick box toggles part 2.
-    QTest::mousePress(&f.Client, Qt::LeftButton, {}, {X(150) + 4, G().WaveAreaTop + G().WaveMidY});
-    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {X(150) + 4, G().WaveAreaTop + G().WaveMidY});
-    f.ReleaseTimer.stop();
+    Press(X(150) + 4, G().WaveAreaTop + G().WaveMidY);
+    Release(X(150) + 4, G().WaveAreaTop + G().WaveMidY);
+    ReleaseTimer().stop();
     ASSERT_EQ(st.PartUsed[2], 0);
     // The Delete key removes the selected part's line.
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
-    f.ListView1.setFocus();
+    QTreeWidget& list = List();
+    list.setCurrentItem(list.topLevelItem(1));
+    list.setFocus();
     ASSERT_EQ(st.SelectedPart, 2);
     Key(Qt::Key_Delete);
     ASSERT_EQ(Cuts(), std::vector<int32_t>{0});
     // Clear on a single part changes nothing and is no step.
-    f.SpdBtnClear.click();
-    f.Client.setFocus();
+    Control<QAbstractButton>("SpdBtnClear").click();
+    Client().setFocus();
 
     Undo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
@@ -168,55 +227,57 @@ TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
     EXPECT_EQ(st.PartUsed[2], 1);
     Undo();
     EXPECT_EQ(Cuts(), std::vector<int32_t>{0});
-    EXPECT_FALSE(f.menuUndo.isEnabled());
+    EXPECT_FALSE(Action("menuUndo").isEnabled());
     Redo();
     Redo();
     Redo();
     EXPECT_EQ(Cuts(), std::vector<int32_t>{0});
-    EXPECT_FALSE(f.menuRedo.isEnabled());
+    EXPECT_FALSE(Action("menuRedo").isEnabled());
 }
 
 TEST_F(KeyboardUndo, OpeningAFileEmptiesTheHistory) {
     SetCuts({0, 100});
     Drag(100, 140);
-    ASSERT_TRUE(Form().menuUndo.isEnabled());
+    ASSERT_TRUE(Action("menuUndo").isEnabled());
     ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
-    EXPECT_FALSE(Form().History.CanUndo());
-    EXPECT_FALSE(Form().menuUndo.isEnabled());
-    Form().Client.setFocus();
+    EXPECT_FALSE(Form().History().CanUndo());
+    EXPECT_FALSE(Action("menuUndo").isEnabled());
+    Client().setFocus();
     Undo();
     EXPECT_EQ(st.PartCount, 1);
 }
 
 TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
-    TForm1& f = Form();
     Key(Qt::Key_Space);
-    EXPECT_TRUE(st.Playing);
+    EXPECT_TRUE(Form().Playback().Playing);
     Key(Qt::Key_Space);
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Form().Playback().Playing);
 
     // Space and Delete in an edit box edit the text and play nothing.
-    f.EditTitle.setFocus();
-    ASSERT_EQ(Focus(), &f.EditTitle);
-    QTest::keyClicks(&f.EditTitle, "a b");
-    EXPECT_EQ(f.EditTitle.text(), "a b");
-    EXPECT_FALSE(st.Playing);
+    QLineEdit& title = Control<QLineEdit>("EditTitle");
+    title.setFocus();
+    ASSERT_EQ(Focus(), &title);
+    QTest::keyClicks(&title, "a b");
+    EXPECT_EQ(title.text(), "a b");
+    EXPECT_FALSE(Form().Playback().Playing);
     Key(Qt::Key_Home);
     Key(Qt::Key_Delete);
-    EXPECT_EQ(f.EditTitle.text(), " b");
+    EXPECT_EQ(title.text(), " b");
 
     // A spin edit keeps its arrow keys and Space as well.
-    f.RBtnByParts.click();
-    f.SpinEditParts.setFocus();
-    ASSERT_TRUE(Focus() == &f.SpinEditParts || Focus()->parent() == &f.SpinEditParts);
+    Control<QAbstractButton>("RBtnByParts").click();
+    QSpinBox& parts = Control<QSpinBox>("SpinEditParts");
+    parts.setFocus();
+    ASSERT_TRUE(Focus() == &parts || Focus()->parent() == &parts);
     Key(Qt::Key_Up);
-    EXPECT_EQ(f.SpinEditParts.value(), 3);
+    EXPECT_EQ(parts.value(), 3);
     Key(Qt::Key_Space);
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Form().Playback().Playing);
 
     // Ctrl shortcuts still reach the window from an edit box.
-    f.EditTimeSS.setEnabled(true);
-    f.EditTimeSS.setFocus();
+    QLineEdit& seconds = Control<QLineEdit>("EditTimeSS");
+    seconds.setEnabled(true);
+    seconds.setFocus();
     st.ZoomLevel = 3;
     Key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(st.ZoomLevel, 2);
@@ -224,21 +285,20 @@ TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
     EXPECT_EQ(st.ZoomLevel, 1);
     // The whole file fits at level 1, so zooming out is refused; the key still
     // reaches its command.
-    QSignalSpy zoomOut(&f.menuZoomOut, &QAction::triggered);
+    QSignalSpy zoomOut(&Action("menuZoomOut"), &QAction::triggered);
     Key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(zoomOut.count(), 1);
-    EXPECT_EQ(Focus(), &f.EditTimeSS);
+    EXPECT_EQ(Focus(), &seconds);
 }
 
 TEST_F(KeyboardUndo, FileAndHelpKeysRunTheirCommands) {
-    TForm1& f = Form();
     nextDialogAnswer.clear();  // the open dialog is cancelled
     Key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogsShown, 1);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages, QStringList{"No parts prepared to split."});
     // Help Contents opens whatever help exists; here only the key is checked.
-    QSignalSpy help(&f.menuContent, &QAction::triggered);
+    QSignalSpy help(&Action("menuContent"), &QAction::triggered);
     Key(Qt::Key_F1);
     EXPECT_EQ(help.count(), 1);
 }

@@ -10,24 +10,39 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "UiFixture.h"
 #include "core/State.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Style.h"
+#include "ui/TimeDisplay.h"
 
 namespace sarvello {
 namespace {
 
-template <class T>
-T* Find(QObject& root, const char* name) {
-    return root.findChild<T*>(name);
-}
+using testing::Find;
 
 TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
     State st;
     ProgramWindows w(st);
     TForm1& f = w.Form1;
+    QRadioButton& RBtnVisual = Find<QRadioButton>(f, "RBtnVisual");
+    QLabel& LabStatus0 = Find<QLabel>(f, "LabStatus0");
+    TMyTrackBar& VolumeBar = Find<TMyTrackBar>(f, "VolumeBar");
+    TMyTrackBar& RateBar = Find<TMyTrackBar>(f, "RateBar");
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    QLabel& LabTimeHms = Find<QLabel>(f, "LabTimeHms");
+    QLabel& LabTimeMs = Find<QLabel>(f, "LabTimeMs");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
+    QLineEdit& EditTimeMM = Find<QLineEdit>(f, "EditTimeMM");
+    QLineEdit& EditTimeSS = Find<QLineEdit>(f, "EditTimeSS");
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLabel& StBarPanel0 = Find<QLabel>(f, "StBarPanel0");
+    QLabel& StBarPanel1 = Find<QLabel>(f, "StBarPanel1");
+    QProgressBar& ProgressBar = Find<QProgressBar>(f, "ProgressBar");
+    QFrame& PanelLeft = Find<QFrame>(f, "PanelLeft");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
     EXPECT_EQ(f.objectName(), "TForm1");
     EXPECT_EQ(f.windowTitle(), "Sarvello");
     EXPECT_EQ(f.minimumSize(), QSize(800, 600));
@@ -53,12 +68,12 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         {"BtnTagsSet", "Set", "Set ID3 Tags"},
     };
     for (const Caption& c : buttons) {
-        auto* b = Find<QAbstractButton>(f, c.name);
+        auto* b = f.findChild<QAbstractButton*>(c.name);
         ASSERT_NE(b, nullptr) << c.name;
         EXPECT_EQ(b->text(), c.text) << c.name;
         EXPECT_EQ(b->toolTip(), c.hint) << c.name;
     }
-    EXPECT_TRUE(f.RBtnVisual.isChecked());
+    EXPECT_TRUE(RBtnVisual.isChecked());
 
     const Caption labels[] = {
         {"LabVolume", "Volume", ""},     {"LabRate", "Rate", ""},
@@ -73,18 +88,18 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         {"LabTrack", "Track #", ""},     {"LabComment", "Comment", ""},
     };
     for (const Caption& c : labels) {
-        auto* l = Find<QLabel>(f, c.name);
+        auto* l = f.findChild<QLabel*>(c.name);
         ASSERT_NE(l, nullptr) << c.name;
         EXPECT_EQ(l->text(), c.text) << c.name;
     }
-    EXPECT_TRUE(f.LabStatus0.isHidden());
-    EXPECT_EQ(f.EditTimeMM.text(), "00");
-    EXPECT_EQ(f.EditTimeSS.text(), "01");
-    EXPECT_EQ(f.VolumeBar.toolTip(), "Playback Volume");
-    EXPECT_EQ(f.RateBar.toolTip(), "Playback Rate");
-    EXPECT_EQ(f.RateBar.value(), 0);
-    EXPECT_EQ(f.VolumeBar.maximum(), 100);
-    EXPECT_EQ(f.VolumeBar.tickPosition(), QSlider::NoTicks);
+    EXPECT_TRUE(LabStatus0.isHidden());
+    EXPECT_EQ(EditTimeMM.text(), "00");
+    EXPECT_EQ(EditTimeSS.text(), "01");
+    EXPECT_EQ(VolumeBar.toolTip(), "Playback Volume");
+    EXPECT_EQ(RateBar.toolTip(), "Playback Rate");
+    EXPECT_EQ(RateBar.value(), 0);
+    EXPECT_EQ(VolumeBar.maximum(), 100);
+    EXPECT_EQ(VolumeBar.tickPosition(), QSlider::NoTicks);
 
     // Design positions inside the control panel (the zoom buttons move with the width).
     struct Pos {
@@ -98,16 +113,16 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         {"SpdBtnSplit", {650, 10, 68, 25}},
     };
     for (const Pos& p : positions) {
-        auto* wdg = Find<QWidget>(f, p.name);
+        auto* wdg = f.findChild<QWidget*>(p.name);
         ASSERT_NE(wdg, nullptr) << p.name;
         EXPECT_EQ(wdg->geometry(), p.rect) << p.name;
     }
-    EXPECT_EQ(f.LabStatus.pos(), QPoint(292, 12));
-    EXPECT_EQ(f.LabTimeHms.pos(), QPoint(528, 10));
-    EXPECT_EQ(f.LabTimeMs.pos(), QPoint(604, 20));
-    EXPECT_EQ(f.LabStatus.font().pixelSize(), 16);
-    EXPECT_TRUE(f.LabStatus.font().bold());
-    EXPECT_EQ(f.LabTimeHms.font().pixelSize(), 24);
+    EXPECT_EQ(LabStatus.pos(), QPoint(292, 12));
+    EXPECT_EQ(LabTimeHms.pos(), QPoint(528, 10));
+    EXPECT_EQ(LabTimeMs.pos(), QPoint(604, 20));
+    EXPECT_EQ(LabStatus.font().pixelSize(), 16);
+    EXPECT_TRUE(LabStatus.font().bold());
+    EXPECT_EQ(LabTimeHms.font().pixelSize(), 24);
 
     struct Spin {
         const char* name;
@@ -119,7 +134,7 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
         {"SpinEditRelease", 200, 5000, 200, 200},
     };
     for (const Spin& s : spins) {
-        auto* sp = Find<QSpinBox>(f, s.name);
+        auto* sp = f.findChild<QSpinBox*>(s.name);
         ASSERT_NE(sp, nullptr) << s.name;
         EXPECT_EQ(sp->minimum(), s.min) << s.name;
         EXPECT_EQ(sp->maximum(), s.max) << s.name;
@@ -127,71 +142,77 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
     }
 
     // The part list: nine columns with their widths, check boxes come per row.
-    ASSERT_EQ(f.ListView1.columnCount(), 9);
+    ASSERT_EQ(ListView1.columnCount(), 9);
     const char* titles[9] = {"#", "Status", "Begin", "End", "Duration", "Filename", "Title", "Artist", "Album"};
     const int widths[9] = {40, 60, 60, 60, 60, 200, 150, 150, 150};
     for (int c = 0; c < 9; ++c) {
-        EXPECT_EQ(f.ListView1.headerItem()->text(c), titles[c]);
-        EXPECT_EQ(f.ListView1.columnWidth(c), widths[c]);
+        EXPECT_EQ(ListView1.headerItem()->text(c), titles[c]);
+        EXPECT_EQ(ListView1.columnWidth(c), widths[c]);
     }
-    EXPECT_EQ(f.ListView1.topLevelItemCount(), 0);
+    EXPECT_EQ(ListView1.topLevelItemCount(), 0);
 
-    EXPECT_EQ(f.StBarPanel0.width(), 400);
-    EXPECT_EQ(f.StBarPanel1.width(), 1000);
-    EXPECT_TRUE(f.ProgressBar.isHidden());
-    EXPECT_EQ(f.ProgressBar.maximum(), 100);
-    EXPECT_EQ(f.ProgressBar.height(), 13);
-    EXPECT_EQ(f.ProgressBar.y(), 4);
-    EXPECT_EQ(f.BtnTagsSet.palette().color(QPalette::ButtonText), QColor(100, 100, 100));
-    EXPECT_EQ(f.PanelLeft.palette().color(QPalette::Window), ShellPanelColor());
-    EXPECT_EQ(f.EditTitle.palette().color(QPalette::Base), ShellEditColor());
+    EXPECT_EQ(StBarPanel0.width(), 400);
+    EXPECT_EQ(StBarPanel1.width(), 1000);
+    EXPECT_TRUE(ProgressBar.isHidden());
+    EXPECT_EQ(ProgressBar.maximum(), 100);
+    EXPECT_EQ(ProgressBar.height(), 13);
+    EXPECT_EQ(ProgressBar.y(), 4);
+    EXPECT_EQ(BtnTagsSet.palette().color(QPalette::ButtonText), QColor(100, 100, 100));
+    EXPECT_EQ(PanelLeft.palette().color(QPalette::Window), ShellPanelColor());
+    EXPECT_EQ(EditTitle.palette().color(QPalette::Base), ShellEditColor());
 }
 
 TEST(MainWindow, MenusHoldTheirItemsInOrder) {
     State st;
     ProgramWindows w(st);
     TForm1& f = w.Form1;
+    QMenu& menuFile = Find<QMenu>(f, "menuFile");
+    QMenu& menuHelp = Find<QMenu>(f, "menuHelp");
+    QMenu& PMenu = Find<QMenu>(f, "PMenu");
     auto texts = [](const QMenu& m) {
         QStringList out;
         for (QAction* a : m.actions()) out << (a->isSeparator() ? QString("-") : a->text());
         return out;
     };
-    EXPECT_EQ(texts(f.menuFile),
+    EXPECT_EQ(texts(menuFile),
               QStringList({"Open...", "Split...", "Import Cut Lines...", "Export Cue Sheet...", "Show Viewer", "-",
                            "Explorer", "-", "Exit"}));
-    EXPECT_EQ(texts(f.menuHelp), QStringList({"Help Contents", "-", "About..."}));
-    EXPECT_EQ(texts(f.PMenu), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
+    EXPECT_EQ(texts(menuHelp), QStringList({"Help Contents", "-", "About..."}));
+    EXPECT_EQ(texts(PMenu), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
                                            "Split...", "-", "Explorer"}));
-    EXPECT_EQ(f.menuFile.title(), "File");
-    EXPECT_EQ(f.menuHelp.title(), "Help");
+    EXPECT_EQ(menuFile.title(), "File");
+    EXPECT_EQ(menuHelp.title(), "Help");
     for (const char* name : {"menuOpen", "menuSplit", "menuImportCutLines", "menuExportCueSheet", "menuViewer", "menuExplorer", "menuExit",
                              "menuContent", "menuAbout", "pmenuPlayPart", "pmenuStop", "pmenuUsePart",
                              "pmenuClear", "pmenuSplit", "pmenuExplorer"}) {
-        EXPECT_NE(Find<QAction>(f, name), nullptr) << name;
+        EXPECT_NE(f.findChild<QAction*>(name), nullptr) << name;
     }
 }
 
 TEST(MainWindow, TimeDisplayIsSizedToItsText) {
     State st;
     ProgramWindows w(st);
-    TForm1& f = w.Form1;
-    auto textWidth = [&] { return f.LabTimeHms.fontMetrics().horizontalAdvance(f.LabTimeHms.text()); };
-    EXPECT_GE(f.LabTimeHms.width(), textWidth());
+    QLabel& LabTimeHms = Find<QLabel>(w.Form1, "LabTimeHms");
+    QLabel& LabTimeMs = Find<QLabel>(w.Form1, "LabTimeMs");
+    QLabel& hms = LabTimeHms;
+    QLabel& ms = LabTimeMs;
+    auto textWidth = [&] { return hms.fontMetrics().horizontalAdvance(hms.text()); };
+    EXPECT_GE(hms.width(), textWidth());
     for (double seconds : {36000.0, 359999.0, 3599.0, 0.0}) {
-        f.ShowTimeLabels(seconds);
-        EXPECT_EQ(f.LabTimeHms.pos(), QPoint(528, 10)) << seconds;
-        EXPECT_GE(f.LabTimeHms.width(), textWidth()) << f.LabTimeHms.text().toStdString();
+        ShowTime(hms, ms, seconds);
+        EXPECT_EQ(hms.pos(), QPoint(528, 10)) << seconds;
+        EXPECT_GE(hms.width(), textWidth()) << hms.text().toStdString();
         // It shrinks again with a shorter text.
-        EXPECT_LE(f.LabTimeHms.width(), textWidth() + 8) << f.LabTimeHms.text().toStdString();
+        EXPECT_LE(hms.width(), textWidth() + 8) << hms.text().toStdString();
     }
-    f.ShowTimeLabels(36000.0);
-    EXPECT_EQ(f.LabTimeHms.text(), "10:00:00");
+    ShowTime(hms, ms, 36000.0);
+    EXPECT_EQ(hms.text(), "10:00:00");
 }
 
 TEST(MainWindow, TrackBarThumbsAreEighteenPixelsLong) {
     State st;
     ProgramWindows w(st);
-    for (TMyTrackBar* bar : {&w.Form1.VolumeBar, &w.Form1.RateBar}) {
+    for (TMyTrackBar* bar : {&Find<TMyTrackBar>(w.Form1, "VolumeBar"), &Find<TMyTrackBar>(w.Form1, "RateBar")}) {
         // The length runs across the groove; the thumb still lies inside the 25-pixel bar.
         const QRect thumb = bar->ThumbRect();
         EXPECT_EQ(thumb.height(), 18) << bar->objectName().toStdString();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <initializer_list>
 
@@ -25,7 +27,7 @@ protected:
         ASSERT_GT(G().WaveAreaRight - G().WaveAreaLeft, 400);
     }
 
-    const ViewGeometry& G() { return Form().Geometry; }
+    const ViewGeometry& G() { return Form().Geometry(); }
     int X(int frame) { return G().WaveAreaLeft + frame; }
     int PlainRow() { return G().WaveAreaTop + 40; }  // inside the grab band's rows, away from the boxes
     int TickRow() { return G().WaveAreaTop + G().WaveMidY; }
@@ -33,24 +35,34 @@ protected:
     std::vector<int32_t> Cuts() const {
         return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount};
     }
-
-    void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(&Form().Client, b, {}, {x, y}); }
-    void Release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(&Form().Client, b, {}, {x, y});
-    }
-    void Move(int x, int y) { QTest::mouseMove(&Form().Client, {x, y}); }
-    // What the platform delivers for a double click: press, release, double
-    // click (standing for the second press), release.
-    void DoubleClick(int x, int y) {
-        Press(x, y);
-        Release(x, y);
-        QTest::mouseDClick(&Form().Client, Qt::LeftButton, {}, {x, y});
-        Release(x, y);
-    }
+    const PlaybackState& Playback() { return Form().Playback(); }
+    const PlayPosition& Position() { return Form().Position(); }
+    const MouseGesture& Gesture() { return Form().Gesture(); }
+    QTreeWidget& List() { return Control<QTreeWidget>("ListView1"); }
+    void Stop() { Control<QAbstractButton>("SpdBtnStop").click(); }
 
     // Lets the pending release act.
     bool WaitForRelease() {
-        return WaitFor([this] { return !Form().ReleaseTimer.isActive(); }, 2000);
+        return WaitFor([this] { return !ReleaseTimer().isActive(); }, 2000);
+    }
+
+    // Opens the part menu with a right click on the waveform, as the platform
+    // delivers it to the window: the press raises the context menu event.
+    QMenu& OpenPartMenu() {
+        TForm1& f = Form();
+        QMenu& menu = Control<QMenu>("PMenu");
+        if (!f.isVisible()) {
+            f.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        }
+        const QPoint at = Client().mapTo(&f, QPoint(X(150), PlainRow()));
+        QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
+        EXPECT_TRUE(WaitFor([&] { return menu.isVisible(); }, 2000));
+        return menu;
+    }
+    void ClosePartMenu(QMenu& menu) {
+        menu.close();
+        EXPECT_TRUE(WaitFor([&] { return !menu.isVisible(); }, 2000));
     }
 };
 
@@ -61,20 +73,20 @@ TEST_F(MouseEditing, ClickPlaysFromTheClickedFrameAfterTheWait) {
         int part;  // the last six frames of a part belong to none
     };
     for (const Case c : {Case{150, 2}, Case{196, 0}}) {
-        Form().StopPlayback();
+        Stop();
         Press(X(c.frame), PlainRow());
         Release(X(c.frame), PlainRow());
-        EXPECT_EQ(st.ClickFrame, c.frame);
-        EXPECT_FALSE(st.Playing) << "a release waits before it acts";
-        EXPECT_TRUE(Form().ReleaseTimer.isActive());
+        EXPECT_EQ(Position().ClickFrame, c.frame);
+        EXPECT_FALSE(Playback().Playing) << "a release waits before it acts";
+        EXPECT_TRUE(ReleaseTimer().isActive());
         ASSERT_TRUE(WaitForRelease());
-        EXPECT_EQ(st.PlayingPart, c.part) << c.frame;
-        EXPECT_EQ(st.StartBytePos, c.frame * FrameBytes()) << c.frame;
+        EXPECT_EQ(Playback().PlayingPart, c.part) << c.frame;
+        EXPECT_EQ(Position().StartBytePos, c.frame * FrameBytes()) << c.frame;
         EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     }
     // Playing from part 0 ends at the first tick: part 1 begins at frame 0.
-    EXPECT_TRUE(WaitFor([this] { return !st.Playing; }, 2000));
-    EXPECT_EQ(st.PlayFrame, 0u);
+    EXPECT_TRUE(WaitFor([this] { return !Playback().Playing; }, 2000));
+    EXPECT_EQ(Playback().PlayFrame, 0u);
 }
 
 TEST_F(MouseEditing, PlayButtonPlaysItsPartFromItsFirstFrame) {
@@ -83,62 +95,62 @@ TEST_F(MouseEditing, PlayButtonPlaysItsPartFromItsFirstFrame) {
     Press(X(200) + 4, y);
     Release(X(200) + 4, y);
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_TRUE(st.Playing);
-    EXPECT_EQ(st.PlayingPart, 3);
-    EXPECT_EQ(st.StartBytePos, 200 * FrameBytes());
+    EXPECT_TRUE(Playback().Playing);
+    EXPECT_EQ(Playback().PlayingPart, 3);
+    EXPECT_EQ(Position().StartBytePos, 200 * FrameBytes());
 }
 
 TEST_F(MouseEditing, DoubleClickAddsACutLineAtTheFirstPressAndPlaysOnce) {
     DoubleClick(X(150), PlainRow());
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
     EXPECT_EQ(st.PartUsed[2], 1);
-    EXPECT_EQ(Form().ListView1.topLevelItemCount(), 2);
+    EXPECT_EQ(List().topLevelItemCount(), 2);
     // The second press lay on the new line: it armed a drag, which its release ended.
-    EXPECT_FALSE(st.Dragging);
-    EXPECT_EQ(st.DragCut, 2);
-    EXPECT_FALSE(st.DoubleClicked);
-    EXPECT_EQ(st.MouseDownX, X(150));  // the second press, after the double click cleared them
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Gesture().Dragging);
+    EXPECT_EQ(Gesture().DragCut, 2);
+    EXPECT_FALSE(Gesture().DoubleClicked);
+    EXPECT_EQ(Gesture().MouseDownX, X(150));  // the second press, after the double click cleared them
+    EXPECT_FALSE(Playback().Playing);
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_TRUE(st.Playing);
-    EXPECT_EQ(st.PlayingPart, 2);
-    EXPECT_EQ(st.StartBytePos, 150 * FrameBytes());
+    EXPECT_TRUE(Playback().Playing);
+    EXPECT_EQ(Playback().PlayingPart, 2);
+    EXPECT_EQ(Position().StartBytePos, 150 * FrameBytes());
 }
 
 TEST_F(MouseEditing, DoubleClickHeldIntoADragPlaysNothingBeforeTheRelease) {
     Press(X(150), PlainRow());
     Release(X(150), PlainRow());
-    QTest::mouseDClick(&Form().Client, Qt::LeftButton, {}, {X(150), PlainRow()});
+    QTest::mouseDClick(&Client(), Qt::LeftButton, {}, {X(150), PlainRow()});
     ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
     // The first release's action was dropped by the double click.
-    EXPECT_FALSE(Form().ReleaseTimer.isActive());
+    EXPECT_FALSE(ReleaseTimer().isActive());
     QTest::qWait(400);
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Playback().Playing);
     Move(X(180), PlainRow());
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 180}));
     Release(X(180), PlainRow());
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_TRUE(st.Playing);
-    EXPECT_EQ(st.StartBytePos, 180 * FrameBytes());
+    EXPECT_TRUE(Playback().Playing);
+    EXPECT_EQ(Position().StartBytePos, 180 * FrameBytes());
 }
 
 TEST_F(MouseEditing, DoubleClickOnTheDeleteRowsRemovesTheNewLineAtOnce) {
     DoubleClick(X(150), G().WaveAreaTop + 5);
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0}));
-    EXPECT_EQ(st.ClickHandled, 1);
+    EXPECT_EQ(Gesture().ClickHandled, 1);
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Playback().Playing);
 }
 
 TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
     SetCuts({0, 100, 200});
     Press(X(100), PlainRow());
-    EXPECT_TRUE(st.Dragging);
-    EXPECT_EQ(st.DragCut, 2);
+    EXPECT_TRUE(Gesture().Dragging);
+    EXPECT_EQ(Gesture().DragCut, 2);
     for (int f : {210, 220, 230}) Move(X(f), PlainRow());
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 220, 230}));
     // The list waits for the release.
-    EXPECT_EQ(Form().ListView1.topLevelItem(1)->text(2),
+    EXPECT_EQ(List().topLevelItem(1)->text(2),
               QString::fromStdString(TimeToText(true, 100 * st.FrameDuration)));
     // No line goes past FrameCount - 10.
     const int beyond = static_cast<int>(st.FrameCount) + 20;
@@ -150,11 +162,11 @@ TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
     EXPECT_EQ(st.PartLastFrame[3], static_cast<int32_t>(st.FrameCount) - 1);
 
     Release(X(beyond), PlainRow());
-    EXPECT_FALSE(st.Dragging);
-    EXPECT_EQ(st.ClickFrame, static_cast<int32_t>(st.FrameCount));  // clamped to the file's length
-    ASSERT_EQ(Form().ListView1.topLevelItemCount(), 3);
+    EXPECT_FALSE(Gesture().Dragging);
+    EXPECT_EQ(Position().ClickFrame, static_cast<int32_t>(st.FrameCount));  // clamped to the file's length
+    ASSERT_EQ(List().topLevelItemCount(), 3);
     const QString begin = QString::fromStdString(TimeToText(true, 230 * st.FrameDuration));
-    EXPECT_EQ(Form().ListView1.topLevelItem(1)->text(2), begin);
+    EXPECT_EQ(List().topLevelItem(1)->text(2), begin);
 }
 
 TEST_F(MouseEditing, DeleteBoxRemovesTheLineAndStopsPlayback) {
@@ -164,19 +176,18 @@ TEST_F(MouseEditing, DeleteBoxRemovesTheLineAndStopsPlayback) {
     };
     for (const Case c : {Case{5, false}, Case{11, true}}) {
         SetCuts({0, 100, 200});
-        st.Dragging = false;
-        st.PlayingPart = 1;
-        Form().StartPlayback(1, true);
-        ASSERT_TRUE(st.Playing) << messages.join("\n").toStdString();
+        Control<QAbstractButton>("SpdBtnPlay").click();
+        ASSERT_TRUE(Playback().Playing) << messages.join("\n").toStdString();
+        ASSERT_EQ(Playback().PlayingPart, 1);
         Press(X(100) + 2, G().WaveAreaTop + c.row);
         EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 200})) << c.row;
-        EXPECT_EQ(Form().ListView1.topLevelItemCount(), 2) << c.row;
-        EXPECT_EQ(st.ClickHandled, 1);
-        EXPECT_FALSE(st.Playing);
-        EXPECT_EQ(st.Dragging, c.drags) << c.row;
+        EXPECT_EQ(List().topLevelItemCount(), 2) << c.row;
+        EXPECT_EQ(Gesture().ClickHandled, 1);
+        EXPECT_FALSE(Playback().Playing);
+        EXPECT_EQ(Gesture().Dragging, c.drags) << c.row;
         Release(X(100) + 2, G().WaveAreaTop + c.row);
         ASSERT_TRUE(WaitForRelease());
-        EXPECT_FALSE(st.Playing) << "a handled press starts no playback";
+        EXPECT_FALSE(Playback().Playing) << "a handled press starts no playback";
     }
 }
 
@@ -200,15 +211,15 @@ TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
     EXPECT_EQ(st.PartUsed[1], 0);
     Release(X(1), TickRow());
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Playback().Playing);
 
     SetCuts({0, 100, 200});
     Press(X(100) + 3, TickRow());
     Release(X(100) + 3, TickRow());
     EXPECT_EQ(st.PartUsed[2], 0);
-    EXPECT_EQ(Form().ListView1.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(List().topLevelItem(1)->checkState(0), Qt::Unchecked);
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(Playback().Playing);
 
     // A double click: its first press ticks part 2 again, it adds a line at
     // the pointer just right of the ticked one, and its second press toggles
@@ -219,8 +230,8 @@ TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
     EXPECT_EQ(st.PartUsed[3], 1);
     EXPECT_EQ(st.PartUsed[4], 1);
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_TRUE(st.Playing);
-    EXPECT_EQ(st.PlayingPart, 3);
+    EXPECT_TRUE(Playback().Playing);
+    EXPECT_EQ(Playback().PlayingPart, 3);
 }
 
 TEST_F(MouseEditing, OverviewStripSelectsAPartAndItsDoubleClickPlaysIt) {
@@ -229,108 +240,108 @@ TEST_F(MouseEditing, OverviewStripSelectsAPartAndItsDoubleClickPlaysIt) {
     const int y = G().RulerBottom - 8;
     Press(x, y);
     EXPECT_EQ(st.SelectedPart, 2);
-    ASSERT_NE(Form().ListView1.currentItem(), nullptr);
-    EXPECT_EQ(Form().ListView1.indexOfTopLevelItem(Form().ListView1.currentItem()), 1);
+    ASSERT_NE(List().currentItem(), nullptr);
+    EXPECT_EQ(List().indexOfTopLevelItem(List().currentItem()), 1);
     Release(x, y);
-    QTest::mouseDClick(&Form().Client, Qt::LeftButton, {}, {x, y});
-    EXPECT_TRUE(st.Playing);
-    EXPECT_EQ(st.PlayingPart, 2);
-    EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());
+    QTest::mouseDClick(&Client(), Qt::LeftButton, {}, {x, y});
+    EXPECT_TRUE(Playback().Playing);
+    EXPECT_EQ(Playback().PlayingPart, 2);
+    EXPECT_EQ(Position().StartBytePos, 100 * FrameBytes());
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 200}));  // no cut line from the strip
     Release(x, y);
     ASSERT_TRUE(WaitForRelease());
-    EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());  // the release outside the waveform plays nothing
+    EXPECT_EQ(Position().StartBytePos, 100 * FrameBytes());  // the release outside the waveform plays nothing
 }
 
 TEST_F(MouseEditing, StrayClicksOnControlsLeaveAPendingClickAlone) {
     SetCuts({0, 100, 200});
-    TForm1& f = Form();
+    QWidget& panelLeft = Control<QWidget>("PanelLeft");
+    QWidget& labVolume = Control<QWidget>("LabVolume");
     // Spots on controls that handle no mouse themselves: what they leave
     // unhandled travels up to the client area.
-    const QPoint emptyPanelSpot(f.PanelLeft.width() - 6, 6);
-    ASSERT_EQ(f.PanelLeft.childAt(emptyPanelSpot), nullptr);
+    const QPoint emptyPanelSpot(panelLeft.width() - 6, 6);
+    ASSERT_EQ(panelLeft.childAt(emptyPanelSpot), nullptr);
     struct Case {
         QWidget* target;
         QPoint at;
         bool doubleClick;
     };
     const Case cases[] = {
-        {&f.LabVolume, f.LabVolume.rect().center(), false},
-        {&f.LabVolume, f.LabVolume.rect().center(), true},
-        {&f.PanelLeft, emptyPanelSpot, false},
-        {&f.PanelLeft, emptyPanelSpot, true},
-        {&f.StBarPanel1, {10, 9}, false},
-        {&f.StBar, {2, 2}, true},
+        {&labVolume, labVolume.rect().center(), false},
+        {&labVolume, labVolume.rect().center(), true},
+        {&panelLeft, emptyPanelSpot, false},
+        {&panelLeft, emptyPanelSpot, true},
+        {&Control<QWidget>("StBarPanel1"), {10, 9}, false},
+        {&Control<QWidget>("StBar"), {2, 2}, true},
     };
     for (const Case& c : cases) {
         const std::string name = c.target->objectName().toStdString() + (c.doubleClick ? " double" : " single");
-        f.StopPlayback();
+        Stop();
         Press(X(150), PlainRow());
         Release(X(150), PlainRow());
-        ASSERT_TRUE(f.ReleaseTimer.isActive());
+        ASSERT_TRUE(ReleaseTimer().isActive());
         if (c.doubleClick) {
             QTest::mouseDClick(c.target, Qt::LeftButton, {}, c.at);
         } else {
             QTest::mousePress(c.target, Qt::LeftButton, {}, c.at);
         }
         QTest::mouseRelease(c.target, Qt::LeftButton, {}, c.at);
-        EXPECT_EQ(st.MouseDownX, X(150)) << name;
+        EXPECT_EQ(Gesture().MouseDownX, X(150)) << name;
         ASSERT_TRUE(WaitForRelease());
-        EXPECT_TRUE(st.Playing) << name;
-        EXPECT_EQ(st.PlayingPart, 2) << name;
-        EXPECT_EQ(st.StartBytePos, 150 * FrameBytes()) << name;
+        EXPECT_TRUE(Playback().Playing) << name;
+        EXPECT_EQ(Playback().PlayingPart, 2) << name;
+        EXPECT_EQ(Position().StartBytePos, 150 * FrameBytes()) << name;
         EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 200})) << name;
     }
 
     // A drag begun on the waveform still ends where the pointer is let go,
     // even over a control: the client area holds the mouse meanwhile.
     Press(X(100), PlainRow());
-    ASSERT_TRUE(st.Dragging);
+    ASSERT_TRUE(Gesture().Dragging);
     Move(X(120), PlainRow());
-    const QPoint overLabel = f.LabVolume.mapTo(&f.Client, f.LabVolume.rect().center());
+    const QPoint overLabel = labVolume.mapTo(&Client(), labVolume.rect().center());
     Release(overLabel.x(), overLabel.y());
-    EXPECT_FALSE(st.Dragging);
+    EXPECT_FALSE(Gesture().Dragging);
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 120, 200}));
 }
 
 TEST_F(MouseEditing, RightClickOpensThePartMenuAsItStandsNow) {
-    TForm1& f = Form();
     SetCuts({0, 100, 200});
     st.SelectedPart = 2;
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    // Through the window, as the platform delivers it: the press raises the
-    // context menu event.
-    const QPoint at = f.Client.mapTo(&f, QPoint(X(150), PlainRow()));
-    QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(WaitFor([&] { return f.PMenu.isVisible(); }, 2000));
-    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part(2)");
-    EXPECT_TRUE(f.pmenuPlayPart.isEnabled());
-    EXPECT_TRUE(f.pmenuClear.isEnabled());
-    EXPECT_FALSE(f.pmenuStop.isEnabled());
+    QMenu& menu = OpenPartMenu();
+    QAction& playPart = Control<QAction>("pmenuPlayPart");
+    QAction& stop = Control<QAction>("pmenuStop");
+    EXPECT_EQ(playPart.text(), "Play Part(2)");
+    EXPECT_TRUE(playPart.isEnabled());
+    EXPECT_TRUE(Control<QAction>("pmenuClear").isEnabled());
+    EXPECT_FALSE(stop.isEnabled());
 
-    QTest::mouseClick(&f.PMenu, Qt::LeftButton, {}, f.PMenu.actionGeometry(&f.pmenuPlayPart).center());
-    ASSERT_TRUE(WaitFor([&] { return !f.PMenu.isVisible(); }, 2000));
-    EXPECT_TRUE(st.Playing) << messages.join("\n").toStdString();
-    EXPECT_EQ(st.PlayingPart, 2);
-    EXPECT_EQ(st.StartBytePos, 100 * FrameBytes());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&playPart).center());
+    ASSERT_TRUE(WaitFor([&] { return !menu.isVisible(); }, 2000));
+    EXPECT_TRUE(Playback().Playing) << messages.join("\n").toStdString();
+    EXPECT_EQ(Playback().PlayingPart, 2);
+    EXPECT_EQ(Position().StartBytePos, 100 * FrameBytes());
 
     // Opened again while playing, it offers Stop, which stops.
-    QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(WaitFor([&] { return f.PMenu.isVisible(); }, 2000));
-    EXPECT_TRUE(f.pmenuStop.isEnabled());
-    QTest::mouseClick(&f.PMenu, Qt::LeftButton, {}, f.PMenu.actionGeometry(&f.pmenuStop).center());
-    EXPECT_FALSE(st.Playing);
+    OpenPartMenu();
+    EXPECT_TRUE(stop.isEnabled());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&stop).center());
+    EXPECT_FALSE(Playback().Playing);
 }
 
 TEST_F(MouseEditing, ResizeCursorShowsOverLinesFromTheSecondOn) {
     SetCuts({0, 100, 200});
-    Form().FormMouseMove(Qt::NoButton, {}, X(100) + 3, PlainRow());
-    EXPECT_EQ(Form().Client.cursor().shape(), Qt::SizeHorCursor);
-    Form().FormMouseMove(Qt::NoButton, {}, X(100) + 4, PlainRow());
-    EXPECT_EQ(Form().Client.cursor().shape(), Qt::ArrowCursor);
-    Form().FormMouseMove(Qt::NoButton, {}, X(0) + 1, PlainRow());
-    EXPECT_EQ(Form().Client.cursor().shape(), Qt::ArrowCursor);
+    // Moves without a button, through the window as the platform delivers them.
+    TForm1& f = Form();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto hover = [&](int x) { QTest::mouseMove(f.windowHandle(), Client().mapTo(&f, QPoint(x, PlainRow()))); };
+    hover(X(100) + 3);
+    EXPECT_EQ(Client().cursor().shape(), Qt::SizeHorCursor);
+    hover(X(100) + 4);
+    EXPECT_EQ(Client().cursor().shape(), Qt::ArrowCursor);
+    hover(X(0) + 1);
+    EXPECT_EQ(Client().cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
@@ -357,64 +368,68 @@ TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
 }
 
 TEST_F(MouseEditing, PartMenuFollowsTheSelection) {
-    TForm1& f = Form();
-    f.UpdatePartMenu();
-    EXPECT_FALSE(f.pmenuPlayPart.isEnabled());
-    EXPECT_FALSE(f.pmenuUsePart.isEnabled());
-    EXPECT_FALSE(f.pmenuStop.isEnabled());
-    EXPECT_FALSE(f.pmenuClear.isEnabled());
-    EXPECT_FALSE(f.pmenuSplit.isEnabled());
-    EXPECT_TRUE(f.pmenuExplorer.isEnabled());
-    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part");
+    QAction& playPart = Control<QAction>("pmenuPlayPart");
+    QAction& usePart = Control<QAction>("pmenuUsePart");
+    QAction& stop = Control<QAction>("pmenuStop");
+    QAction& clear = Control<QAction>("pmenuClear");
+    QAction& split = Control<QAction>("pmenuSplit");
+    QMenu& menu = OpenPartMenu();
+    EXPECT_FALSE(playPart.isEnabled());
+    EXPECT_FALSE(usePart.isEnabled());
+    EXPECT_FALSE(stop.isEnabled());
+    EXPECT_FALSE(clear.isEnabled());
+    EXPECT_FALSE(split.isEnabled());
+    EXPECT_TRUE(Control<QAction>("pmenuExplorer").isEnabled());
+    EXPECT_EQ(playPart.text(), "Play Part");
+    ClosePartMenu(menu);
 
     SetCuts({0, 100, 200});
     st.SelectedPart = 3;
-    st.PartUsed[3] = 1;
-    st.Playing = true;
-    f.PMenuPopup();
-    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part(3)");
-    EXPECT_EQ(f.pmenuUsePart.text(), "Use Part(3)");
-    EXPECT_TRUE(f.pmenuPlayPart.isEnabled());
-    EXPECT_TRUE(f.pmenuUsePart.isChecked());
-    EXPECT_TRUE(f.pmenuStop.isEnabled());
-    EXPECT_TRUE(f.pmenuClear.isEnabled());
-    EXPECT_TRUE(f.pmenuSplit.isEnabled());
-    st.Playing = false;
+    Control<QAbstractButton>("SpdBtnPlay").click();
+    ASSERT_TRUE(Playback().Playing) << messages.join("\n").toStdString();
+    OpenPartMenu();
+    EXPECT_EQ(playPart.text(), "Play Part(3)");
+    EXPECT_EQ(usePart.text(), "Use Part(3)");
+    EXPECT_TRUE(playPart.isEnabled());
+    EXPECT_TRUE(usePart.isChecked());
+    EXPECT_TRUE(stop.isEnabled());
+    EXPECT_TRUE(clear.isEnabled());
+    EXPECT_TRUE(split.isEnabled());
+    Stop();
 
-    f.pmenuUsePartClick();
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&usePart).center());
+    ASSERT_TRUE(WaitFor([&] { return !menu.isVisible(); }, 2000));
     EXPECT_EQ(st.PartUsed[3], 0);
-    EXPECT_EQ(f.ListView1.topLevelItem(2)->checkState(0), Qt::Unchecked);
-    f.UpdatePartMenu();
-    EXPECT_FALSE(f.pmenuUsePart.isChecked());
+    EXPECT_EQ(List().topLevelItem(2)->checkState(0), Qt::Unchecked);
+    OpenPartMenu();
+    EXPECT_FALSE(usePart.isChecked());
+    ClosePartMenu(menu);
 
     // Without a selection the two items are disabled and keep their last captions.
     st.SelectedPart = 0;
-    f.UpdatePartMenu();
-    EXPECT_FALSE(f.pmenuPlayPart.isEnabled());
-    EXPECT_FALSE(f.pmenuUsePart.isEnabled());
-    EXPECT_EQ(f.pmenuPlayPart.text(), "Play Part(3)");
+    OpenPartMenu();
+    EXPECT_FALSE(playPart.isEnabled());
+    EXPECT_FALSE(usePart.isEnabled());
+    EXPECT_EQ(playPart.text(), "Play Part(3)");
+    ClosePartMenu(menu);
 }
 
 class MouseWithoutFile : public UiTest {};
 
 TEST_F(MouseWithoutFile, ClickOrDoubleClickOnTheWaveformAsksForAFileOnce) {
-    TForm1& f = Form();
-    const int x = f.Geometry.WaveAreaLeft + 100;
-    const int y = f.Geometry.WaveAreaTop + 40;
-    QTest::mouseClick(&f.Client, Qt::LeftButton, {}, {x, y});
+    const int x = Form().Geometry().WaveAreaLeft + 100;
+    const int y = Form().Geometry().WaveAreaTop + 40;
+    QTest::mouseClick(&Client(), Qt::LeftButton, {}, {x, y});
     QTest::qWait(400);
     EXPECT_EQ(dialogsShown, 1);
 
-    QTest::mousePress(&f.Client, Qt::LeftButton, {}, {x, y});
-    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {x, y});
-    QTest::mouseDClick(&f.Client, Qt::LeftButton, {}, {x, y});
-    QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, {x, y});
+    DoubleClick(x, y);
     QTest::qWait(400);
     EXPECT_EQ(dialogsShown, 2);
     EXPECT_EQ(st.PartCount, 0);
 
     // A right click opens nothing.
-    QTest::mouseClick(&f.Client, Qt::RightButton, {}, {x, y});
+    QTest::mouseClick(&Client(), Qt::RightButton, {}, {x, y});
     QTest::qWait(400);
     EXPECT_EQ(dialogsShown, 2);
 }

@@ -90,10 +90,10 @@ TEST_F(OpenFromOutside, OpenDialogStartsInTheFolderOfTheLastOpenedFile) {
     hooks.OpenFileStart = [&starts](const QString& start) { starts << start; };
     ScopedDialogHooks watch(std::move(hooks));
     nextDialogAnswer = DataFile("sample.mp3");
-    Form().menuOpenClick();
+    Control<QAction>("menuOpen").trigger();
     ASSERT_TRUE(st.FileLoaded);
     nextDialogAnswer.clear();
-    Form().menuOpenClick();
+    Control<QAction>("menuOpen").trigger();
     const QString folder = QFileInfo(DataFile("sample.mp3")).absolutePath();
     EXPECT_EQ(starts, QStringList({QString(), folder}));
 

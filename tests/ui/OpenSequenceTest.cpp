@@ -30,6 +30,17 @@ int16_t ExpectedInitialLevel(uint32_t n, const ViewGeometry& g) {
 
 TEST_F(OpenSequence, OpensAFileStageByStage) {
     TForm1& f = Form();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLabel& StBarPanel0 = Find<QLabel>(f, "StBarPanel0");
+    PositionScrollBar& ScrollBar = Find<PositionScrollBar>(f, "ScrollBar");
+    QSpinBox& SpinEditParts = Find<QSpinBox>(f, "SpinEditParts");
+    QLineEdit& EditTimeMM = Find<QLineEdit>(f, "EditTimeMM");
+    QLineEdit& EditTimeSS = Find<QLineEdit>(f, "EditTimeSS");
+    QLabel& LabTimeHms = Find<QLabel>(f, "LabTimeHms");
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    QLabel& LabStatus0 = Find<QLabel>(f, "LabStatus0");
+    QLabel& LabTimeMs = Find<QLabel>(f, "LabTimeMs");
+    BitmapView& WaveView = Find<BitmapView>(f, "WaveView");
     const QString path = DataFile("sample.mp3");
     ASSERT_TRUE(f.OpenFile(path)) << messages.join("\n").toStdString();
 
@@ -46,12 +57,12 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
     EXPECT_EQ(st.PeakMaxLeft.size(), 2 * st.FrameCount + 11);
     EXPECT_EQ(st.ProgressPercent, 0.0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_NE(f.PlayStream.Handle(), 0u);
-    EXPECT_EQ(f.ListView1.topLevelItemCount(), 0);  // a single part shows no rows
+    EXPECT_NE(f.PlayStreamHandle(), 0u);
+    EXPECT_EQ(ListView1.topLevelItemCount(), 0);  // a single part shows no rows
 
     // Stream information in the first status bar panel.
-    EXPECT_TRUE(f.StBarPanel0.text().startsWith("MPEG-1   Layer3   128kbps   ")) << f.StBarPanel0.text().toStdString();
-    EXPECT_TRUE(f.StBarPanel0.text().contains("   44100Hz   00:1")) << f.StBarPanel0.text().toStdString();
+    EXPECT_TRUE(StBarPanel0.text().startsWith("MPEG-1   Layer3   128kbps   ")) << StBarPanel0.text().toStdString();
+    EXPECT_TRUE(StBarPanel0.text().contains("   44100Hz   00:1")) << StBarPanel0.text().toStdString();
 
     // Some peaks were measured: the file is not silent throughout.
     int16_t loudest = 0;
@@ -59,34 +70,34 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
     EXPECT_GT(loudest, 1000);
 
     // Zoom and view.
-    EXPECT_EQ(st.ZoomLevel, ExpectedInitialLevel(st.FrameCount, f.Geometry));
+    EXPECT_EQ(st.ZoomLevel, ExpectedInitialLevel(st.FrameCount, f.Geometry()));
     EXPECT_EQ(st.ViewFirstFrame, 0);
-    EXPECT_EQ(f.ScrollBar.Position(), 0);
-    EXPECT_EQ(f.ScrollBar.PageSize(), 10000);  // the whole file fits: the thumb fills the track
-    EXPECT_DOUBLE_EQ(f.Geometry.OverviewPixelsPerFrame,
-                     (f.Geometry.WaveAreaRight - f.Geometry.WaveAreaLeft - 1) / double(st.FrameCount));
-    EXPECT_DOUBLE_EQ(f.Geometry.WaveYScale, f.Geometry.WaveAreaBottom / 131068.0);
+    EXPECT_EQ(ScrollBar.Position(), 0);
+    EXPECT_EQ(ScrollBar.PageSize(), 10000);  // the whole file fits: the thumb fills the track
+    EXPECT_DOUBLE_EQ(f.Geometry().OverviewPixelsPerFrame,
+                     (f.Geometry().WaveAreaRight - f.Geometry().WaveAreaLeft - 1) / double(st.FrameCount));
+    EXPECT_DOUBLE_EQ(f.Geometry().WaveYScale, f.Geometry().WaveAreaBottom / 131068.0);
 
     // Half the file's length preset into the equal-time fields.
-    EXPECT_EQ(f.SpinEditParts.value(), 2);
-    EXPECT_EQ(f.EditTimeMM.text(), "00");
-    EXPECT_EQ(f.EditTimeSS.text(), QString("%1").arg(static_cast<int>(std::nearbyint(st.DurationSeconds / 2)), 2, 10, QChar('0')));
+    EXPECT_EQ(SpinEditParts.value(), 2);
+    EXPECT_EQ(EditTimeMM.text(), "00");
+    EXPECT_EQ(EditTimeSS.text(), QString("%1").arg(static_cast<int>(std::nearbyint(st.DurationSeconds / 2)), 2, 10, QChar('0')));
 
     // The big display shows the duration until the next status tick, which
     // says "Ready" and resets the display.
-    EXPECT_NE(f.LabTimeHms.text(), "0:00:00");
-    f.TimerStatusTimer();
-    EXPECT_EQ(f.LabStatus.text(), "Ready");
-    EXPECT_EQ(f.LabStatus0.text(), "Ready");
-    EXPECT_EQ(f.LabTimeHms.text(), "0:00:00");
-    EXPECT_EQ(f.LabTimeMs.text(), ":000");
-    EXPECT_EQ(f.LabStatus.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_NE(LabTimeHms.text(), "0:00:00");
+    WaitFor([&] { return LabStatus.text() == "Ready"; }, 1000);
+    EXPECT_EQ(LabStatus.text(), "Ready");
+    EXPECT_EQ(LabStatus0.text(), "Ready");
+    EXPECT_EQ(LabTimeHms.text(), "0:00:00");
+    EXPECT_EQ(LabTimeMs.text(), ":000");
+    EXPECT_EQ(LabStatus.cursor().shape(), Qt::ArrowCursor);
 
     // The waveform was drawn: a trace pixel in the trace colours somewhere in the upper channel.
-    const QImage& wave = f.WaveBitmap.Image();
+    const QImage& wave = WaveView.Shown();
     int tracePixels = 0;
     for (int x = 1; x < wave.width(); ++x) {
-        for (int y = 0; y < f.Geometry.WaveMidY; ++y) {
+        for (int y = 0; y < f.Geometry().WaveMidY; ++y) {
             if (wave.pixel(x, y) == qRgb(50, 50, 80)) ++tracePixels;
         }
     }
@@ -95,6 +106,7 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
 
 TEST_F(OpenSequence, RefusedFilesShowTheMessageAndLoadNothing) {
     TForm1& f = Form();
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
     for (const char* name : {"text.mp3", "layer2.mp3", "adts.mp3", "wav_renamed.mp3", "empty.mp3",
                              "short50.mp3", "random.mp3", "does-not-exist.mp3"}) {
         messages.clear();
@@ -104,13 +116,13 @@ TEST_F(OpenSequence, RefusedFilesShowTheMessageAndLoadNothing) {
         EXPECT_FALSE(st.FileLoaded) << name;
         EXPECT_EQ(st.PartCount, 0) << name;
         EXPECT_EQ(st.FrameCount, 0u) << name;
-        EXPECT_EQ(f.LabStatus.text(), "Open a file") << name;
+        EXPECT_EQ(LabStatus.text(), "Open a file") << name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << name;
         EXPECT_EQ(f.windowTitle(), path) << name;  // the caption keeps the rejected path
     }
-    f.TimerStatusTimer();
-    EXPECT_EQ(f.LabStatus.text(), "Open a file");
-    EXPECT_EQ(f.LabStatus.cursor().shape(), Qt::PointingHandCursor);
+    WaitFor([&] { return LabStatus.cursor().shape() == Qt::PointingHandCursor; }, 1000);
+    EXPECT_EQ(LabStatus.text(), "Open a file");
+    EXPECT_EQ(LabStatus.cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
@@ -118,6 +130,8 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     // the first-frame search finds no frame. It comes after a good file, whose
     // stream over the old bytes must not survive the new load.
     TForm1& f = Form();
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    QLabel& StBarPanel0 = Find<QLabel>(f, "StBarPanel0");
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     st.PartSaved[1] = 1;
     messages.clear();
@@ -130,11 +144,11 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     EXPECT_EQ(st.PartCount, 0);
     EXPECT_EQ(st.FrameCount, 0u);
     EXPECT_EQ(st.DurationSeconds, 0.0);
-    EXPECT_EQ(f.PlayStream.Handle(), 0u);
-    EXPECT_EQ(f.Engine.StreamCount(), 0u);
-    EXPECT_EQ(f.LabStatus.text(), "Open a file");
+    EXPECT_EQ(Form().PlayStreamHandle(), 0u);
+    EXPECT_EQ(Engine().StreamCount(), 0u);
+    EXPECT_EQ(LabStatus.text(), "Open a file");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(f.StBarPanel0.text().isEmpty());
+    EXPECT_TRUE(StBarPanel0.text().isEmpty());
 
     // A good file opens again afterwards, with its one part not yet written.
     messages.clear();
@@ -142,11 +156,15 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(st.PartSaved[1], 0);
     EXPECT_EQ(st.WrittenPartCount, 0);
-    EXPECT_EQ(f.Engine.StreamCount(), 1u);  // the play stream only
+    EXPECT_EQ(Engine().StreamCount(), 1u);  // the play stream only
 }
 
 TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
     TForm1& f = Form();
+    QAction& menuOpen = Find<QAction>(f, "menuOpen");
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    QToolButton& SpdBtnDec = Find<QToolButton>(f, "SpdBtnDec");
+    QToolButton& SpdBtnInc = Find<QToolButton>(f, "SpdBtnInc");
     // Runs from the event processing of the load or the peak pass.
     bool nestedOpen = true;
     int16_t levelSeen = 0;
@@ -155,11 +173,11 @@ TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
         ++nestedRuns;
         EXPECT_TRUE(f.Busy());
         nestedOpen = f.OpenFile(DataFile("cbr_noinfo.mp3"));
-        f.menuOpenClick();
-        f.LabStatusClick();
+        menuOpen.trigger();
+        QTest::mouseClick(&LabStatus, Qt::LeftButton);
         levelSeen = st.ZoomLevel;
-        f.SpdBtnDecClick();
-        f.SpdBtnIncClick();
+        SpdBtnDec.click();
+        SpdBtnInc.click();
         EXPECT_EQ(st.ZoomLevel, levelSeen);
     });
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
@@ -179,7 +197,7 @@ QStringList OpenWithCommandsDuringThePeakPass(TForm1& f, const QString& path, bo
     bool done = false;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        const QString text = f.LabStatus.text();
+        const QString text = Find<QLabel>(f, "LabStatus").text();
         if (seen.isEmpty() || seen.back() != text) seen << text;
         if (!done && text.startsWith("Calculating Peaks")) {
             done = true;
@@ -193,9 +211,19 @@ QStringList OpenWithCommandsDuringThePeakPass(TForm1& f, const QString& path, bo
 
 TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
     TForm1& f = Form();
-    f.RBtnByParts.click();
-    f.SpinEditParts.setValue(3);
-    const ViewGeometry& g = f.Geometry;
+    QRadioButton& RBtnByParts = Find<QRadioButton>(f, "RBtnByParts");
+    QSpinBox& SpinEditParts = Find<QSpinBox>(f, "SpinEditParts");
+    QAction& menuOpen = Find<QAction>(f, "menuOpen");
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    QToolButton& SpdBtnPlay = Find<QToolButton>(f, "SpdBtnPlay");
+    QToolButton& SpdBtnPrepare = Find<QToolButton>(f, "SpdBtnPrepare");
+    QToolButton& SpdBtnSplit = Find<QToolButton>(f, "SpdBtnSplit");
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    ClientArea& client = Find<ClientArea>(f, "ClientArea");
+    QTimer& releaseTimer = Find<QTimer>(f, "ReleaseTimer");
+    RBtnByParts.click();
+    SpinEditParts.setValue(3);
+    const ViewGeometry& g = f.Geometry();
     const QPoint wave(g.WaveAreaLeft + 150, g.WaveAreaTop + 40);
     bool ran = false;
     bool opened = false;
@@ -204,31 +232,32 @@ TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
         ASSERT_TRUE(f.Busy());
         ASSERT_GT(st.FrameCount, 300u);
         // Open: the menu, the status text and the empty waveform's invitation.
-        f.menuOpen.trigger();
-        QTest::mouseClick(&f.LabStatus, Qt::LeftButton);
+        menuOpen.trigger();
+        QTest::mouseClick(&LabStatus, Qt::LeftButton);
         // Play, Prepare and Split through their buttons.
-        QTest::mouseClick(&f.SpdBtnPlay, Qt::LeftButton);
-        EXPECT_FALSE(st.Playing);
-        QTest::mouseClick(&f.SpdBtnPrepare, Qt::LeftButton);
+        QTest::mouseClick(&SpdBtnPlay, Qt::LeftButton);
+        EXPECT_FALSE(f.Playback().Playing);
+        QTest::mouseClick(&SpdBtnPrepare, Qt::LeftButton);
         EXPECT_EQ(st.PartCount, 0);
-        QTest::mouseClick(&f.SpdBtnSplit, Qt::LeftButton);
-        f.menuSplit.trigger();
+        QTest::mouseClick(&SpdBtnSplit, Qt::LeftButton);
+        menuSplit.trigger();
         // Mouse editing: a click and a double click on the waveform.
-        st.MouseDownX = -7;
-        QTest::mousePress(&f.Client, Qt::LeftButton, {}, wave);
-        QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, wave);
-        QTest::mouseDClick(&f.Client, Qt::LeftButton, {}, wave);
-        QTest::mouseRelease(&f.Client, Qt::LeftButton, {}, wave);
-        EXPECT_EQ(st.MouseDownX, -7);
+        const MouseGesture before = f.Gesture();
+        QTest::mousePress(&client, Qt::LeftButton, {}, wave);
+        QTest::mouseRelease(&client, Qt::LeftButton, {}, wave);
+        QTest::mouseDClick(&client, Qt::LeftButton, {}, wave);
+        QTest::mouseRelease(&client, Qt::LeftButton, {}, wave);
+        EXPECT_EQ(f.Gesture().MouseDownX, before.MouseDownX);
+        EXPECT_EQ(f.Gesture().MouseDownY, before.MouseDownY);
         EXPECT_EQ(st.PartCount, 0);
-        EXPECT_FALSE(f.ReleaseTimer.isActive());
+        EXPECT_FALSE(releaseTimer.isActive());
     });
     ASSERT_TRUE(ran);
     ASSERT_TRUE(opened) << messages.join("\n").toStdString();
     QTest::qWait(400);  // a release that slipped through would act by now
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    EXPECT_FALSE(st.Playing);
+    EXPECT_FALSE(f.Playback().Playing);
     EXPECT_EQ(st.PartCount, 1);
     EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
 }
@@ -256,7 +285,7 @@ TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
     // peak pass, the old stream must not exist any more.
     TForm1& f = Form();
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
-    ASSERT_NE(f.PlayStream.Handle(), 0u);
+    ASSERT_NE(f.PlayStreamHandle(), 0u);
     const uint8_t* oldBytes = st.FileData.data();
     int looks = 0, afterTakeOver = 0, streamOverNewBytes = 0;
     QTimer poll;
@@ -264,7 +293,7 @@ TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
         ++looks;
         if (st.FileData.data() == oldBytes) return;
         ++afterTakeOver;
-        if (f.PlayStream.Handle() != 0) ++streamOverNewBytes;
+        if (f.PlayStreamHandle() != 0) ++streamOverNewBytes;
     });
     poll.start(0);
     ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
@@ -272,33 +301,36 @@ TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
     EXPECT_GT(looks, 0);
     EXPECT_GT(afterTakeOver, 0);
     EXPECT_EQ(streamOverNewBytes, 0);
-    EXPECT_NE(f.PlayStream.Handle(), 0u);
+    EXPECT_NE(f.PlayStreamHandle(), 0u);
 }
 
 TEST_F(OpenSequence, CancelledDialogChangesNothing) {
     TForm1& f = Form();
+    QAction& menuOpen = Find<QAction>(f, "menuOpen");
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     const uint32_t frames = st.FrameCount;
     nextDialogAnswer.clear();
-    f.menuOpenClick();
+    menuOpen.trigger();
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_TRUE(st.FileLoaded);
     EXPECT_EQ(st.FrameCount, frames);
     EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
-    EXPECT_NE(f.PlayStream.Handle(), 0u);
+    EXPECT_NE(f.PlayStreamHandle(), 0u);
 }
 
 TEST_F(OpenSequence, StatusClickOpensOnlyWhileNoFileIsLoaded) {
     TForm1& f = Form();
+    QLabel& ImageStatus = Find<QLabel>(f, "ImageStatus");
+    QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
     // The picture shows below and left of the text; its corner is its own.
-    const QPoint pictureOnly(4, f.ImageStatus.height() - 4);
-    ASSERT_FALSE(f.LabStatus.geometry().contains(f.ImageStatus.geometry().topLeft() + pictureOnly));
+    const QPoint pictureOnly(4, ImageStatus.height() - 4);
+    ASSERT_FALSE(LabStatus.geometry().contains(ImageStatus.geometry().topLeft() + pictureOnly));
     struct Case {
         QWidget* target;
         QPoint at;
         const char* answer;
     };
-    for (const Case c : {Case{&f.ImageStatus, pictureOnly, "cbr_info.mp3"}, Case{&f.LabStatus, {10, 8}, "sample.mp3"}}) {
+    for (const Case c : {Case{&ImageStatus, pictureOnly, "cbr_info.mp3"}, Case{&LabStatus, {10, 8}, "sample.mp3"}}) {
         ASSERT_NO_FATAL_FAILURE(Open("cbr_noinfo.mp3"));
         QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);  // a file is loaded: nothing happens
         EXPECT_EQ(dialogsShown, 0) << c.answer;
@@ -321,17 +353,20 @@ TEST_F(OpenSequence, StatusClickOpensOnlyWhileNoFileIsLoaded) {
 
 TEST_F(OpenSequence, TagPanelShowsTheSourceTag) {
     TForm1& f = Form();
+    QLabel& LabPartName = Find<QLabel>(f, "LabPartName");
+    QLineEdit& EditTrack = Find<QLineEdit>(f, "EditTrack");
+    QComboBox& CmbBoxGenre = Find<QComboBox>(f, "CmbBoxGenre");
     ASSERT_TRUE(f.OpenFile(DataFile("id3v1_1.mp3")));
     EXPECT_TRUE(st.HasId3v1);
-    EXPECT_EQ(f.LabPartName.text(), "Original File");
-    EXPECT_EQ(f.EditTrack.text(), "7");
-    EXPECT_EQ(f.CmbBoxGenre.currentText(), "Rock");  // genre 17
-    EXPECT_FALSE(st.TagsEdited);
+    EXPECT_EQ(LabPartName.text(), "Original File");
+    EXPECT_EQ(EditTrack.text(), "7");
+    EXPECT_EQ(CmbBoxGenre.currentText(), "Rock");  // genre 17
+    EXPECT_FALSE(f.TagsEdited());
 
     ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
-    EXPECT_TRUE(f.LabPartName.text().isEmpty());
-    EXPECT_TRUE(f.EditTrack.text().isEmpty());
-    EXPECT_EQ(f.CmbBoxGenre.currentIndex(), -1);
+    EXPECT_TRUE(LabPartName.text().isEmpty());
+    EXPECT_TRUE(EditTrack.text().isEmpty());
+    EXPECT_EQ(CmbBoxGenre.currentIndex(), -1);
 }
 
 // A longer file made with the public encoder: about 2300 frames, which need a
@@ -351,38 +386,41 @@ TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
     const QString path = MakeLongFile(dir.path());
     if (path.isEmpty()) GTEST_SKIP() << "sox or lame is not available";
     TForm1& f = Form();
+    PositionScrollBar& ScrollBar = Find<PositionScrollBar>(f, "ScrollBar");
+    QToolButton& SpdBtnInc = Find<QToolButton>(f, "SpdBtnInc");
+    QToolButton& SpdBtnDec = Find<QToolButton>(f, "SpdBtnDec");
     ASSERT_TRUE(f.OpenFile(path)) << messages.join("\n").toStdString();
     const uint32_t n = st.FrameCount;
-    const int32_t columns = f.Geometry.WaveAreaRight - f.Geometry.WaveAreaLeft - 1;
+    const int32_t columns = f.Geometry().WaveAreaRight - f.Geometry().WaveAreaLeft - 1;
     ASSERT_GT(n, static_cast<uint32_t>(2 * columns));
     ASSERT_LE(n, static_cast<uint32_t>(4 * columns));
     EXPECT_EQ(st.ZoomLevel, 3);
-    EXPECT_EQ(f.ScrollBar.PageSize(), 10000);
+    EXPECT_EQ(ScrollBar.PageSize(), 10000);
     EXPECT_EQ(st.Channels, 1);
-    EXPECT_DOUBLE_EQ(f.Geometry.WaveYScale, f.Geometry.WaveAreaBottom / 65534.0);
+    EXPECT_DOUBLE_EQ(f.Geometry().WaveYScale, f.Geometry().WaveAreaBottom / 65534.0);
 
     // Zoom in: the thumb shrinks to the visible share of the file and the
     // user's reach ends at Max - page + 1.
-    f.SpdBtnIncClick();
+    SpdBtnInc.click();
     EXPECT_EQ(st.ZoomLevel, 2);
     const int page = static_cast<int>(std::nearbyint(2.0 * 10000.0 * columns / n));
-    EXPECT_EQ(f.ScrollBar.PageSize(), page);
-    EXPECT_EQ(f.ScrollBar.maximum(), 10000 - page + 1);
-    EXPECT_EQ(f.ScrollBar.SmallChange(), 2);
-    EXPECT_EQ(f.ScrollBar.LargeChange(), 20);
+    EXPECT_EQ(ScrollBar.PageSize(), page);
+    EXPECT_EQ(ScrollBar.maximum(), 10000 - page + 1);
+    EXPECT_EQ(ScrollBar.SmallChange(), 2);
+    EXPECT_EQ(ScrollBar.LargeChange(), 20);
 
     // Dragging the thumb to its end moves the view to a multiple of 2 frames.
-    f.ScrollBar.setValue(f.ScrollBar.maximum());
-    EXPECT_EQ(f.ScrollBar.Position(), 10000 - page + 1);
+    ScrollBar.setValue(ScrollBar.maximum());
+    EXPECT_EQ(ScrollBar.Position(), 10000 - page + 1);
     const int64_t expected = 2 * std::llround(std::nearbyint(double(n) * (10000 - page + 1) / (2.0 * 10000)));
     EXPECT_EQ(st.ViewFirstFrame, expected);
 
     // Zooming out again brings the end of the file to the right edge or the
     // view back to the start; the view never goes negative.
-    f.SpdBtnDecClick();
+    SpdBtnDec.click();
     EXPECT_EQ(st.ZoomLevel, 3);
     EXPECT_GE(st.ViewFirstFrame, 0);
-    f.SpdBtnDecClick();  // the whole file fits at level 3: nothing happens
+    SpdBtnDec.click();  // the whole file fits at level 3: nothing happens
     EXPECT_EQ(st.ZoomLevel, 3);
 }
 

@@ -20,19 +20,21 @@ namespace {
 
 class PartsPanel : public UiTest {
 protected:
-    QString Cell(int row, int column) { return Form().ListView1.topLevelItem(row)->text(column); }
-    QColor SetCaptionColour() { return Form().BtnTagsSet.palette().color(QPalette::ButtonText); }
+    QString Cell(int row, int column) { return Control<QTreeWidget>("ListView1").topLevelItem(row)->text(column); }
+    QColor SetCaptionColour() { return Control<QPushButton>("BtnTagsSet").palette().color(QPalette::ButtonText); }
 };
 
 TEST_F(PartsPanel, PrepareEqualPartsFillsTheList) {
     OpenAndPrepare(3);
-    TForm1& f = Form();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
+    QToolButton& SpdBtnClear = Find<QToolButton>(Form(), "SpdBtnClear");
+    QLabel& LabPartName = Find<QLabel>(Form(), "LabPartName");
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(st.SelectedPart, 0);
-    EXPECT_TRUE(f.ListView1.selectedItems().isEmpty());
+    EXPECT_TRUE(ListView1.selectedItems().isEmpty());
 
     const auto step = static_cast<int32_t>(std::nearbyint(st.FrameCount / 3.0));
-    ASSERT_EQ(f.ListView1.topLevelItemCount(), 3);
+    ASSERT_EQ(ListView1.topLevelItemCount(), 3);
     for (int r = 0; r < 3; ++r) {
         const auto p = static_cast<size_t>(r + 1);
         EXPECT_EQ(st.CutFrames[p], step * r);
@@ -45,7 +47,7 @@ TEST_F(PartsPanel, PrepareEqualPartsFillsTheList) {
                   QString::fromStdString(TimeToText(true, (st.PartLastFrame[p] - st.PartFirstFrame[p] + 1) * fd)));
         EXPECT_EQ(Cell(r, 5), QString::fromStdString(st.OutputFolder) + QString("/sample-0%1.mp3").arg(r + 1));
         EXPECT_TRUE(Cell(r, 6).isEmpty());
-        EXPECT_EQ(f.ListView1.topLevelItem(r)->checkState(0), Qt::Checked);
+        EXPECT_EQ(ListView1.topLevelItem(r)->checkState(0), Qt::Checked);
     }
     EXPECT_EQ(Cell(0, 2), "00:00:000");
     EXPECT_EQ(st.PartLastFrame[3], static_cast<int32_t>(st.FrameCount) - 1);
@@ -56,29 +58,39 @@ TEST_F(PartsPanel, PrepareEqualPartsFillsTheList) {
     // the tag panel on the whole file.
     st.PartUsed[1] = 0;
     st.PartSaved[1] = 1;
-    f.SpdBtnClear.click();
+    SpdBtnClear.click();
     EXPECT_EQ(st.PartCount, 1);
     EXPECT_EQ(st.PartUsed[1], 1);
     EXPECT_EQ(st.PartSaved[1], 0);
-    EXPECT_EQ(f.ListView1.topLevelItemCount(), 0);
-    EXPECT_EQ(f.LabPartName.text(), "Original File");
+    EXPECT_EQ(ListView1.topLevelItemCount(), 0);
+    EXPECT_EQ(LabPartName.text(), "Original File");
 }
 
 TEST_F(PartsPanel, ModeButtonsEnableTheirControls) {
     TForm1& f = Form();
+    QSpinBox& SpinEditParts = Find<QSpinBox>(f, "SpinEditParts");
+    QLineEdit& EditTimeMM = Find<QLineEdit>(f, "EditTimeMM");
+    QLineEdit& EditTimeSS = Find<QLineEdit>(f, "EditTimeSS");
+    QSpinBox& SpinEditThresh = Find<QSpinBox>(f, "SpinEditThresh");
+    QSpinBox& SpinEditRelease = Find<QSpinBox>(f, "SpinEditRelease");
+    QRadioButton& RBtnVisual = Find<QRadioButton>(f, "RBtnVisual");
+    QRadioButton& RBtnByParts = Find<QRadioButton>(f, "RBtnByParts");
+    QRadioButton& RBtnByTime = Find<QRadioButton>(f, "RBtnByTime");
+    QRadioButton& RBtnBySilence = Find<QRadioButton>(f, "RBtnBySilence");
+    QToolButton& SpdBtnPrepare = Find<QToolButton>(f, "SpdBtnPrepare");
     struct Case {
         QRadioButton* button;
         std::vector<QWidget*> enabled;
     };
-    const std::vector<QWidget*> all{&f.SpinEditParts, &f.EditTimeMM, &f.EditTimeSS, &f.SpinEditThresh,
-                                    &f.SpinEditRelease};
+    const std::vector<QWidget*> all{&SpinEditParts, &EditTimeMM, &EditTimeSS, &SpinEditThresh,
+                                    &SpinEditRelease};
     const Case cases[] = {
-        {&f.RBtnVisual, {}},
-        {&f.RBtnByParts, {&f.SpinEditParts}},
-        {&f.RBtnByTime, {&f.EditTimeMM, &f.EditTimeSS}},
-        {&f.RBtnBySilence, {&f.SpinEditThresh, &f.SpinEditRelease}},
+        {&RBtnVisual, {}},
+        {&RBtnByParts, {&SpinEditParts}},
+        {&RBtnByTime, {&EditTimeMM, &EditTimeSS}},
+        {&RBtnBySilence, {&SpinEditThresh, &SpinEditRelease}},
     };
-    auto prepareColour = [&] { return f.SpdBtnPrepare.palette().color(QPalette::ButtonText); };
+    auto prepareColour = [&] { return SpdBtnPrepare.palette().color(QPalette::ButtonText); };
     for (bool loaded : {false, true}) {
         if (loaded) {
             ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
@@ -90,31 +102,35 @@ TEST_F(PartsPanel, ModeButtonsEnableTheirControls) {
                 const bool expected = std::find(c.enabled.begin(), c.enabled.end(), w) != c.enabled.end();
                 EXPECT_EQ(w->isEnabled(), expected) << name << " " << w->objectName().toStdString();
             }
-            const bool black = loaded && c.button != &f.RBtnVisual;
+            const bool black = loaded && c.button != &RBtnVisual;
             EXPECT_EQ(prepareColour(), black ? QColor(Qt::black) : QColor(100, 100, 100)) << name;
-            EXPECT_EQ(st.ModeByParts, c.button == &f.RBtnByParts) << name;
-            EXPECT_EQ(st.ModeByTime, c.button == &f.RBtnByTime) << name;
-            EXPECT_EQ(st.ModeBySilence, c.button == &f.RBtnBySilence) << name;
+            EXPECT_EQ(st.ModeByParts, c.button == &RBtnByParts) << name;
+            EXPECT_EQ(st.ModeByTime, c.button == &RBtnByTime) << name;
+            EXPECT_EQ(st.ModeBySilence, c.button == &RBtnBySilence) << name;
         }
     }
     // Choosing equal parts presets the time edits to one n-th of the file.
-    f.SpinEditParts.setValue(4);
-    f.RBtnByParts.click();
+    SpinEditParts.setValue(4);
+    RBtnByParts.click();
     const auto quarter = static_cast<int>(std::nearbyint(st.DurationSeconds / 4));
-    EXPECT_EQ(f.EditTimeMM.text(), "00");
-    EXPECT_EQ(f.EditTimeSS.text(), QString("%1").arg(quarter, 2, 10, QChar('0')));
+    EXPECT_EQ(EditTimeMM.text(), "00");
+    EXPECT_EQ(EditTimeSS.text(), QString("%1").arg(quarter, 2, 10, QChar('0')));
 
     // The silence spin edits feed the silence parameters.
-    f.SpinEditThresh.setValue(37);
-    f.SpinEditRelease.setValue(1400);
+    SpinEditThresh.setValue(37);
+    SpinEditRelease.setValue(1400);
     EXPECT_EQ(st.SilenceThreshold, 37);
     EXPECT_EQ(st.SilencePause, 1400);
 }
 
 TEST_F(PartsPanel, EqualTimeChecksAndMessages) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
-    f.RBtnByTime.click();
+    QRadioButton& RBtnByTime = Find<QRadioButton>(Form(), "RBtnByTime");
+    QLineEdit& EditTimeMM = Find<QLineEdit>(Form(), "EditTimeMM");
+    QLineEdit& EditTimeSS = Find<QLineEdit>(Form(), "EditTimeSS");
+    QToolButton& SpdBtnPrepare = Find<QToolButton>(Form(), "SpdBtnPrepare");
+    QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
+    RBtnByTime.click();
     ASSERT_LT(st.DurationSeconds, 20.0);
     struct Case {
         const char* mm;
@@ -132,39 +148,43 @@ TEST_F(PartsPanel, EqualTimeChecksAndMessages) {
     };
     for (const Case& c : cases) {
         messages.clear();
-        f.EditTimeMM.setText(c.mm);
-        f.EditTimeSS.setText(c.ss);
-        f.SpdBtnPrepare.click();
-        EXPECT_EQ(f.EditTimeMM.text(), c.mmAfter) << c.mm << ":" << c.ss;
-        EXPECT_EQ(f.EditTimeSS.text(), c.ssAfter) << c.mm << ":" << c.ss;
+        EditTimeMM.setText(c.mm);
+        EditTimeSS.setText(c.ss);
+        SpdBtnPrepare.click();
+        EXPECT_EQ(EditTimeMM.text(), c.mmAfter) << c.mm << ":" << c.ss;
+        EXPECT_EQ(EditTimeSS.text(), c.ssAfter) << c.mm << ":" << c.ss;
         if (c.message != nullptr) {
             EXPECT_EQ(messages, QStringList{c.message}) << c.mm << ":" << c.ss;
             // A refused command leaves the table and the list as they were.
             EXPECT_EQ(st.PartCount, 2);
-            EXPECT_EQ(f.ListView1.topLevelItemCount(), 2);
+            EXPECT_EQ(ListView1.topLevelItemCount(), 2);
         } else {
             EXPECT_TRUE(messages.isEmpty());
             const int expected = static_cast<int>(std::trunc(st.DurationSeconds / 3)) + 1;
             EXPECT_EQ(st.PartCount, expected);
-            EXPECT_EQ(f.ListView1.topLevelItemCount(), expected);
+            EXPECT_EQ(ListView1.topLevelItemCount(), expected);
             EXPECT_EQ(st.CutFrames[2], static_cast<int32_t>(std::nearbyint(3 / st.FrameDuration)));
         }
     }
 }
 
 TEST_F(PartsPanel, NumericEditsTakeDigitsAndKeepTheirLimits) {
-    TForm1& f = Form();
-    f.RBtnByTime.click();  // the time edits take keys only while enabled
+    QRadioButton& RBtnByTime = Find<QRadioButton>(Form(), "RBtnByTime");
+    QLineEdit& EditTimeSS = Find<QLineEdit>(Form(), "EditTimeSS");
+    QLineEdit& EditTimeMM = Find<QLineEdit>(Form(), "EditTimeMM");
+    QLineEdit& EditTrack = Find<QLineEdit>(Form(), "EditTrack");
+    QLineEdit& EditYear = Find<QLineEdit>(Form(), "EditYear");
+    RBtnByTime.click();  // the time edits take keys only while enabled
     struct Case {
         QLineEdit* edit;
         const char* typed;
         const char* shown;
     };
     const Case cases[] = {
-        {&f.EditTimeSS, "75", "7"},     {&f.EditTimeSS, "59", "59"},     {&f.EditTimeMM, "6", "6"},
-        {&f.EditTimeMM, "60", "6"},     {&f.EditTimeMM, "a1 -2.", "12"}, {&f.EditTrack, "256", "25"},
-        {&f.EditTrack, "253", "253"},   {&f.EditTrack, "x9y", "9"},      {&f.EditYear, "20045", "2004"},
-        {&f.EditYear, "01234", "01234"}, {&f.EditYear, "19+99", "1999"},
+        {&EditTimeSS, "75", "7"},     {&EditTimeSS, "59", "59"},     {&EditTimeMM, "6", "6"},
+        {&EditTimeMM, "60", "6"},     {&EditTimeMM, "a1 -2.", "12"}, {&EditTrack, "256", "25"},
+        {&EditTrack, "253", "253"},   {&EditTrack, "x9y", "9"},      {&EditYear, "20045", "2004"},
+        {&EditYear, "01234", "01234"}, {&EditYear, "19+99", "1999"},
     };
     for (const Case& c : cases) {
         c.edit->clear();
@@ -173,96 +193,109 @@ TEST_F(PartsPanel, NumericEditsTakeDigitsAndKeepTheirLimits) {
         EXPECT_EQ(c.edit->cursorPosition(), c.edit->text().size()) << c.typed;
     }
     // Backspace goes through.
-    f.EditTrack.setText("12");
-    f.EditTrack.setCursorPosition(2);
-    QTest::keyClick(&f.EditTrack, Qt::Key_Backspace);
-    EXPECT_EQ(f.EditTrack.text(), "1");
+    EditTrack.setText("12");
+    EditTrack.setCursorPosition(2);
+    QTest::keyClick(&EditTrack, Qt::Key_Backspace);
+    EXPECT_EQ(EditTrack.text(), "1");
     EXPECT_TRUE(messages.isEmpty());
 
     // Pasted text: the time edits refuse anything but digits; a pasted number
     // too large is cut like a typed one.
     QClipboard* clipboard = QApplication::clipboard();
-    f.EditTimeSS.setText("1");
+    EditTimeSS.setText("1");
     clipboard->setText("4x");
-    f.EditTimeSS.paste();
-    EXPECT_EQ(f.EditTimeSS.text(), "1");
-    f.EditTimeSS.clear();
+    EditTimeSS.paste();
+    EXPECT_EQ(EditTimeSS.text(), "1");
+    EditTimeSS.clear();
     clipboard->setText("987");
-    f.EditTimeSS.paste();
-    EXPECT_EQ(f.EditTimeSS.text(), "9");
+    EditTimeSS.paste();
+    EXPECT_EQ(EditTimeSS.text(), "9");
 
     // The track and year fields report pasted text that is no number and keep it.
-    f.EditYear.clear();
+    EditYear.clear();
     clipboard->setText("ab");
-    f.EditYear.paste();
+    EditYear.paste();
     EXPECT_EQ(messages, QStringList{"'ab' is not a valid integer value"});
-    EXPECT_EQ(f.EditYear.text(), "ab");
+    EXPECT_EQ(EditYear.text(), "ab");
 }
 
 TEST_F(PartsPanel, TickingARowSetsItsUsedFlagAndSelectsIt) {
     OpenAndPrepare(3);
     TForm1& f = Form();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLabel& LabPartName = Find<QLabel>(f, "LabPartName");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
+    QAction& menuUndo = Find<QAction>(f, "menuUndo");
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
 
     // A click on the check box of a row that is not selected selects it and unticks it.
-    const QModelIndex second = f.ListView1.model()->index(1, 0);
+    const QModelIndex second = ListView1.model()->index(1, 0);
     QStyleOptionViewItem option;
-    option.initFrom(&f.ListView1);
-    option.rect = f.ListView1.visualRect(second);
+    option.initFrom(&ListView1);
+    option.rect = ListView1.visualRect(second);
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = f.ListView1.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &f.ListView1);
-    QTest::mouseClick(f.ListView1.viewport(), Qt::LeftButton, {}, box.center());
+    const QRect box = ListView1.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &ListView1);
+    QTest::mouseClick(ListView1.viewport(), Qt::LeftButton, {}, box.center());
     EXPECT_EQ(st.SelectedPart, 2);
     EXPECT_EQ(st.PartUsed[2], 0);
     EXPECT_EQ(Cell(1, 1), "Not Used");
-    EXPECT_EQ(f.LabPartName.text(), "Part(2)");
+    EXPECT_EQ(LabPartName.text(), "Part(2)");
 
     // A click elsewhere on a row selects it and keeps its box.
-    const QRect third = f.ListView1.visualRect(f.ListView1.model()->index(2, 3));
-    QTest::mouseClick(f.ListView1.viewport(), Qt::LeftButton, {}, third.center());
+    const QRect third = ListView1.visualRect(ListView1.model()->index(2, 3));
+    QTest::mouseClick(ListView1.viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(st.SelectedPart, 3);
     EXPECT_EQ(st.PartUsed[3], 1);
-    EXPECT_EQ(f.LabPartName.text(), "Part(3)");
+    EXPECT_EQ(LabPartName.text(), "Part(3)");
 
     // Ticking a row that is not selected from the keyboard or by program reads
     // that row, not the selected one.
-    f.ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
     EXPECT_EQ(st.SelectedPart, 2);
     EXPECT_EQ(st.PartUsed[2], 1);
     EXPECT_EQ(st.PartUsed[3], 1);
     EXPECT_EQ(Cell(1, 1), "Prepared");
 
-    // A rebuilt list selects the selected part again and shows its tags.
-    f.ClearTagPanel();
-    f.RefreshPartList();
-    ASSERT_EQ(f.ListView1.selectedItems().size(), 1);
-    EXPECT_EQ(f.ListView1.indexOfTopLevelItem(f.ListView1.selectedItems().front()), 1);
-    EXPECT_EQ(f.LabPartName.text(), "Part(2)");
+    // A rebuilt list (here by Undo) selects the selected part again and shows its tags.
+    EditTitle.setText("typed");
+    menuUndo.trigger();
+    EXPECT_TRUE(EditTitle.text().isEmpty());
+    ASSERT_EQ(ListView1.selectedItems().size(), 1);
+    EXPECT_EQ(ListView1.indexOfTopLevelItem(ListView1.selectedItems().front()), 1);
+    EXPECT_EQ(LabPartName.text(), "Part(2)");
 }
 
 TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     OpenAndPrepare(3);
     TForm1& f = Form();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
+    QLineEdit& EditArtist = Find<QLineEdit>(f, "EditArtist");
+    QLineEdit& EditTrack = Find<QLineEdit>(f, "EditTrack");
+    QLineEdit& EditYear = Find<QLineEdit>(f, "EditYear");
+    QComboBox& CmbBoxGenre = Find<QComboBox>(f, "CmbBoxGenre");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
+    QToolButton& SpdBtnPrepare = Find<QToolButton>(f, "SpdBtnPrepare");
     EXPECT_EQ(SetCaptionColour(), QColor(100, 100, 100));
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
+    ListView1.setCurrentItem(ListView1.topLevelItem(1));
     ASSERT_EQ(st.SelectedPart, 2);
-    EXPECT_FALSE(st.TagsEdited);  // filling the panel is no edit
+    EXPECT_FALSE(f.TagsEdited());  // filling the panel is no edit
 
-    f.EditTitle.setText("Second Movement");
-    EXPECT_TRUE(st.TagsEdited);
+    EditTitle.setText("Second Movement");
+    EXPECT_TRUE(f.TagsEdited());
     EXPECT_EQ(SetCaptionColour(), QColor(Qt::black));
-    f.EditArtist.setText("Ensemble");
-    f.EditTrack.setText("2");
-    f.EditYear.setText("99");
+    EditArtist.setText("Ensemble");
+    EditTrack.setText("2");
+    EditYear.setText("99");
     // Shown sorted, the genre keeps its table index.
-    const int rock = f.CmbBoxGenre.findText("Rock");
+    const int rock = CmbBoxGenre.findText("Rock");
     ASSERT_GE(rock, 0);
     EXPECT_NE(rock, 17);
-    f.CmbBoxGenre.setCurrentIndex(rock);
-    f.BtnTagsSet.click();
+    CmbBoxGenre.setCurrentIndex(rock);
+    BtnTagsSet.click();
 
-    EXPECT_FALSE(st.TagsEdited);
+    EXPECT_FALSE(f.TagsEdited());
     EXPECT_EQ(SetCaptionColour(), QColor(90, 90, 90));
     const Id3v1Record& r = st.PartTags[2];
     EXPECT_EQ(std::string(r.begin(), r.begin() + 3), "TAG");
@@ -275,27 +308,27 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     EXPECT_TRUE(Cell(0, 6).isEmpty());
 
     // Another part shows its own (empty) record; coming back shows the stored one.
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(0));
-    EXPECT_TRUE(f.EditTitle.text().isEmpty());
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
-    EXPECT_EQ(f.EditTitle.text(), "Second Movement");
-    EXPECT_EQ(f.EditTrack.text(), "2");
-    EXPECT_FALSE(st.TagsEdited);
+    ListView1.setCurrentItem(ListView1.topLevelItem(0));
+    EXPECT_TRUE(EditTitle.text().isEmpty());
+    ListView1.setCurrentItem(ListView1.topLevelItem(1));
+    EXPECT_EQ(EditTitle.text(), "Second Movement");
+    EXPECT_EQ(EditTrack.text(), "2");
+    EXPECT_FALSE(f.TagsEdited());
 
     // A stored year of spaces is shown as it is, without a complaint.
-    f.EditYear.clear();
-    f.BtnTagsSet.click();
+    EditYear.clear();
+    BtnTagsSet.click();
     EXPECT_EQ(std::string(st.PartTags[2].begin() + 93, st.PartTags[2].begin() + 97), "    ");
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(0));
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
+    ListView1.setCurrentItem(ListView1.topLevelItem(0));
+    ListView1.setCurrentItem(ListView1.topLevelItem(1));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
     // With no part selected, Set reaches no part's record.
-    f.SpdBtnPrepare.click();  // a new table, nothing selected
+    SpdBtnPrepare.click();  // a new table, nothing selected
     ASSERT_EQ(st.SelectedPart, 0);
     const auto before = st.PartTags;
-    f.EditTitle.setText("Nowhere");
-    f.BtnTagsSet.click();
+    EditTitle.setText("Nowhere");
+    BtnTagsSet.click();
     for (int i = 1; i <= st.PartCount; ++i) EXPECT_EQ(st.PartTags[static_cast<size_t>(i)], before[static_cast<size_t>(i)]);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&st.PartTags[0][3])), "Nowhere");
 }
@@ -305,16 +338,19 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
 TEST_F(PartsPanel, SetWithoutAnEditStoresNothing) {
     OpenAndPrepare(3);
     TForm1& f = Form();
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
+    ListView1.setCurrentItem(ListView1.topLevelItem(1));
     ASSERT_EQ(st.SelectedPart, 2);
     ASSERT_FALSE(HasTagIdentifier(st.PartTags[2]));
-    QTest::mouseClick(&f.BtnTagsSet, Qt::LeftButton);
+    QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
     EXPECT_EQ(st.PartTags[2], Id3v1Record{});
 
-    QTest::keyClicks(&f.EditTitle, "Typed");
-    QTest::mouseClick(&f.BtnTagsSet, Qt::LeftButton);
+    QTest::keyClicks(&EditTitle, "Typed");
+    QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
     EXPECT_EQ(TagFieldsFromRecord(st.PartTags[2]).Title, "Typed");
-    EXPECT_FALSE(st.TagsEdited);
+    EXPECT_FALSE(f.TagsEdited());
 }
 
 // A file without a tag ends in audio ("UUU..."): after Clear the panel of the
@@ -322,11 +358,20 @@ TEST_F(PartsPanel, SetWithoutAnEditStoresNothing) {
 // another tagger shows empty, so the digits typed become the year.
 TEST_F(PartsPanel, TagPanelShowsNeitherAudioNorBlankYears) {
     TForm1& f = Form();
+    QToolButton& SpdBtnClear = Find<QToolButton>(f, "SpdBtnClear");
+    QLabel& LabPartName = Find<QLabel>(f, "LabPartName");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
+    QLineEdit& EditArtist = Find<QLineEdit>(f, "EditArtist");
+    QLineEdit& EditAlbum = Find<QLineEdit>(f, "EditAlbum");
+    QLineEdit& EditYear = Find<QLineEdit>(f, "EditYear");
+    QLineEdit& EditTrack = Find<QLineEdit>(f, "EditTrack");
+    QLineEdit& EditComment = Find<QLineEdit>(f, "EditComment");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
     ASSERT_NO_FATAL_FAILURE(Open("cbr_noinfo.mp3"));
     ASSERT_FALSE(st.HasId3v1);
-    QTest::mouseClick(&f.SpdBtnClear, Qt::LeftButton);
-    EXPECT_EQ(f.LabPartName.text(), "Original File");
-    for (QLineEdit* e : {&f.EditTitle, &f.EditArtist, &f.EditAlbum, &f.EditYear, &f.EditTrack, &f.EditComment}) {
+    QTest::mouseClick(&SpdBtnClear, Qt::LeftButton);
+    EXPECT_EQ(LabPartName.text(), "Original File");
+    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) {
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString() << ": " << e->text().toStdString();
     }
 
@@ -341,27 +386,28 @@ TEST_F(PartsPanel, TagPanelShowsNeitherAudioNorBlankYears) {
     tagged.write(source.readAll() + tag);
     tagged.close();
     ASSERT_TRUE(f.OpenFile(tagged.fileName()));
-    EXPECT_EQ(f.EditTitle.text(), "Blank year");
-    EXPECT_TRUE(f.EditYear.text().isEmpty());
-    QTest::keyClicks(&f.EditYear, "2004");
-    QTest::mouseClick(&f.BtnTagsSet, Qt::LeftButton);
+    EXPECT_EQ(EditTitle.text(), "Blank year");
+    EXPECT_TRUE(EditYear.text().isEmpty());
+    QTest::keyClicks(&EditYear, "2004");
+    QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
     EXPECT_EQ(std::string(st.PartTags[0].begin() + 93, st.PartTags[0].begin() + 97), "2004");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(PartsPanel, GenreBoxListsTheTableSortedWithItsIndices) {
     TForm1& f = Form();
-    EXPECT_FALSE(f.CmbBoxGenre.isEditable());
-    ASSERT_EQ(f.CmbBoxGenre.count(), GenreCount);
-    EXPECT_EQ(f.CmbBoxGenre.currentIndex(), -1);
-    EXPECT_FALSE(st.TagsEdited);
-    for (int i = 0; i < f.CmbBoxGenre.count(); ++i) {
-        const int index = f.CmbBoxGenre.itemData(i).toInt();
+    QComboBox& CmbBoxGenre = Find<QComboBox>(f, "CmbBoxGenre");
+    EXPECT_FALSE(CmbBoxGenre.isEditable());
+    ASSERT_EQ(CmbBoxGenre.count(), GenreCount);
+    EXPECT_EQ(CmbBoxGenre.currentIndex(), -1);
+    EXPECT_FALSE(f.TagsEdited());
+    for (int i = 0; i < CmbBoxGenre.count(); ++i) {
+        const int index = CmbBoxGenre.itemData(i).toInt();
         ASSERT_GE(index, 0);
         ASSERT_LT(index, GenreCount);
-        EXPECT_EQ(f.CmbBoxGenre.itemText(i).toStdString(), Genres[static_cast<size_t>(index)]);
+        EXPECT_EQ(CmbBoxGenre.itemText(i).toStdString(), Genres[static_cast<size_t>(index)]);
         if (i > 0) {
-            EXPECT_LE(QString::compare(f.CmbBoxGenre.itemText(i - 1), f.CmbBoxGenre.itemText(i), Qt::CaseInsensitive), 0);
+            EXPECT_LE(QString::compare(CmbBoxGenre.itemText(i - 1), CmbBoxGenre.itemText(i), Qt::CaseInsensitive), 0);
         }
     }
 }
@@ -369,11 +415,14 @@ TEST_F(PartsPanel, GenreBoxListsTheTableSortedWithItsIndices) {
 TEST_F(PartsPanel, SourceTagShowsForTheWholeFile) {
     // A source tag with track 7 and genre 17 ("Rock").
     TForm1& f = Form();
+    QLabel& LabPartName = Find<QLabel>(f, "LabPartName");
+    QLineEdit& EditTrack = Find<QLineEdit>(f, "EditTrack");
+    QComboBox& CmbBoxGenre = Find<QComboBox>(f, "CmbBoxGenre");
     ASSERT_TRUE(f.OpenFile(DataFile("id3v1_1.mp3")));
-    EXPECT_EQ(f.LabPartName.text(), "Original File");
-    EXPECT_EQ(f.EditTrack.text(), "7");
-    EXPECT_EQ(f.CmbBoxGenre.currentText(), "Rock");
-    EXPECT_FALSE(st.TagsEdited);
+    EXPECT_EQ(LabPartName.text(), "Original File");
+    EXPECT_EQ(EditTrack.text(), "7");
+    EXPECT_EQ(CmbBoxGenre.currentText(), "Rock");
+    EXPECT_FALSE(f.TagsEdited());
     EXPECT_EQ(SetCaptionColour(), QColor(100, 100, 100));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }

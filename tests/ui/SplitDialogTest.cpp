@@ -60,7 +60,8 @@ protected:
 
     // Splits through the panel button into the output folder as the dialog has it.
     void SplitNow() {
-        const bool shown = WithDialog([this] { Form().SpdBtnSplitClick(); }, [](TFormConfirm& d) { d.BtnSplit.click(); });
+        const bool shown = WithDialog([this] { Control<QToolButton>("SpdBtnSplit").click(); },
+                                      [](TFormConfirm& d) { d.BtnSplit.click(); });
         ASSERT_TRUE(shown);
     }
 
@@ -74,7 +75,7 @@ protected:
     }
     int64_t Offset(int32_t frame) { return st.FrameOffsets[static_cast<size_t>(frame)]; }
     QString PartFile(int n) { return outDir + QString("/sample-%1.mp3").arg(n, 2, 10, QChar('0')); }
-    QString Status(int row) { return Form().ListView1.topLevelItem(row)->text(1); }
+    QString Status(int row) { return Control<QTreeWidget>("ListView1").topLevelItem(row)->text(1); }
 
     std::unique_ptr<ScopedDialogHooks> folderHooks;
     QString outDir;
@@ -84,15 +85,18 @@ protected:
 
 TEST_F(SplitDialog, NothingToSplitSaysSo) {
     TForm1& f = Form();
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    QToolButton& SpdBtnSplit = Find<QToolButton>(f, "SpdBtnSplit");
+    QAction& pmenuSplit = Find<QAction>(f, "pmenuSplit");
     auto tryAll = [&](const char* when) {
-        for (const auto& command : std::vector<std::function<void()>>{[&] { f.menuSplit.trigger(); },
-                                                                      [&] { f.SpdBtnSplit.click(); }}) {
+        for (const auto& command : std::vector<std::function<void()>>{[&] { menuSplit.trigger(); },
+                                                                      [&] { SpdBtnSplit.click(); }}) {
             messages.clear();
             EXPECT_FALSE(WithDialog(command, [](TFormConfirm&) {})) << when;
             EXPECT_EQ(messages, QStringList{"No parts prepared to split."}) << when;
         }
         messages.clear();
-        EXPECT_FALSE(WithDialog([&] { f.pmenuSplit.trigger(); }, [](TFormConfirm&) {})) << when;
+        EXPECT_FALSE(WithDialog([&] { pmenuSplit.trigger(); }, [](TFormConfirm&) {})) << when;
         EXPECT_TRUE(messages.isEmpty()) << when;
     };
     tryAll("no file");
@@ -103,13 +107,16 @@ TEST_F(SplitDialog, NothingToSplitSaysSo) {
 
 TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
     OpenAndPrepare(3);
-    TForm1& f = Form();
-    f.ListView1.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
+    QToolButton& SpdBtnSplit = Find<QToolButton>(Form(), "SpdBtnSplit");
+    QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
+    QAction& menuSplit = Find<QAction>(Form(), "menuSplit");
+    ListView1.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     ASSERT_EQ(st.PartUsed[2], 0);
 
     nextFolder = outDir;
     const QString musicFolder = QString::fromStdString(st.OutputFolder);
-    const bool shown = WithDialog([&] { f.SpdBtnSplitClick(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { SpdBtnSplit.click(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.windowTitle(), "sample.mp3  " + QString::fromStdString(TimeToText(false, st.DurationSeconds)));
         EXPECT_EQ(d.MemoParts.toPlainText(), "2 of 3 parts are prepared for splitting.");
         EXPECT_EQ(d.EditFolder.text(), musicFolder);
@@ -123,7 +130,7 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
     ASSERT_TRUE(shown);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(f.LabStatus.text(), "Ready");
+    EXPECT_EQ(LabStatus.text(), "Ready");
     EXPECT_EQ(Status(0), "Saved");
     EXPECT_EQ(Status(1), "Not Used");
     EXPECT_EQ(Status(2), "Saved");
@@ -137,8 +144,8 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
 
     // All ticked, split again: the numbering goes on, and the three new files
     // rejoin to the source from its first frame.
-    f.ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
-    const bool again = WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+    ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    const bool again = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.MemoParts.toPlainText(), "3 of 3 parts are prepared for splitting.");
         EXPECT_EQ(d.EditFolder.text(), outDir);
         d.BtnSplit.click();
@@ -152,10 +159,11 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
 
 TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
+    QAction& pmenuSplit = Find<QAction>(Form(), "pmenuSplit");
+    QAction& menuSplit = Find<QAction>(Form(), "menuSplit");
     st.OutputFolder.clear();
     const QString picked = dir.filePath("picked");
-    const bool shown = WithDialog([&] { f.pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.size(), QSize(327, 211));
         const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags, &d.ChBoxGaplessParts,
                                           &d.MemoParts, &d.BtnFolder, &d.EditFolder};
@@ -195,7 +203,7 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     EXPECT_EQ(Status(0), "Prepared");
 
     // Unticking and cancelling leaves tags off.
-    WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+    WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_TRUE(d.ChBoxSaveTags.isChecked());
         d.ChBoxSaveTags.click();
         d.BtnCancel.click();
@@ -205,10 +213,12 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
 
 TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(0));
-    f.EditTitle.setText("Opening");
-    f.BtnTagsSet.click();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
+    QLineEdit& EditTitle = Find<QLineEdit>(Form(), "EditTitle");
+    QPushButton& BtnTagsSet = Find<QPushButton>(Form(), "BtnTagsSet");
+    ListView1.setCurrentItem(ListView1.topLevelItem(0));
+    EditTitle.setText("Opening");
+    BtnTagsSet.click();
     st.OutputFolder = outDir.toStdString();
     st.SaveTags = true;
     SplitNow();
@@ -228,11 +238,15 @@ TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
 TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
     OpenAndPrepare(2);
     TForm1& f = Form();
-    f.ListView1.setCurrentItem(f.ListView1.topLevelItem(1));
-    f.EditTitle.setText("Zweite \u00c4nderung");
-    f.BtnTagsSet.click();
+    QTreeWidget& ListView1 = Find<QTreeWidget>(f, "ListView1");
+    QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
+    QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    ListView1.setCurrentItem(ListView1.topLevelItem(1));
+    EditTitle.setText("Zweite \u00c4nderung");
+    BtnTagsSet.click();
     nextFolder = outDir;
-    const bool shown = WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_FALSE(d.ChBoxSaveId3v2Tags.isChecked());
         EXPECT_EQ(d.ChBoxSaveId3v2Tags.text(), "Save ID3v2 Tags");
         // Beside "Save ID3 Tags", its text whole inside the dialog.
@@ -274,7 +288,7 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
 
 TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     OpenAndPrepare(2);
-    TForm1& f = Form();
+    QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
     st.OutputFolder = dir.filePath("missing").toStdString();
     SplitNow();
     ASSERT_EQ(messages.size(), 1);
@@ -285,7 +299,7 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     EXPECT_EQ(st.WrittenPartCount, 0);
     EXPECT_EQ(Status(0), "Prepared");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(f.LabStatus.text(), "Ready");
+    EXPECT_EQ(LabStatus.text(), "Ready");
 }
 
 // The sample-exact switch: off at first, under "Save ID3 Tags", its hint says
@@ -295,8 +309,9 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
 TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
     OpenAndPrepare(2);
     TForm1& f = Form();
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
     st.OutputFolder = outDir.toStdString();
-    const bool shown = WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+    const bool shown = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         QCheckBox& box = d.ChBoxGaplessParts;
         EXPECT_EQ(box.text(), "Gapless Parts");
         EXPECT_FALSE(box.isChecked());
@@ -333,7 +348,7 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
     windows = std::make_unique<ProgramWindows>(st, SettingsFile());
     EXPECT_TRUE(st.GaplessParts);
     OpenAndPrepare(2);
-    WithDialog([&] { Form().menuSplit.trigger(); }, [&](TFormConfirm& d) {
+    WithDialog([&] { Control<QAction>("menuSplit").trigger(); }, [&](TFormConfirm& d) {
         EXPECT_TRUE(d.ChBoxGaplessParts.isChecked());
         QTest::mouseClick(&d.ChBoxGaplessParts, Qt::LeftButton, {}, d.ChBoxGaplessParts.rect().center());
         d.BtnCancel.click();
@@ -345,11 +360,14 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
 TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     OpenAndPrepare(2);
     TForm1& f = Form();
-    f.SpinEditThresh.setValue(25);
-    f.SpinEditRelease.setValue(1800);
+    QSpinBox& SpinEditThresh = Find<QSpinBox>(f, "SpinEditThresh");
+    QSpinBox& SpinEditRelease = Find<QSpinBox>(f, "SpinEditRelease");
+    QAction& menuSplit = Find<QAction>(f, "menuSplit");
+    SpinEditThresh.setValue(25);
+    SpinEditRelease.setValue(1800);
     st.Volume = 70;
     nextFolder = outDir;
-    WithDialog([&] { f.menuSplit.trigger(); }, [&](TFormConfirm& d) {
+    WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         d.BtnFolder.click();
         d.ChBoxSaveTags.click();
         d.BtnCancel.click();
@@ -360,9 +378,9 @@ TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     windows.reset();
     st = State{};
     windows = std::make_unique<ProgramWindows>(st, SettingsFile());
-    EXPECT_EQ(Form().VolumeBar.value(), 70);
-    EXPECT_EQ(Form().SpinEditThresh.value(), 25);
-    EXPECT_EQ(Form().SpinEditRelease.value(), 1800);
+    EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 70);
+    EXPECT_EQ(Control<QSpinBox>("SpinEditThresh").value(), 25);
+    EXPECT_EQ(Control<QSpinBox>("SpinEditRelease").value(), 1800);
     EXPECT_EQ(st.SilenceThreshold, 25);
     EXPECT_EQ(st.SilencePause, 1800);
     EXPECT_TRUE(st.SaveTags);
@@ -373,9 +391,9 @@ TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     st = State{};
     const std::string other = SettingsPathFor(dir.filePath("Other").toStdString());
     windows = std::make_unique<ProgramWindows>(st, QString::fromStdString(other));
-    EXPECT_EQ(Form().VolumeBar.value(), 50);
-    EXPECT_EQ(Form().SpinEditThresh.value(), 10);
-    EXPECT_EQ(Form().SpinEditRelease.value(), 1000);
+    EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 50);
+    EXPECT_EQ(Control<QSpinBox>("SpinEditThresh").value(), 10);
+    EXPECT_EQ(Control<QSpinBox>("SpinEditRelease").value(), 1000);
     EXPECT_FALSE(st.SaveTags);
     EXPECT_EQ(QString::fromStdString(st.OutputFolder), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }

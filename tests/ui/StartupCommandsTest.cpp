@@ -36,20 +36,23 @@ protected:
 
 TEST_F(Startup, FirstStartUsesDefaultsAndExitWritesThem) {
     TForm1& f = Form();
+    TMyTrackBar& VolumeBar = Find<TMyTrackBar>(f, "VolumeBar");
+    QSpinBox& SpinEditThresh = Find<QSpinBox>(f, "SpinEditThresh");
+    QSpinBox& SpinEditRelease = Find<QSpinBox>(f, "SpinEditRelease");
+    QAction& menuExit = Find<QAction>(f, "menuExit");
     EXPECT_EQ(st.ZoomLevel, 1);
     EXPECT_DOUBLE_EQ(st.FrameDuration, 0.02612);
-    EXPECT_EQ(f.VolumeBar.value(), 50);
-    EXPECT_EQ(f.SpinEditThresh.value(), 10);
-    EXPECT_EQ(f.SpinEditRelease.value(), 1000);
+    EXPECT_EQ(VolumeBar.value(), 50);
+    EXPECT_EQ(SpinEditThresh.value(), 10);
+    EXPECT_EQ(SpinEditRelease.value(), 1000);
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     EXPECT_EQ(QString::fromStdString(st.OutputFolder), music);
     EXPECT_TRUE(QFileInfo(music).isDir());  // created when missing
     EXPECT_FALSE(st.FileLoaded);
-    EXPECT_TRUE(f.NewerWindows);
-    EXPECT_FALSE(f.BaseFontName.empty());
-    EXPECT_EQ(f.BaseFontSize, 8);
+    EXPECT_FALSE(f.BaseFontName().empty());
+    EXPECT_EQ(f.BaseFontSize(), 8);
 
-    f.menuExitClick();
+    menuExit.trigger();
     const QString saved = ReadSettings();
     EXPECT_TRUE(saved.contains("Volume=50")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Threshold=10")) << saved.toStdString();
@@ -61,11 +64,13 @@ TEST_F(Startup, FirstStartUsesDefaultsAndExitWritesThem) {
 TEST_F(Startup, StoredSettingsReachTheControlsEvenOutsideTheirLimits) {
     WriteSettings("[Settings]\nVolume=30\nThreshold=500\nRelease=400\nOutput Folder=" + dir.path() + "\n");
     Restart();
-    TForm1& f = Form();
-    EXPECT_EQ(f.VolumeBar.value(), 30);
-    EXPECT_EQ(f.SpinEditThresh.value(), 500);
+    TMyTrackBar& VolumeBar = Find<TMyTrackBar>(Form(), "VolumeBar");
+    QSpinBox& SpinEditThresh = Find<QSpinBox>(Form(), "SpinEditThresh");
+    QSpinBox& SpinEditRelease = Find<QSpinBox>(Form(), "SpinEditRelease");
+    EXPECT_EQ(VolumeBar.value(), 30);
+    EXPECT_EQ(SpinEditThresh.value(), 500);
     EXPECT_EQ(st.SilenceThreshold, 500);
-    EXPECT_EQ(f.SpinEditRelease.value(), 400);
+    EXPECT_EQ(SpinEditRelease.value(), 400);
     EXPECT_EQ(QString::fromStdString(st.OutputFolder), dir.path());
 }
 
@@ -91,8 +96,8 @@ TEST_F(Startup, ViewerIsOfferedOnlyWithTheMarkerInTheWorkingDirectory) {
     }
     ASSERT_TRUE(QDir::setCurrent(withMarker.path()));
     Restart();
-    EXPECT_TRUE(st.ViewerMode);
-    EXPECT_TRUE(Form().menuViewer.isVisible());
+    EXPECT_TRUE(Form().ViewerMode());
+    EXPECT_TRUE(Find<QAction>(Form(), "menuViewer").isVisible());
 
     // A marker beside the program does not count.
     const QString besideProgram = QCoreApplication::applicationDirPath() + "/test.chk";
@@ -104,8 +109,8 @@ TEST_F(Startup, ViewerIsOfferedOnlyWithTheMarkerInTheWorkingDirectory) {
     ASSERT_TRUE(QDir::setCurrent(without.path()));
     Restart();
     if (madeBeside) QFile::remove(besideProgram);
-    EXPECT_FALSE(st.ViewerMode);
-    EXPECT_FALSE(Form().menuViewer.isVisible());
+    EXPECT_FALSE(Form().ViewerMode());
+    EXPECT_FALSE(Find<QAction>(Form(), "menuViewer").isVisible());
     QDir::setCurrent(before);
 }
 
@@ -140,26 +145,28 @@ TEST_F(Startup, ViewerShowsTheWalkOfTheOpenFile) {
 }
 
 TEST_F(Startup, HelpAndExplorerGoThroughTheShell) {
-    TForm1& f = Form();
+    QAction& menuContent = Find<QAction>(Form(), "menuContent");
+    QAction& menuExplorer = Find<QAction>(Form(), "menuExplorer");
+    QAction& pmenuExplorer = Find<QAction>(Form(), "pmenuExplorer");
     const QString help = TForm1::HelpFilePath();
     EXPECT_TRUE(help.endsWith("/test_ui.chm")) << help.toStdString();
 
     QFile::remove(help);
-    f.menuContentClick();
+    menuContent.trigger();
     EXPECT_TRUE(shellRequests.isEmpty());  // a missing help file shows nothing
     EXPECT_TRUE(messages.isEmpty());
     {
         QFile file(help);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    f.menuContentClick();
+    menuContent.trigger();
     QFile::remove(help);
     EXPECT_EQ(shellRequests, QStringList{help});
 
     shellRequests.clear();
     st.OutputFolder = dir.path().toStdString();
-    f.menuExplorerClick();
-    f.pmenuExplorer.trigger();
+    menuExplorer.trigger();
+    pmenuExplorer.trigger();
     EXPECT_EQ(shellRequests, QStringList({dir.path(), dir.path()}));
 }
 
@@ -182,75 +189,90 @@ TEST_F(Startup, AboutBox) {
 }
 
 TEST_F(Startup, StatusTimerShowsProgressAndLeavesTheTextAlone) {
-    TForm1& f = Form();
-    f.LabStatus.setText("Calculating Peaks - 12.0%");
+    QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
+    QProgressBar& ProgressBar = Find<QProgressBar>(Form(), "ProgressBar");
+    QLabel& LabStatus0 = Find<QLabel>(Form(), "LabStatus0");
+    LabStatus.setText("Calculating Peaks - 12.0%");
     st.ProgressPercent = 12.5;
-    f.TimerStatusTimer();
-    EXPECT_FALSE(f.ProgressBar.isHidden());
-    EXPECT_EQ(f.ProgressBar.value(), 12);
-    EXPECT_EQ(f.LabStatus.text(), "Calculating Peaks - 12.0%");
+    WaitFor([&] { return !ProgressBar.isHidden(); }, 1000);
+    EXPECT_FALSE(ProgressBar.isHidden());
+    EXPECT_EQ(ProgressBar.value(), 12);
+    EXPECT_EQ(LabStatus.text(), "Calculating Peaks - 12.0%");
 
     st.ProgressPercent = 0.0;
-    f.TimerStatusTimer();
-    EXPECT_TRUE(f.ProgressBar.isHidden());
-    EXPECT_EQ(f.LabStatus.text(), "Open a file");
-    EXPECT_EQ(f.LabStatus0.text(), "Open a file");
+    WaitFor([&] { return ProgressBar.isHidden(); }, 1000);
+    EXPECT_TRUE(ProgressBar.isHidden());
+    EXPECT_EQ(LabStatus.text(), "Open a file");
+    EXPECT_EQ(LabStatus0.text(), "Open a file");
 }
 
 TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
     TForm1& f = Form();
+    ClientArea& client = Find<ClientArea>(f, "ClientArea");
+    QStatusBar& StBar = Find<QStatusBar>(f, "StBar");
+    QToolButton& SpdBtnDec = Find<QToolButton>(f, "SpdBtnDec");
+    PositionScrollBar& ScrollBar = Find<PositionScrollBar>(f, "ScrollBar");
+    QFrame& PanelList = Find<QFrame>(f, "PanelList");
+    QFrame& PanelTags = Find<QFrame>(f, "PanelTags");
+    BitmapView& WaveView = Find<BitmapView>(f, "WaveView");
+    BitmapView& MeterView = Find<BitmapView>(f, "MeterView");
+    QFrame& PanelControl = Find<QFrame>(f, "PanelControl");
+    QProgressBar& ProgressBar = Find<QProgressBar>(f, "ProgressBar");
     f.show();
     Pump(50);
     f.resize(1100, 760);
-    Pump(100);  // the 33 ms timer runs meanwhile
-    f.Timer33msTimer();
-    EXPECT_TRUE(f.InitialDrawDone);
-    EXPECT_EQ(f.LastWindowWidth, f.frameGeometry().width());
-    EXPECT_EQ(f.LastWindowHeight, f.frameGeometry().height());
-    const int W = f.Client.width(), H = f.Client.height();
+    // The 33 ms timer notices the new size.
+    WaitFor([&] { return f.LaidOutSize() == f.frameGeometry().size(); }, 1000);
+    EXPECT_TRUE(f.InitialDrawDone());
+    EXPECT_EQ(f.LaidOutSize().width(), f.frameGeometry().width());
+    EXPECT_EQ(f.LaidOutSize().height(), f.frameGeometry().height());
+    const int W = client.width(), H = client.height();
     EXPECT_EQ(W, 1100);
-    EXPECT_EQ(f.StBar.geometry(), QRect(0, H - 19, W, 19));
-    EXPECT_EQ(f.SpdBtnDec.x(), W - 25 - 2);
-    EXPECT_EQ(f.ScrollBar.x() + f.ScrollBar.width(), f.Geometry.WaveAreaRight);
-    EXPECT_EQ(f.PanelList.x() + f.PanelList.width(), f.PanelTags.x());
-    EXPECT_EQ(f.WaveView.geometry(), QRect(20, 0, W - 60, f.ScrollBar.y() - 1));
-    EXPECT_EQ(f.WaveBitmap.Width(), W - 60);
-    EXPECT_EQ(f.MeterBitmap.Height(), f.PanelControl.y() - 1);
-    EXPECT_EQ(f.ProgressBar.geometry(), QRect(401, 4, W - 401 - 2, 13));
+    EXPECT_EQ(StBar.geometry(), QRect(0, H - 19, W, 19));
+    EXPECT_EQ(SpdBtnDec.x(), W - 25 - 2);
+    EXPECT_EQ(ScrollBar.x() + ScrollBar.width(), f.Geometry().WaveAreaRight);
+    EXPECT_EQ(PanelList.x() + PanelList.width(), PanelTags.x());
+    EXPECT_EQ(WaveView.geometry(), QRect(20, 0, W - 60, ScrollBar.y() - 1));
+    EXPECT_EQ(WaveView.Shown().width(), W - 60);
+    EXPECT_EQ(MeterView.Shown().height(), PanelControl.y() - 1);
+    EXPECT_EQ(ProgressBar.geometry(), QRect(401, 4, W - 401 - 2, 13));
 }
 
 TEST_F(Startup, RestoreFromMinimisedRedrawsTheWaveform) {
     TForm1& f = Form();
+    BitmapView& WaveView = Find<BitmapView>(f, "WaveView");
+    ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     Pump(50);
-    const QRgb drawn = f.WaveBitmap.Pixel(5, 5);
-    const QRgb marker = qRgb(1, 2, 3);
-    ASSERT_NE(drawn, marker);
+    const QImage& wave = WaveView.Shown();
+    const QImage drawn = wave.copy();
 
-    // The state changes arrive as events while the calls run; the 33 ms
-    // timer, which redraws after a resize, gets no turn in between.
-    f.WaveBitmap.SetPixel(5, 5, marker);
+    // The view moves without a redraw; the state changes arrive as events
+    // while the calls run, and the 33 ms timer, which redraws after a resize,
+    // gets no turn in between.
+    st.ViewFirstFrame = 100;
     f.showMinimized();
-    EXPECT_EQ(f.WaveBitmap.Pixel(5, 5), marker) << "minimising draws nothing";
+    EXPECT_EQ(wave, drawn) << "minimising draws nothing";
     f.showNormal();
-    EXPECT_EQ(f.WaveBitmap.Pixel(5, 5), drawn);
+    EXPECT_NE(wave, drawn) << "restoring draws the view as it is now";
 }
 
 TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
     // No file: every paint zooms in one level until level 1.
     TForm1& f = Form();
+    ClientArea& client = Find<ClientArea>(f, "ClientArea");
     f.show();
     Pump(50);
     st.ZoomLevel = 5;
-    f.FormPaint();
-    EXPECT_EQ(st.ZoomLevel, 5);  // nothing changed inside the paint handler
+    client.repaint();
+    EXPECT_EQ(st.ZoomLevel, 5);  // nothing changed inside the paint event
     Pump(100);
     EXPECT_EQ(st.ZoomLevel, 1);
 
     // The same through real paint events of the window.
     st.ZoomLevel = 4;
-    f.Client.repaint();
+    client.repaint();
     Pump(100);
     EXPECT_EQ(st.ZoomLevel, 1);
 }

@@ -1,31 +1,46 @@
 #pragma once
 // Shared set-up of the widget tests: the program's windows over a fresh state,
 // a settings file in a temporary folder, and message boxes, file dialogs and
-// shell requests answered by the test.
+// shell requests answered by the test. The tests reach the windows' controls
+// by their object names and act through real events.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSpinBox>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "core/PartTable.h"
 #include "core/State.h"
+#include "ui/ClientArea.h"
 #include "ui/Dialogs.h"
 #include "ui/ProgramWindows.h"
 
 namespace sarvello::testing {
 
 inline QString DataFile(const char* name) { return QString(SARVELLO_TEST_DATA) + "/" + name; }
+
+// The child of `root` (a control, menu, action or timer) with this object name
+// and type; a missing one ends the test with its name.
+template <class T>
+T& Find(QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) throw std::runtime_error(std::string("no child named ") + name + " of that type");
+    return *found;
+}
 
 class UiTest : public ::testing::Test {
 protected:
@@ -49,6 +64,15 @@ protected:
 
     QString SettingsFile() const { return dir.filePath("Quenlor.ini"); }
     TForm1& Form() { return windows->Form1; }
+    AudioEngine& Engine() { return windows->Engine; }
+
+    // A control of the main window by its object name.
+    template <class T>
+    T& Control(const char* name) {
+        return Find<T>(Form(), name);
+    }
+    ClientArea& Client() { return Control<ClientArea>("ClientArea"); }
+    QTimer& ReleaseTimer() { return Control<QTimer>("ReleaseTimer"); }
 
     // Opens a fixture through the main window; a refusal fails the test with its messages.
     void Open(const char* name) {
@@ -58,31 +82,44 @@ protected:
     // Opens sample.mp3 (about 10 s) and prepares n equal parts through the split panel.
     void OpenAndPrepare(int n) {
         ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
-        TForm1& f = Form();
-        f.RBtnByParts.click();
-        f.SpinEditParts.setValue(n);
-        f.SpdBtnPrepare.click();
+        Control<QAbstractButton>("RBtnByParts").click();
+        Control<QSpinBox>("SpinEditParts").setValue(n);
+        Control<QAbstractButton>("SpdBtnPrepare").click();
         ASSERT_EQ(st.PartCount, n);
     }
 
-    // Replaces the part table by these cut lines, every part ticked and unsaved,
-    // and shows it in the list and the waveform.
+    // Mouse events on the client area, in its coordinates.
+    void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(&Client(), b, {}, {x, y}); }
+    void Release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseRelease(&Client(), b, {}, {x, y}); }
+    void Move(int x, int y) { QTest::mouseMove(&Client(), {x, y}); }
+    // What the platform delivers for a double click: press, release, double
+    // click (standing for the second press), release.
+    void DoubleClick(int x, int y) {
+        Press(x, y);
+        Release(x, y);
+        QTest::mouseDClick(&Client(), Qt::LeftButton, {}, {x, y});
+        Release(x, y);
+    }
+
+    // Replaces the part table by these cut lines, the first at frame 0, every
+    // part ticked and unsaved, as a user does: Clear, then a double click on
+    // the waveform at each further line. The view shows one frame per column
+    // from frame 0.
     void SetCuts(std::initializer_list<int32_t> cuts) {
-        st.PartCount = static_cast<int32_t>(cuts.size());
-        size_t i = 1;
+        ASSERT_EQ(st.ZoomLevel, 1);
+        ASSERT_EQ(st.ViewFirstFrame, 0);
+        Control<QAbstractButton>("SpdBtnClear").click();
+        const ViewGeometry& g = Form().Geometry();
         for (int32_t c : cuts) {
-            st.CutFrames[i] = c;
-            st.PartUsed[i] = 1;
-            st.PartSaved[i] = 0;
-            ++i;
+            if (c != 0) DoubleClick(g.WaveAreaLeft + c, g.WaveAreaTop + 40);
         }
-        NormalizeCuts(st, st.FrameCount);
-        Form().RefreshPartList();
-        Form().DrawWaveform();
+        // No playback from the last release.
+        ReleaseTimer().stop();
+        ASSERT_EQ(st.PartCount, static_cast<int32_t>(cuts.size()));
     }
 
     // Bytes of decoded PCM per frame of the open file.
-    int64_t FrameBytes() const { return int64_t{st.SamplesPerFrame} * 2 * st.Channels; }
+    int64_t FrameBytes() const { return st.BytesPerFrame(); }
 
     // Lets events and timers run until done() holds; false when timeoutMs passes first.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -1,0 +1,68 @@
+// The split commands of the main window: the split dialog, and the writing of
+// the ticked parts once the dialog has closed with Split.
+
+#include <QDialog>
+#include <optional>
+
+#include "core/PartWriter.h"
+#include "formats/Id3v2PartTag.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/TFormConfirm.h"
+#include "ui/WaitCursor.h"
+
+namespace sarvello {
+
+void TForm1::ConnectSplitHandlers() {
+    connect(&menuSplit, &QAction::triggered, this, &TForm1::menuSplitClick);
+    connect(&SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
+    connect(&pmenuSplit, &QAction::triggered, this, &TForm1::pmenuSplitClick);
+}
+
+void TForm1::ShowSplitDialog() {
+    if (FormConfirm == nullptr) return;
+    if (FormConfirm->exec() == QDialog::Accepted) WriteTickedParts();
+}
+
+void TForm1::menuSplitClick() {
+    if (Busy()) return;
+    if (St.PartCount > 1) {
+        ShowSplitDialog();
+    } else {
+        ShowMessage(this, "No parts prepared to split.");
+    }
+}
+
+void TForm1::SpdBtnSplitClick() { menuSplitClick(); }
+
+void TForm1::pmenuSplitClick() {
+    // The menu item is offered only for a split file.
+    if (Busy() || St.PartCount <= 1) return;
+    ShowSplitDialog();
+}
+
+void TForm1::WriteTickedParts() {
+    ShowStatus("Splitting");
+    // The writer keeps the event loop waiting: paint the status now.
+    LabStatus.repaint();
+    WaitCursor cursor;
+    cursor.On();
+    // Off by default: the writer then writes exactly as without the option.
+    PartWriteOptions additions;
+    std::optional<Id3v2PartTag> id3v2;
+    if (St.SaveId3v2Tags) {
+        id3v2.emplace(St);
+        additions.Head = [&](int p) { return id3v2->Render(St, p); };
+    }
+    const PartWriteReport report = WriteParts(St, St, St, St, St, additions);
+    // The saved flags are no step of their own; the next step starts from them.
+    history_.Keep(St);
+    cursor.Off();
+    if (!report.Error.empty()) ShowMessage(this, QString::fromStdString(report.Error));
+    if (!report.Warning.empty()) ShowMessage(this, QString::fromStdString(report.Warning));
+    ShowStatus("Ready");
+    // Also after a failure, so that the parts written before it show as saved.
+    RefreshPartList();
+}
+
+}  // namespace sarvello
