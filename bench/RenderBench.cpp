@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <cmath>
 
-#include "core/State.h"
 #include "core/ViewGeometry.h"
 #include "core/Zoom.h"
 #include "render/LevelMeter.h"
@@ -30,52 +29,60 @@ ViewGeometry Geometry(uint32_t frames) {
     return ComputeViewGeometry(1980, 692, 710, 2, frames);
 }
 
+// What the waveform and the level meter read.
+struct Shown {
+    StreamInfo Stream;
+    PeakTable Peaks;
+    PartTable Parts;
+    ViewState View;
+    bool FileLoaded = true;
+};
+
 // Sixty minutes of stereo at 1152 samples per frame and 44100 Hz, cut into ten parts.
-const State& SixtyMinutes() {
-    static const State state = [] {
-        State s;
-        s.FileLoaded = true;
-        s.Channels = 2;
-        s.FrameDuration = 1152.0 / 44100;
-        s.FrameCount = static_cast<uint32_t>(std::lround(3600 / s.FrameDuration));
-        const size_t size = 2 * size_t{s.FrameCount} + 11;
-        s.PeakMaxLeft.resize(size);
-        s.PeakMinLeft.resize(size);
-        s.PeakMaxRight.resize(size);
-        s.PeakMinRight.resize(size);
-        for (size_t f = 0; f < s.FrameCount; ++f) {
+const Shown& SixtyMinutes() {
+    static const Shown shown = [] {
+        Shown s;
+        s.Stream.Channels = 2;
+        s.Stream.FrameDuration = 1152.0 / 44100;
+        s.Stream.FrameCount = static_cast<uint32_t>(std::lround(3600 / s.Stream.FrameDuration));
+        const size_t size = 2 * size_t{s.Stream.FrameCount} + 11;
+        s.Peaks.PeakMaxLeft.resize(size);
+        s.Peaks.PeakMinLeft.resize(size);
+        s.Peaks.PeakMaxRight.resize(size);
+        s.Peaks.PeakMinRight.resize(size);
+        for (size_t f = 0; f < s.Stream.FrameCount; ++f) {
             const double level = 0.5 + 0.45 * std::sin(static_cast<double>(f) * 0.001);
-            s.PeakMaxLeft[f] = static_cast<int16_t>(32000 * level);
-            s.PeakMinLeft[f] = static_cast<int16_t>(-31000 * level);
-            s.PeakMaxRight[f] = static_cast<int16_t>(30000 * level * (static_cast<double>(f % 7) / 7.0 + 0.2));
-            s.PeakMinRight[f] = static_cast<int16_t>(-29000 * level);
+            s.Peaks.PeakMaxLeft[f] = static_cast<int16_t>(32000 * level);
+            s.Peaks.PeakMinLeft[f] = static_cast<int16_t>(-31000 * level);
+            s.Peaks.PeakMaxRight[f] = static_cast<int16_t>(30000 * level * (static_cast<double>(f % 7) / 7.0 + 0.2));
+            s.Peaks.PeakMinRight[f] = static_cast<int16_t>(-29000 * level);
         }
-        s.PartCount = 10;
-        const auto partLength = static_cast<int32_t>(s.FrameCount / 10);
+        s.Parts.PartCount = 10;
+        const auto partLength = static_cast<int32_t>(s.Stream.FrameCount / 10);
         for (int32_t p = 1; p <= 10; ++p) {
             const auto slot = static_cast<size_t>(p);
-            s.CutFrames[slot] = (p - 1) * partLength;
-            s.PartFirstFrame[slot] = (p - 1) * partLength;
-            s.PartLastFrame[slot] = p * partLength - 1;
-            s.PartUsed[slot] = 1;
+            s.Parts.CutFrames[slot] = (p - 1) * partLength;
+            s.Parts.PartFirstFrame[slot] = (p - 1) * partLength;
+            s.Parts.PartLastFrame[slot] = p * partLength - 1;
+            s.Parts.PartUsed[slot] = 1;
         }
-        s.SelectedPart = 3;
+        s.Parts.SelectedPart = 3;
         return s;
     }();
-    return state;
+    return shown;
 }
 
 void BM_DrawWaveform(benchmark::State& bench) {
     EnsureGui();
-    State s = SixtyMinutes();
-    s.ZoomLevel = static_cast<int16_t>(bench.range(0));
-    const ViewGeometry g = Geometry(s.FrameCount);
+    Shown s = SixtyMinutes();
+    s.View.ZoomLevel = static_cast<int16_t>(bench.range(0));
+    const ViewGeometry g = Geometry(s.Stream.FrameCount);
     // The view in the middle of the file where it can be, as when scrolling.
-    const int64_t span = int64_t{1919} * FramesPerPixel(s);
-    s.ViewFirstFrame = static_cast<int32_t>(std::max<int64_t>(0, (s.FrameCount - span) / 2));
+    const int64_t span = int64_t{1919} * FramesPerPixel(s.View);
+    s.View.ViewFirstFrame = static_cast<int32_t>(std::max<int64_t>(0, (s.Stream.FrameCount - span) / 2));
     Canvas canvas(g.WaveAreaRight - g.WaveAreaLeft, g.RulerBottom - g.WaveAreaTop);
     for (auto _ : bench) {
-        DrawWaveform(canvas, {s, s, s, s, s.FileLoaded}, g, "DejaVu Sans", 8);
+        DrawWaveform(canvas, {s.Stream, s.Peaks, s.Parts, s.View, s.FileLoaded}, g, "DejaVu Sans", 8);
         benchmark::DoNotOptimize(canvas.Image().constBits());
     }
 }
@@ -83,14 +90,14 @@ BENCHMARK(BM_DrawWaveform)->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLevelMeter(benchmark::State& bench) {
     EnsureGui();
-    const State& s = SixtyMinutes();
+    const Shown& s = SixtyMinutes();
     PlaybackState playing;
     playing.Playing = true;
     playing.PlayFrame = 5000;
-    const ViewGeometry g = Geometry(s.FrameCount);
+    const ViewGeometry g = Geometry(s.Stream.FrameCount);
     Canvas canvas(g.MeterAreaRight - g.MeterAreaLeft, g.MeterAreaBottom - g.WaveAreaTop);
     for (auto _ : bench) {
-        DrawLevelMeter(canvas, s, playing, g, 1080);
+        DrawLevelMeter(canvas, s.Peaks, playing, g, 1080);
         benchmark::DoNotOptimize(canvas.Image().constBits());
     }
 }

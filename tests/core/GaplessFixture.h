@@ -6,7 +6,6 @@
 
 #include "StreamBytes.h"
 #include "core/SourceAnalysis.h"
-#include "core/State.h"
 
 namespace sarvello::test {
 
@@ -31,13 +30,6 @@ inline FileParts WalkedFixtureParts(const std::string& name) {
     FileParts f;
     WalkFixtureInto(name, f.Source, f.Stream, f.Frames, f.Peaks);
     return f;
-}
-
-// For the tests that still hold a whole State.
-inline State WalkedFixture(const std::string& name) {
-    State s;
-    WalkFixtureInto(name, s, s, s, s);
-    return s;
 }
 
 }  // namespace sarvello::test

@@ -62,11 +62,9 @@ Source SyntheticSource(const std::vector<int32_t>& lengths, bool tail, const std
 
 // A fixture file as far as the frame walk takes it.
 Source Walked(const std::string& name) {
-    const State walked = test::WalkedFixture(name);
     Source s;
-    s.source = walked;
-    s.stream = walked;
-    s.frames = walked;
+    PeakTable peaks;  // the walk sizes it; the writer never reads it
+    test::WalkFixtureInto(name, s.source, s.stream, s.frames, peaks);
     return s;
 }
 
