@@ -7,15 +7,15 @@
 #include <QScreen>
 #include <QStringList>
 
-#include "core/State.h"
+#include "session/Session.h"
 #include "ui/ProgramWindows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quenlor");
 
-    sarvello::State state;
-    sarvello::ProgramWindows windows(state);
+    sarvello::Session session;
+    sarvello::ProgramWindows windows(session);
     sarvello::TForm1& form = windows.Form1;
 
     // Centred on the desktop when restored; shown maximised.

@@ -25,7 +25,7 @@ void AddCueCommand(CLI::App& app) {
     cmd->callback([o] {
         auto st = OpenForSplit(o->path, o->mode);
         PrepareParts(*st, o->mode);
-        const std::string text = CueSheetText(*st, *st, *st);
+        const std::string text = CueSheetText(st->Source, st->Stream, st->Parts);
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     });

@@ -30,23 +30,23 @@ std::string RealText(double v) {
 
 using Value = std::variant<std::string, int64_t, bool, double>;
 
-std::vector<std::pair<const char*, Value>> InfoFields(const State& st) {
+std::vector<std::pair<const char*, Value>> InfoFields(const Session& st) {
     return {
-        {"SourcePath", st.SourcePath},
-        {"FileSize", int64_t{st.FileSize}},
-        {"HasId3v2", st.HasId3v2},
-        {"Id3v2Size", int64_t{st.Id3v2Size}},
-        {"HasId3v1", st.HasId3v1},
-        {"FirstFrameOffset", int64_t{st.FirstFrameOffset}},
-        {"SampleRate", int64_t{st.SampleRate}},
-        {"Channels", int64_t{st.Channels}},
-        {"SamplesPerFrame", int64_t{st.SamplesPerFrame}},
-        {"FrameDuration", st.FrameDuration},
-        {"DurationSeconds", st.DurationSeconds},
-        {"DecodedLength", static_cast<int64_t>(st.DecodedLength)},
-        {"FrameCount", int64_t{st.FrameCount}},
-        {"IndexedFrameCount", int64_t{st.IndexedFrameCount}},
-        {"FrameLength", int64_t{st.Decoder.FrameLength}},
+        {"SourcePath", st.Source.SourcePath},
+        {"FileSize", int64_t{st.Source.FileSize}},
+        {"HasId3v2", st.Source.HasId3v2},
+        {"Id3v2Size", int64_t{st.Source.Id3v2Size}},
+        {"HasId3v1", st.Source.HasId3v1},
+        {"FirstFrameOffset", int64_t{st.Stream.FirstFrameOffset}},
+        {"SampleRate", int64_t{st.Stream.SampleRate}},
+        {"Channels", int64_t{st.Stream.Channels}},
+        {"SamplesPerFrame", int64_t{st.Stream.SamplesPerFrame}},
+        {"FrameDuration", st.Stream.FrameDuration},
+        {"DurationSeconds", st.Stream.DurationSeconds},
+        {"DecodedLength", static_cast<int64_t>(st.Stream.DecodedLength)},
+        {"FrameCount", int64_t{st.Stream.FrameCount}},
+        {"IndexedFrameCount", int64_t{st.Frames.IndexedFrameCount}},
+        {"FrameLength", int64_t{st.Stream.Decoder.FrameLength}},
     };
 }
 
@@ -65,13 +65,13 @@ void PrintInfo(const std::string& path, bool json) {
     std::string out;
     if (json) {
         nlohmann::ordered_json doc;
-        doc["StreamInfo"] = StreamInfoText(*st);
+        doc["StreamInfo"] = StreamInfoText(st->Stream);
         for (const auto& [name, value] : InfoFields(*st))
             std::visit([&, key = name](const auto& v) { doc[key] = v; }, value);
         // Invalid UTF-8 in a path is replaced rather than refused.
         out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
     } else {
-        out = StreamInfoText(*st) + '\n';
+        out = StreamInfoText(st->Stream) + '\n';
         for (const auto& [name, value] : InfoFields(*st)) out += std::string(name) + ": " + ValueText(value) + '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -79,31 +79,31 @@ void PrintInfo(const std::string& path, bool json) {
 
 void PrintFrames(const std::string& path) {
     auto st = OpenSource(path);
-    const auto indexed = static_cast<int32_t>(st->IndexedCount());
-    const FrameDecoderState afterWalk = st->Decoder;
+    const auto indexed = static_cast<int32_t>(st->Frames.IndexedCount());
+    const FrameDecoderState afterWalk = st->Stream.Decoder;
     // The walk keeps only the last frame's gains: they are read again, frame
     // by frame in walk order, from the gains the walk started with (a fresh
     // state's zeros), so that a mono file carries its unread gains as the walk did.
-    st->Decoder.FrameGains = {};
+    st->Stream.Decoder.FrameGains = {};
     std::string out;
     char line[160];
     for (int32_t i = 0; i < indexed; ++i) {
         const auto idx = static_cast<size_t>(i);
-        const int32_t offset = st->FrameOffsets[idx];
-        if (offset < 0 || static_cast<size_t>(offset) + 4 > st->FileData.size()) break;
-        ComputeFrameLength(*st, st->Decoder, offset);
-        ReadGlobalGains(*st, *st, offset);
-        const int32_t length = i + 1 < indexed ? st->FrameOffsets[idx + 1] - offset : st->LastFrameLength;
+        const int32_t offset = st->Frames.FrameOffsets[idx];
+        if (offset < 0 || static_cast<size_t>(offset) + 4 > st->Source.FileData.size()) break;
+        ComputeFrameLength(st->Source, st->Stream.Decoder, offset);
+        ReadGlobalGains(st->Source, st->Stream, offset);
+        const int32_t length = i + 1 < indexed ? st->Frames.FrameOffsets[idx + 1] - offset : st->Frames.LastFrameLength;
         const auto at = static_cast<size_t>(offset);
-        const auto& d = st->FileData;
-        const auto& g = st->Decoder.FrameGains;
+        const auto& d = st->Source.FileData;
+        const auto& g = st->Stream.Decoder.FrameGains;
         int n = std::snprintf(line, sizeof line, "%d %d %d %u %u %u %u %u %u %u %u\n", i, offset, length,
                               unsigned{d[at]}, unsigned{d[at + 1]}, unsigned{d[at + 2]},
                               unsigned{d[at + 3]}, unsigned{g[0]}, unsigned{g[1]}, unsigned{g[2]},
                               unsigned{g[3]});
         out.append(line, static_cast<size_t>(n));
     }
-    st->Decoder = afterWalk;
+    st->Stream.Decoder = afterWalk;
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
@@ -112,12 +112,12 @@ void PrintPeaks(const std::string& path) {
     std::string out;
     char line[64];
     // The table is sized by the analysis; the bound keeps a short one from being read past its end.
-    const size_t frames = std::min({size_t{st->FrameCount}, st->PeakMaxLeft.size(), st->PeakMinLeft.size(),
-                                    st->PeakMaxRight.size(), st->PeakMinRight.size()});
+    const PeakTable& p = st->Peaks;
+    const size_t frames = std::min({size_t{st->Stream.FrameCount}, p.PeakMaxLeft.size(), p.PeakMinLeft.size(),
+                                    p.PeakMaxRight.size(), p.PeakMinRight.size()});
     for (size_t j = 0; j < frames; ++j) {
-        int n = std::snprintf(line, sizeof line, "%d %d %d %d\n", int{st->PeakMaxLeft[j]},
-                              int{st->PeakMinLeft[j]}, int{st->PeakMaxRight[j]},
-                              int{st->PeakMinRight[j]});
+        int n = std::snprintf(line, sizeof line, "%d %d %d %d\n", int{p.PeakMaxLeft[j]}, int{p.PeakMinLeft[j]},
+                              int{p.PeakMaxRight[j]}, int{p.PeakMinRight[j]});
         out.append(line, static_cast<size_t>(n));
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

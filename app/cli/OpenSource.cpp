@@ -29,10 +29,9 @@ void CheckReadable(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<State> OpenSource(const std::string& path, const OpenOptions& options, bool showProgress) {
+std::unique_ptr<Session> OpenSource(const std::string& path, const OpenOptions& options, bool showProgress) {
     CheckReadable(path);
-    auto st = std::make_unique<State>();
-    st->SourcePath = path;
+    auto st = std::make_unique<Session>();
     AudioEngine engine;
     engine.Init();
     TerminalProgress progress;
@@ -41,7 +40,7 @@ std::unique_ptr<State> OpenSource(const std::string& path, const OpenOptions& op
         hooks.LoadProgress = [&](double p) { progress.Update("Opening file", p); };
         hooks.PeakProgress = [&](double p) { progress.Update("Calculating Peaks", p); };
     }
-    RunOpenPipeline(*st, engine, hooks, options);
+    RunOpenPipeline(*st, path, engine, hooks, options);
     return st;
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/OpenPipeline.h"
-#include "core/State.h"
+#include "session/OpenPipeline.h"
+#include "session/Session.h"
 
 namespace sarvello {
 
@@ -16,7 +16,7 @@ namespace sarvello {
 // user's message on refusal: 'Cannot open file "PATH". reason' for a file
 // that is missing or cannot be read, "It is not a MP3 file!" for one that is
 // read and is not MP3.
-std::unique_ptr<State> OpenSource(const std::string& path, const OpenOptions& options = {},
-                                  bool showProgress = true);
+std::unique_ptr<Session> OpenSource(const std::string& path, const OpenOptions& options = {},
+                                    bool showProgress = true);
 
 }  // namespace sarvello

@@ -36,7 +36,7 @@
 #include "core/PartTagTexts.h"
 #include "core/PartWriter.h"
 #include "core/TimeText.h"
-#include "formats/Id3v2PartTag.h"
+#include "session/SplitJob.h"
 
 namespace sarvello {
 
@@ -117,58 +117,32 @@ bool AnyTagField(const SplitOptions& o) {
 
 // The tag options applied to every part, as the tag panel stores its edits:
 // the part's record as the panel shows it, the given fields replaced.
-void ApplyTagOptions(State& st, const SplitOptions& o) {
+void ApplyTagOptions(Session& st, const SplitOptions& o) {
     if (!AnyTagField(o)) return;
-    for (int n = 1; n <= st.PartCount; ++n) {
-        TagFields fields = PartTagsView(st, st, n).Fields;
+    for (int n = 1; n <= st.Parts.PartCount; ++n) {
+        TagFields fields = PartTagsView(st.Source, st.Parts, n).Fields;
         for (const auto& [opt, member] : o.fieldOpts) {
             if (opt->count() > 0) fields.*member = o.fields.*member;
         }
-        ApplyTags(st, n, fields);
+        ApplyTags(st.Parts, n, fields);
     }
 }
 
-struct WrittenPart {
-    std::string Path;
-    int Part = 0;
-    int32_t FirstFrame = 0;
-    int32_t LastFrame = 0;
-    uint64_t Bytes = 0;
-};
-
-// The frames and size of each written file. The writer writes the ticked parts
-// in order and skips those it reports, so the files pair up with the rest.
-std::vector<WrittenPart> DescribeWritten(const State& st, const PartWriteReport& report) {
-    std::vector<WrittenPart> out;
-    size_t next = 0;
-    for (int p = 1; p <= st.PartCount && next < report.WrittenFiles.size(); ++p) {
-        if (!st.Used(p)) continue;
-        if (std::find(report.SkippedParts.begin(), report.SkippedParts.end(), p) != report.SkippedParts.end()) {
-            continue;
-        }
-        WrittenPart w;
-        w.Bytes = report.WrittenSizes[next];
-        w.Path = report.WrittenFiles[next++];
-        w.Part = p;
-        w.FirstFrame = st.First(p);
-        // A part reaching frames the walk did not index ends with the last indexed one.
-        w.LastFrame = std::min(st.Last(p), st.IndexedFrameCount - 1);
-        out.push_back(w);
-    }
-    return out;
+std::string BeginText(const Session& st, int p) {
+    return TimeToText(true, PartBeginSeconds(st.Parts, st.Stream.FrameDuration, p));
 }
 
-std::string BeginText(const State& st, int p) { return TimeToText(true, PartBeginSeconds(st, st.FrameDuration, p)); }
+std::string EndText(const Session& st, int p) {
+    return TimeToText(true, PartEndSeconds(st.Parts, st.Stream.FrameDuration, p));
+}
 
-std::string EndText(const State& st, int p) { return TimeToText(true, PartEndSeconds(st, st.FrameDuration, p)); }
-
-nlohmann::ordered_json ResultJson(const State& st, const std::vector<WrittenPart>& written) {
+nlohmann::ordered_json ResultJson(const Session& st, const std::vector<WrittenPart>& written) {
     nlohmann::ordered_json doc;
     doc["Parts"] = nlohmann::ordered_json::array();
-    for (int p = 1; p <= st.PartCount; ++p) {
+    for (int p = 1; p <= st.Parts.PartCount; ++p) {
         doc["Parts"].push_back({{"Part", p},
-                                {"FirstFrame", st.First(p)},
-                                {"LastFrame", st.Last(p)},
+                                {"FirstFrame", st.Parts.First(p)},
+                                {"LastFrame", st.Parts.Last(p)},
                                 {"Begin", BeginText(st, p)},
                                 {"End", EndText(st, p)}});
     }
@@ -186,13 +160,13 @@ nlohmann::ordered_json ResultJson(const State& st, const std::vector<WrittenPart
 // The text listing: one line per written file, or per part of a dry run,
 // each after `prefix` (the source's path and a blank when several sources
 // are split).
-std::string ResultLines(const State& st, const std::vector<WrittenPart>& written, bool dryRun,
+std::string ResultLines(const Session& st, const std::vector<WrittenPart>& written, bool dryRun,
                         const std::string& prefix) {
     std::string out;
     if (dryRun) {
-        for (int p = 1; p <= st.PartCount; ++p) {
-            out += prefix + std::to_string(p) + ' ' + std::to_string(st.First(p)) + ' ' + std::to_string(st.Last(p)) +
-                   ' ' + BeginText(st, p) + ' ' + EndText(st, p) + '\n';
+        for (int p = 1; p <= st.Parts.PartCount; ++p) {
+            out += prefix + std::to_string(p) + ' ' + std::to_string(st.Parts.First(p)) + ' ' +
+                   std::to_string(st.Parts.Last(p)) + ' ' + BeginText(st, p) + ' ' + EndText(st, p) + '\n';
         }
     } else {
         for (const auto& w : written) {
@@ -212,32 +186,6 @@ void PrintOut(const std::string& text) {
     std::fflush(stdout);
 }
 
-// What went wrong in a run that wrote some or none of the parts, one line
-// each. `failed` tells whether a part with frames was left unwritten; a part
-// that the table leaves empty (two cut lines on one frame) has nothing to
-// write and is only mentioned.
-std::string WriteProblems(const State& st, const PartWriteReport& report, bool& failed) {
-    failed = !report.Error.empty();
-    std::string text;
-    for (int p : report.SkippedParts) {
-        if (st.Last(p) < st.First(p)) {
-            text += "Part " + std::to_string(p) + " is empty (its cut line and the next are both on frame " +
-                    std::to_string(st.First(p)) + "); no file was written for it.\n";
-        } else {
-            failed = true;
-            text += "Part " + std::to_string(p) +
-                    " was not written: it holds no frame that could be located in the file.\n";
-        }
-    }
-    for (int p : report.PlainParts) {
-        text += "Part " + std::to_string(p) +
-                " was written as a plain run of frames: the stream cannot carry the header of a sample-exact part.\n";
-    }
-    if (!report.Error.empty()) text += report.Error + '\n';
-    if (!text.empty()) text.pop_back();
-    return text;
-}
-
 // What splitting one file gave: its listing, and the message when a part
 // could not be written (the parts written before it stay and are listed).
 struct SplitOutcome {
@@ -253,7 +201,7 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
                        bool showProgress, const std::string& linePrefix) {
     auto st = OpenForSplit(path, o.mode, peakWorkers, showProgress);
     PrepareParts(*st, o.mode, warn);
-    if (st->PartCount <= 1) throw SarvelloError("No parts prepared to split.");
+    if (st->Parts.PartCount <= 1) throw SarvelloError("No parts prepared to split.");
 
     SplitOutcome outcome;
     if (o.dryRun) {
@@ -265,46 +213,37 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
     // Tags: the settings' choice unless the command line makes one; a tag
     // field given on the command line asks for tags.
     if (o.noTagsOpt->count() > 0) {
-        st->SaveTags = false;
+        st->Settings.SaveTags = false;
     } else if (o.tagsOpt->count() > 0 || AnyTagField(o)) {
-        st->SaveTags = true;
+        st->Settings.SaveTags = true;
     }
     ApplyTagOptions(*st, o);
-    if (o.noGaplessOpt->count() > 0) st->GaplessParts = false;
-    if (o.gaplessOpt->count() > 0) st->GaplessParts = true;
+    if (o.noGaplessOpt->count() > 0) st->Settings.GaplessParts = false;
+    if (o.gaplessOpt->count() > 0) st->Settings.GaplessParts = true;
 
     if (o.outputOpt->count() > 0) {
-        st->OutputFolder = TrimFolder(o.output);
-    } else if (st->OutputFolder.empty()) {
-        st->OutputFolder = MusicFolder();
+        st->Settings.OutputFolder = TrimFolder(o.output);
+    } else if (st->Settings.OutputFolder.empty()) {
+        st->Settings.OutputFolder = MusicFolder();
     }
-    if (st->OutputFolder.empty()) throw SarvelloError("Please select a folder");
+    if (st->Settings.OutputFolder.empty()) throw SarvelloError("Please select a folder");
 
-    // Off unless asked for: the writer then names and writes as always.
-    PartWriteOptions additions;
-    std::optional<Id3v2PartTag> id3v2;
-    if (o.id3v2) {
-        id3v2.emplace(*st);
-        additions.Head = [&](int p) { return id3v2->Render(*st, p); };
-    }
-    std::optional<FileNameTemplate> names;
-    std::set<std::string> usedNames;
-    if (o.nameOpt->count() > 0) {
-        names.emplace(o.nameTemplate);
-        additions.Path = [&](int p, int) {
-            const TagFields texts = PartTagTexts(*st, p);
-            const PartNameFields fields{fs::path(st->SourcePath).stem().string(), texts.Title, texts.Artist,
-                                        texts.Album, p};
-            return st->OutputFolder + "/" + DistinctFileName(names->Expand(fields), usedNames);
-        };
-    }
-    const PartWriteReport report = WriteParts(*st, *st, *st, *st, *st, additions);
-    const auto written = DescribeWritten(*st, report);
-    outcome.Lines = ResultLines(*st, written, false, linePrefix);
-    outcome.Json = ResultJson(*st, written);
-    bool failed = false;
-    const std::string problems = WriteProblems(*st, report, failed);
-    if (failed) {
+    // Off unless asked for: the job then names and writes as always.
+    SplitJobOptions job;
+    job.Id3v2Tags = o.id3v2;
+    if (o.nameOpt->count() > 0) job.Names.emplace(o.nameTemplate);
+    TerminalProgress progress;
+    if (showProgress) job.Progress = [&](double p) { progress.Update("Writing parts", p); };
+    const PartWriteReport report = RunSplitJob(*st, job);
+    progress.Clear();
+    outcome.Lines = ResultLines(*st, report.Written, false, linePrefix);
+    outcome.Json = ResultJson(*st, report.Written);
+    // A part that the table leaves empty (two cut lines on one frame) has
+    // nothing to write and is only mentioned; a part with frames left
+    // unwritten fails the run.
+    std::string problems = report.Warning;
+    if (!report.Error.empty()) problems += (problems.empty() ? "" : "\n") + report.Error;
+    if (report.Failed()) {
         outcome.Error = problems;
     } else if (!problems.empty()) {
         warn << problems << '\n';

@@ -60,13 +60,13 @@ std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
 }
 
 // The track list of --cue, --labels or --at, or nothing for the other modes.
-std::optional<TrackList> ImportedTracks(const State& st, const SplitModeOptions& o, std::ostream& warn) {
+std::optional<TrackList> ImportedTracks(const Session& st, const SplitModeOptions& o, std::ostream& warn) {
     std::vector<std::string> notes;
     std::optional<TrackList> list;
     if (o.cueOpt->count() > 0) {
-        list = ReadCutLineFile(o.cue, CutLineFileKind::CueSheet, st.SourcePath, notes);
+        list = ReadCutLineFile(o.cue, CutLineFileKind::CueSheet, st.Source.SourcePath, notes);
     } else if (o.labelsOpt->count() > 0) {
-        list = ReadCutLineFile(o.labels, CutLineFileKind::LabelFile, st.SourcePath, notes);
+        list = ReadCutLineFile(o.labels, CutLineFileKind::LabelFile, st.Source.SourcePath, notes);
     } else if (o.atOpt->count() > 0) {
         list = TimesTrackList(ParseClockTimes(o.at).value_or(std::vector<int64_t>{}));
     }
@@ -135,43 +135,43 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
 
 bool ModeNeedsPeaks(const SplitModeOptions& o) { return o.silenceOpt->count() > 0; }
 
-std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOptions& mode, unsigned peakWorkers,
-                                    bool showProgress) {
+std::unique_ptr<Session> OpenForSplit(const std::string& path, const SplitModeOptions& mode, unsigned peakWorkers,
+                                      bool showProgress) {
     OpenOptions open;
     open.PeakPass = ModeNeedsPeaks(mode);
     open.PeakWorkers = peakWorkers;
     auto st = OpenSource(path, open, showProgress);
-    LoadSettings(*st, DesktopSettingsPath());
+    LoadSettings(st->Settings, DesktopSettingsPath());
     return st;
 }
 
-void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn) {
+void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn) {
     if (auto tracks = ImportedTracks(st, o, warn)) {
-        for (const std::string& warning : ApplyTrackList(st, st, st, *tracks)) warn << warning << '\n';
+        for (const std::string& warning : ApplyTrackList(st.Source, st.Stream, st.Parts, *tracks)) warn << warning << '\n';
         return;
     }
     PrepareInput in;
     if (o.partsOpt->count() > 0) {
-        st.ModeByParts = true;
+        st.Modes.ModeByParts = true;
         in.Parts = o.parts;
     } else if (o.timeOpt->count() > 0) {
-        st.ModeByTime = true;
+        st.Modes.ModeByTime = true;
         // Validated when parsed.
         in = ParseTime(o.time).value_or(PrepareInput{});
     } else if (o.silenceOpt->count() > 0) {
-        st.ModeBySilence = true;
-        if (o.thresholdOpt->count() > 0) st.SilenceThreshold = o.threshold;
-        if (o.pauseOpt->count() > 0) st.SilencePause = o.pause;
+        st.Modes.ModeBySilence = true;
+        if (o.thresholdOpt->count() > 0) st.Settings.SilenceThreshold = o.threshold;
+        if (o.pauseOpt->count() > 0) st.Settings.SilencePause = o.pause;
     } else {
         // Visual splitting: the frames are added one by one as double clicks add them.
         for (int32_t f : ParseFrames(o.cuts).value_or(std::vector<int32_t>{})) {
-            if (!AddCutLine(st, st.FrameCount, f)) {
+            if (!AddCutLine(st.Parts, st.Stream.FrameCount, f)) {
                 warn << "Cut line at frame " << f << " not added: a cut line must lie more than 10 frames "
-                          << "before the end of the file (" << st.FrameCount << " frames).\n";
+                          << "before the end of the file (" << st.Stream.FrameCount << " frames).\n";
             }
         }
     }
-    const PrepareResult result = PrepareCutLines(st, st, st, st, st, in);
+    const PrepareResult result = PrepareCutLines(st.Parts, st.Stream, st.Peaks, st.Modes, st.Settings, in);
     if (result.Outcome == PrepareOutcome::Refused) throw SarvelloError(TerminalText(result.Message));
 }
 

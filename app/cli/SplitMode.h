@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "audio/OpenPipeline.h"
-#include "core/State.h"
+#include "session/OpenPipeline.h"
+#include "session/Session.h"
 
 namespace CLI {
 class App;
@@ -54,13 +54,13 @@ bool ModeNeedsPeaks(const SplitModeOptions& o);
 // only when `mode` needs peaks, on `peakWorkers` decoders (0: every core).
 // Progress shows on a terminal when `showProgress` is set. Throws
 // SarvelloError with the user's message.
-std::unique_ptr<State> OpenForSplit(const std::string& path, const SplitModeOptions& mode,
-                                    unsigned peakWorkers = 0, bool showProgress = true);
+std::unique_ptr<Session> OpenForSplit(const std::string& path, const SplitModeOptions& mode,
+                                      unsigned peakWorkers = 0, bool showProgress = true);
 
 // The cut lines of the chosen mode, with the Prepare command's checks; throws
 // SarvelloError with its message when it refuses, and then leaves the table
 // as it was. Notes on cut lines or tracks that were not placed go to `warn`.
-void PrepareParts(State& st, const SplitModeOptions& o, std::ostream& warn = std::cerr);
+void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn = std::cerr);
 
 // The user's message with its line breaks as a terminal shows them: a lone
 // carriage return would overwrite the first line.

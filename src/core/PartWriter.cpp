@@ -65,19 +65,28 @@ std::string PartList(const std::vector<int>& parts) {
     return list;
 }
 
-std::string PlainPartsWarning(const std::vector<int>& parts) {
-    return std::string(parts.size() == 1 ? "Part " : "Parts ") + PartList(parts) +
-           (parts.size() == 1 ? " was" : " were") +
-           " written as plain runs of frames: the stream cannot carry the header of a sample-exact part.";
-}
-
-std::string SkippedWarning(const std::vector<int>& parts) {
-    if (parts.empty()) return {};
-    const std::string list = PartList(parts);
-    if (parts.size() == 1) {
-        return "Part " + list + " was not written: it holds no frame that could be located in the file.";
+// One line per empty part, then a line for the skipped and one for the plain parts.
+std::string WarningText(const PartTable& parts, const PartWriteReport& report) {
+    std::vector<std::string> lines;
+    for (int p : report.EmptyParts) {
+        lines.push_back("Part " + std::to_string(p) + " is empty (its cut line and the next are both on frame " +
+                        std::to_string(parts.First(p)) + "); no file was written for it.");
     }
-    return "Parts " + list + " were not written: they hold no frame that could be located in the file.";
+    const bool oneSkipped = report.SkippedParts.size() == 1;
+    if (!report.SkippedParts.empty()) {
+        lines.push_back(std::string(oneSkipped ? "Part " : "Parts ") + PartList(report.SkippedParts) +
+                        (oneSkipped ? " was not written: it holds" : " were not written: they hold") +
+                        " no frame that could be located in the file.");
+    }
+    const bool onePlain = report.PlainParts.size() == 1;
+    if (!report.PlainParts.empty()) {
+        lines.push_back(std::string(onePlain ? "Part " : "Parts ") + PartList(report.PlainParts) +
+                        (onePlain ? " was written as a plain run" : " were written as plain runs") +
+                        " of frames: the stream cannot carry the header of a sample-exact part.");
+    }
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 }  // namespace
@@ -122,6 +131,13 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
                            PartTable& parts, const UserSettings& settings, const PartWriteOptions& options) {
     PartWriteReport report;
     const int count = parts.Count();
+    std::vector<int> ticked;
+    std::vector<std::optional<ByteRange>> ranges(static_cast<size_t>(count) + 1);
+    for (int i = 1; i <= count; ++i) {
+        if (!parts.Used(i)) continue;
+        ticked.push_back(i);
+        ranges[PartTable::Slot(i)] = PartByteRange(source, frames, parts, i);
+    }
 
     // Sample-exact prefixes are built ahead on other threads: each takes a
     // CRC pass over its part, which then overlaps the writing of the parts
@@ -134,25 +150,25 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
     auto startPrefix = [&](size_t j) {
         if (j >= prefixParts.size()) return;
         const int p = prefixParts[j];
-        prefixes[j] = std::async(std::launch::async, [&source, &stream, &frames, &parts, &sourceTag, p] {
-            const auto range = PartByteRange(source, frames, parts, p);
-            return range ? BuildSampleExactPrefix(source, stream, frames, parts, p, *range, sourceTag) : std::nullopt;
+        const ByteRange range = *ranges[PartTable::Slot(p)];
+        prefixes[j] = std::async(std::launch::async, [&source, &stream, &frames, &parts, &sourceTag, p, range] {
+            return BuildSampleExactPrefix(source, stream, frames, parts, p, range, sourceTag);
         });
     };
     if (settings.GaplessParts) {
-        for (int i = 1; i <= count; ++i) {
-            if (parts.Used(i) && PartByteRange(source, frames, parts, i)) prefixParts.push_back(i);
+        for (int i : ticked) {
+            if (ranges[PartTable::Slot(i)]) prefixParts.push_back(i);
         }
         prefixes.resize(prefixParts.size());
         for (size_t j = 0; j < ahead; ++j) startPrefix(j);
     }
     size_t nextPrefix = 0;
 
-    for (int i = 1; i <= count; ++i) {
-        if (!parts.Used(i)) continue;
-        const auto range = PartByteRange(source, frames, parts, i);
+    for (size_t k = 0; k < ticked.size(); ++k) {
+        const int i = ticked[k];
+        const std::optional<ByteRange>& range = ranges[PartTable::Slot(i)];
         if (!range) {
-            report.SkippedParts.push_back(i);
+            (parts.Last(i) < parts.First(i) ? report.EmptyParts : report.SkippedParts).push_back(i);
             continue;
         }
         ++parts.WrittenPartCount;
@@ -179,14 +195,12 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
             break;
         }
         parts.PartSaved[PartTable::Slot(i)] = 1;
-        report.WrittenFiles.push_back(path);
-        report.WrittenSizes.push_back(head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0));
+        const int64_t lastIndexed = static_cast<int64_t>(frames.IndexedCount()) - 1;
+        report.Written.push_back({i, path, head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0),
+                                  parts.First(i), static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed))});
+        if (options.Progress) options.Progress(static_cast<double>(k + 1) / static_cast<double>(ticked.size()) * 100.0);
     }
-    report.Warning = SkippedWarning(report.SkippedParts);
-    if (!report.PlainParts.empty()) {
-        if (!report.Warning.empty()) report.Warning += '\n';
-        report.Warning += PlainPartsWarning(report.PlainParts);
-    }
+    report.Warning = WarningText(parts, report);
     return report;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Error.h"
 #include "core/FrameIndex.h"
 #include "core/PartTable.h"
 #include "core/Settings.h"
@@ -38,16 +39,29 @@ struct ByteRange {
 std::optional<ByteRange> PartByteRange(const SourceFile& source, const FrameIndex& frames, const PartTable& parts,
                                        int p);
 
+// One part file written.
+struct WrittenPart {
+    int Part = 0;
+    std::string Path;
+    uint64_t Bytes = 0;  // the whole file: tags and sample-exact frames included
+    int32_t FirstFrame = 0;
+    // A part reaching frames the walk did not index ends with the last indexed one.
+    int32_t LastFrame = 0;
+};
+
 // The outcome of WriteParts.
 struct PartWriteReport {
-    std::vector<std::string> WrittenFiles;  // in the order written
-    std::vector<uint64_t> WrittenSizes;     // bytes of each written file
-    std::vector<int> SkippedParts;          // ticked parts with nothing to write
-    std::vector<int> PlainParts;            // written without the sample-exact header GaplessParts asked for
-    std::string Error;                      // empty when every file was written
-    // Names the skipped parts, and the parts written without the
-    // sample-exact header that GaplessParts asked for, if any.
+    std::vector<WrittenPart> Written;  // in the order written
+    std::vector<int> EmptyParts;       // ticked, with no frame: the cut line and the next are on one frame
+    std::vector<int> SkippedParts;     // ticked, with frames none of which the walk located
+    std::vector<int> PlainParts;       // written without the sample-exact header GaplessParts asked for
+    std::string Error;                 // what stopped the run; empty when it ran to the end
+    // The empty parts, one line each, then the skipped parts and the plain
+    // parts, a line for each list; empty when there are none.
     std::string Warning;
+
+    // A part with frames was not written: a skipped part, or the error.
+    bool Failed() const { return !Error.empty() || !SkippedParts.empty(); }
 };
 
 // Additions to the part files, each off when left empty.
@@ -56,6 +70,8 @@ struct PartWriteOptions {
     std::function<std::string(int p, int n)> Path;
     // Bytes written in front of part p's frames (a tag that must precede them).
     std::function<std::vector<uint8_t>(int p)> Head;
+    // Gets the percentage of the ticked parts done, after each one.
+    ProgressFn Progress;
 };
 
 // Writes every ticked part in increasing order, with the additions of options.

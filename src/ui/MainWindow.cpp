@@ -16,7 +16,7 @@
 #include <exception>
 #include <new>
 
-#include "audio/OpenPipeline.h"
+#include "session/OpenPipeline.h"
 #include "core/Error.h"
 #include "core/HelpLocation.h"
 #include "core/Settings.h"
@@ -106,7 +106,7 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 }  // namespace
 
-TForm1::TForm1(State& state, AudioEngine& engine, const QString& settingsPath)
+TForm1::TForm1(Session& state, AudioEngine& engine, const QString& settingsPath)
     : St(state), Engine(engine), settingsPath_(settingsPath) {
     if (settingsPath_.isEmpty()) {
         const std::string program = QCoreApplication::applicationFilePath().toStdString();
@@ -183,8 +183,8 @@ void TForm1::AttachWindows(TFormViewer* viewer, CursorLine* line1, TFormConfirm*
     if (FormViewer != nullptr) {
         FormViewer->SetContentSource([this] {
             ViewerContent content;
-            content.Rows = viewerData_.Rows(St, St.FrameCount);
-            content.Summary = viewerData_.SummaryLines(St, St, St);
+            content.Rows = viewerData_.Rows(St.Frames, St.Stream.FrameCount);
+            content.Summary = viewerData_.SummaryLines(St.Source, St.Stream, St.Frames);
             return content;
         });
     }
@@ -423,9 +423,9 @@ void TForm1::FormCreate() {
     // decoding works regardless.
     Engine.Init();
 
-    St.ZoomLevel = 1;
-    St.FrameDuration = 0.02612;
-    St.DecimalSeparator = QLocale().decimalPoint().toStdString();
+    St.View.ZoomLevel = 1;
+    St.Stream.FrameDuration = 0.02612;
+    St.Progress.DecimalSeparator = QLocale().decimalPoint().toStdString();
 
     ListView1.clear();
 
@@ -452,15 +452,15 @@ void TForm1::FormCreate() {
     lastWindowHeight_ = frameGeometry().height();
 
     FillGenreList();
-    LoadSettings(St, settingsPath_.toStdString());
+    LoadSettings(St.Settings, settingsPath_.toStdString());
     // The stored values show even where they lie outside the spin edits' own
     // limits, so the range is widened to hold them.
-    for (auto [spin, value] : {std::pair{&SpinEditThresh, St.SilenceThreshold},
-                               std::pair{&SpinEditRelease, St.SilencePause}}) {
+    for (auto [spin, value] : {std::pair{&SpinEditThresh, St.Settings.SilenceThreshold},
+                               std::pair{&SpinEditRelease, St.Settings.SilencePause}}) {
         spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
         spin->setValue(value);
     }
-    VolumeBar.setValue(St.Volume);
+    VolumeBar.setValue(St.Settings.Volume);
     UpdateSplitControls();
 
     // The marker is looked up in the working directory, never beside the program.
@@ -481,9 +481,9 @@ void TForm1::FormCreate() {
 
     SetTextColor(BtnTagsSet, QColor(100, 100, 100));
 
-    if (St.OutputFolder.empty()) {
+    if (St.Settings.OutputFolder.empty()) {
         const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-        if (!music.isEmpty() && QDir().mkpath(music)) St.OutputFolder = music.toStdString();
+        if (!music.isEmpty() && QDir().mkpath(music)) St.Settings.OutputFolder = music.toStdString();
     }
 }
 
@@ -496,7 +496,7 @@ void TForm1::FormCloseQuery() {
     // A failed save is reported; the window still closes.
     try {
         if (!settingsFolderToMake_.isEmpty()) QDir().mkpath(settingsFolderToMake_);
-        SaveSettings(St, settingsPath_.toStdString());
+        SaveSettings(St.Settings, settingsPath_.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }
@@ -536,8 +536,8 @@ void TForm1::LayoutWindow() {
     in.ScrollBar = RectOf(ScrollBar);
     in.ProgressBar = RectOf(ProgressBar);
     in.StatusPanel0Width = StBarPanel0.width();
-    in.Channels = St.Channels;
-    in.FrameCount = St.FrameCount;
+    in.Channels = St.Stream.Channels;
+    in.FrameCount = St.Stream.FrameCount;
     const WindowLayout l = ComputeWindowLayout(in);
 
     Apply(StBar, l.StBar);
@@ -567,12 +567,12 @@ void TForm1::LayoutWindow() {
 void TForm1::PaintBackground() { Client.update(); }
 
 void TForm1::DrawWaveform() {
-    sarvello::DrawWaveform(WaveBitmap, {St, St, St, St, St.FileLoaded}, geometry_, baseFontName_, baseFontSize_);
+    sarvello::DrawWaveform(WaveBitmap, {St.Stream, St.Peaks, St.Parts, St.View, St.FileLoaded}, geometry_, baseFontName_, baseFontSize_);
     WaveView.update();
 }
 
 void TForm1::DrawLevelMeter() {
-    sarvello::DrawLevelMeter(MeterBitmap, St, playback_, geometry_, frameGeometry().height());
+    sarvello::DrawLevelMeter(MeterBitmap, St.Peaks, playback_, geometry_, frameGeometry().height());
     MeterView.update();
 }
 
@@ -585,7 +585,7 @@ void TForm1::ShowStatus(const QString& text) {
 }
 
 void TForm1::UpdateScrollBar() {
-    const ScrollBarSettings s = sarvello::UpdateScrollBar(St, St.FrameCount, geometry_);
+    const ScrollBarSettings s = sarvello::UpdateScrollBar(St.View, St.Stream.FrameCount, geometry_);
     if (s.PageSizeApplies) ScrollBar.SetPageSize(s.PageSize);
     ScrollBar.SetPosition(s.Position);  // runs ScrollBarChange when the position moves
     ScrollBar.SetSmallChange(s.SmallChange);
@@ -593,20 +593,20 @@ void TForm1::UpdateScrollBar() {
 }
 
 void TForm1::ScrollBarChange(int position) {
-    St.ViewFirstFrame = ViewFirstFrameForPosition(St, St.FrameCount, position);
+    St.View.ViewFirstFrame = ViewFirstFrameForPosition(St.View, St.Stream.FrameCount, position);
     DrawWaveform();
 }
 
 void TForm1::SpdBtnIncClick() {
     if (Busy()) return;
-    if (!ZoomIn(St)) return;
+    if (!ZoomIn(St.View)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
 
 void TForm1::SpdBtnDecClick() {
     if (Busy()) return;
-    if (!ZoomOut(St, St.FrameCount, geometry_)) return;
+    if (!ZoomOut(St.View, St.Stream.FrameCount, geometry_)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
@@ -617,7 +617,7 @@ void TForm1::FormPaint() {
     // The automatic zoom-in changes the layout and repaints. Run from inside
     // this paint event it would nest one paint in another, so it is queued to
     // run once the paint is over.
-    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St, St.FrameCount, geometry_)) {
+    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St.View, St.Stream.FrameCount, geometry_)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -625,15 +625,15 @@ void TForm1::FormPaint() {
 
 void TForm1::AutoZoomInStep() {
     autoZoomQueued_ = false;
-    if (Busy() || !AutoZoomInNeeded(St, St.FrameCount, geometry_)) return;
-    ZoomIn(St);
+    if (Busy() || !AutoZoomInNeeded(St.View, St.Stream.FrameCount, geometry_)) return;
+    ZoomIn(St.View);
     LayoutWindow();
     UpdateScrollBar();
     PaintBackground();
     DrawWaveform();
     // One level per step, until the file no longer fits into half the columns,
     // whether or not another paint event comes.
-    if (AutoZoomInNeeded(St, St.FrameCount, geometry_)) {
+    if (AutoZoomInNeeded(St.View, St.Stream.FrameCount, geometry_)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -666,7 +666,7 @@ void TForm1::Timer33msTimer() {
 }
 
 void TForm1::TimerStatusTimer() {
-    const StatusLineUpdate u = StatusTick(St, playback_, St, St.FrameDuration, St.FileLoaded);
+    const StatusLineUpdate u = StatusTick(St.Progress, playback_, St.Parts, St.Stream.FrameDuration, St.FileLoaded);
     if (u.ShowProgressBar) {
         ProgressBar.setValue(u.ProgressValue);
         ProgressBar.show();
@@ -709,7 +709,7 @@ void TForm1::menuViewerClick() {
     if (FormViewer != nullptr) FormViewer->exec();
 }
 
-void TForm1::menuExplorerClick() { OpenWithShell(QString::fromStdString(St.OutputFolder)); }
+void TForm1::menuExplorerClick() { OpenWithShell(QString::fromStdString(St.Settings.OutputFolder)); }
 
 void TForm1::menuExitClick() { close(); }
 
@@ -732,22 +732,18 @@ void TForm1::menuAboutClick() {
 
 void TForm1::menuOpenClick() {
     if (Busy()) return;
-    const QString path = AskOpenFileName(this, QString::fromStdString(St.LastOpenFolder));
+    const QString path = AskOpenFileName(this, QString::fromStdString(St.Settings.LastOpenFolder));
     if (path.isEmpty()) return;
     OpenFile(path);
 }
 
-void TForm1::ResetAfterFailedOpen() {
-    // Nothing of the failed file may pass for an open one: its stream and
-    // duration go too, so that play and clear see no file.
+void TForm1::ShowClosedFile() {
+    // The play stream reads the bytes CloseFile frees.
     PlayStream.Reset();
-    St.FileLoaded = false;
-    St.PartCount = 0;
-    St.FrameCount = 0;
-    St.SelectedPart = 0;
-    St.DurationSeconds = 0.0;
-    St.ProgressPercent = 0.0;
-    St.ViewFirstFrame = 0;
+    CloseFile(St);
+    history_.Start(St.Parts);
+    UpdateEditMenu();
+    setWindowTitle("Sarvello");
     StBarPanel0.clear();
     RefreshPartList();
     ClearTagPanel();
@@ -769,13 +765,9 @@ bool TForm1::OpenFile(const QString& path) {
     WaitCursor cursor;
 
     StopPlayback();
-    // The open empties the part table, and the steps belong to the file that was open.
-    history_.Start(St);
-    UpdateEditMenu();
+    const QString statusBefore = LabStatus.text();
     ShowStatus("Opening file");
     cursor.On();
-    St.SourcePath = path.toStdString();
-    setWindowTitle(path);
 
     // Keeps the window alive while the long stages run.
     const ProgressFn keepAlive = [](double) { QCoreApplication::processEvents(); };
@@ -784,23 +776,31 @@ bool TForm1::OpenFile(const QString& path) {
     hooks.PeakProgress = keepAlive;
     hooks.PeakStatus = [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
     hooks.Viewer = viewerMode_ ? &viewerData_ : nullptr;
+    // Until the probe takes the file, the open one stays as it is.
+    bool accepted = false;
+    hooks.Accepted = [&] {
+        accepted = true;
+        // The play stream reads FileData in place: it must be gone before
+        // the open file is closed. Its steps go with it.
+        PlayStream.Reset();
+        history_.Start(St.Parts);
+        UpdateEditMenu();
+        setWindowTitle(path);
+    };
     hooks.AfterStage = [&](OpenStage stage) {
         switch (stage) {
             case OpenStage::Probe:
-                // The play stream reads FileData in place: it must be gone
-                // before the load replaces the bytes under it.
-                PlayStream.Reset();
                 ClearTagPanel();
                 DrawWaveform();
                 RefreshPartList();
-                ShowTimeLabels(St.DurationSeconds);
+                ShowTimeLabels(St.Stream.DurationSeconds);
                 break;
             case OpenStage::Totals:
-                StBarPanel0.setText(QString::fromStdString(StreamInfoText(St)));
+                StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
                 break;
             case OpenStage::Tag:
                 ClearTagPanel();
-                if (St.HasId3v1) ShowPartTags(1);
+                if (St.Source.HasId3v1) ShowPartTags(1);
                 break;
             case OpenStage::Walk:
                 cursor.Off();
@@ -808,7 +808,7 @@ bool TForm1::OpenFile(const QString& path) {
                 cursor.On();
                 break;
             case OpenStage::Peaks:
-                St.ZoomLevel = InitialZoomLevel(St.FrameCount, geometry_);
+                St.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
                 break;
             case OpenStage::OnePart:
                 RefreshPartList();
@@ -820,16 +820,16 @@ bool TForm1::OpenFile(const QString& path) {
     };
 
     try {
-        RunOpenPipeline(St, Engine, hooks);
+        RunOpenPipeline(St, path.toStdString(), Engine, hooks);
 
         SpinEditParts.setValue(2);
-        if (const auto texts = SetTimeFromParts(St.DurationSeconds, 2)) {
+        if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, 2)) {
             EditTimeMM.setText(QString::fromStdString(texts->Minutes));
             EditTimeSS.setText(QString::fromStdString(texts->Seconds));
         }
 
         ScrollBar.SetPosition(0);
-        St.ViewFirstFrame = 0;
+        St.View.ViewFirstFrame = 0;
         UpdateScrollBar();
         LayoutWindow();
         DrawWaveform();
@@ -837,21 +837,23 @@ bool TForm1::OpenFile(const QString& path) {
         cursor.Off();
         UpdateSplitControls();
 
-        PlayStream = ScopedStream(Engine, Engine.StreamCreateMemory(St.FileData.data(), St.FileData.size(), false));
+        PlayStream =
+            ScopedStream(Engine, Engine.StreamCreateMemory(St.Source.FileData.data(), St.Source.FileData.size(), false));
         // The new file's one part is where its first step starts.
-        history_.Start(St);
+        history_.Start(St.Parts);
     } catch (const std::exception& e) {
         cursor.Off();
         // An allocation failure carries no text of its own for the user.
         const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         const QString message = outOfMemory ? QString("Out of memory.") : QString::fromStdString(e.what());
-        // A refused file leaves the previous one's bytes in place; anything
-        // later leaves no half-opened file behind.
-        if (St.FileLoaded) ResetAfterFailedOpen();
-        // The next step starts from whatever table the failure left.
-        history_.Start(St);
+        // A refused file leaves the open one as it was; a failure once the
+        // file was taken leaves no half-opened file behind.
+        if (accepted) {
+            ShowClosedFile();
+        } else {
+            ShowStatus(St.FileLoaded ? statusBefore : QString("Open a file"));
+        }
         ShowMessage(this, message);
-        if (!St.FileLoaded) ShowStatus("Open a file");
         return false;
     }
 
@@ -860,7 +862,7 @@ bool TForm1::OpenFile(const QString& path) {
         line->HideLine();
         line->show();
     }
-    St.LastOpenFolder = QFileInfo(path).absolutePath().toStdString();
+    St.Settings.LastOpenFolder = QFileInfo(path).absolutePath().toStdString();
     return true;
 }
 

@@ -31,7 +31,7 @@
 #include "core/FrameViewerData.h"
 #include "core/PartTableHistory.h"
 #include "core/PlaybackState.h"
-#include "core/State.h"
+#include "session/Session.h"
 #include "core/ViewGeometry.h"
 #include "core/Zoom.h"
 #include "render/Canvas.h"
@@ -74,7 +74,7 @@ public:
     // The engine plays the open file; state and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
-    TForm1(State& state, AudioEngine& engine, const QString& settingsPath = QString());
+    TForm1(Session& state, AudioEngine& engine, const QString& settingsPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -124,7 +124,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    State& St;
+    Session& St;
     AudioEngine& Engine;
 
     // Client area and menus.
@@ -315,7 +315,8 @@ private:
     void SpdBtnIncClick();
     void SpdBtnDecClick();
     void menuOpenClick();
-    void ResetAfterFailedOpen();
+    // Closes the open file and shows the window as it is without one.
+    void ShowClosedFile();
     void menuViewerClick();
     void menuExplorerClick();
     void menuExitClick();

@@ -36,7 +36,7 @@ void TForm1::ConnectCutLineFileHandlers() {
 
 void TForm1::menuImportCutLinesClick() {
     if (Busy()) return;
-    if (!St.FileLoaded || St.FrameCount == 0) {
+    if (!St.FileLoaded || St.Stream.FrameCount == 0) {
         ShowMessage(this, NoFileMessage);
         return;
     }
@@ -45,9 +45,9 @@ void TForm1::menuImportCutLinesClick() {
     const std::string file = path.toStdString();
     std::vector<std::string> notes;
     try {
-        const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.SourcePath, notes);
+        const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.Source.SourcePath, notes);
         // Replaces the table only when the whole list is acceptable.
-        for (std::string& warning : ApplyTrackList(St, St, St, list)) notes.push_back(std::move(warning));
+        for (std::string& warning : ApplyTrackList(St.Source, St.Stream, St.Parts, list)) notes.push_back(std::move(warning));
         RecordStep();
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
@@ -63,15 +63,15 @@ void TForm1::menuImportCutLinesClick() {
 
 void TForm1::menuExportCueSheetClick() {
     if (Busy()) return;
-    if (!St.FileLoaded || St.FrameCount == 0) {
+    if (!St.FileLoaded || St.Stream.FrameCount == 0) {
         ShowMessage(this, NoFileMessage);
         return;
     }
-    const QFileInfo source(QString::fromStdString(St.SourcePath));
+    const QFileInfo source(QString::fromStdString(St.Source.SourcePath));
     const QString path = AskCueSheetSaveName(this, source.path() + "/" + source.completeBaseName() + ".cue");
     if (path.isEmpty()) return;
     try {
-        WriteCueSheet(St, St, St, path.toStdString());
+        WriteCueSheet(St.Source, St.Stream, St.Parts, path.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }

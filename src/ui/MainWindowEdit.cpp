@@ -84,7 +84,7 @@ void TForm1::UpdateEditMenu() {
 }
 
 void TForm1::RecordStep() {
-    if (history_.Record(St)) UpdateEditMenu();
+    if (history_.Record(St.Parts)) UpdateEditMenu();
 }
 
 void TForm1::RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t)) {
@@ -92,7 +92,7 @@ void TForm1::RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t)) {
     if (Busy() || gesture_.Dragging) return;
     // A part that plays may lose its bounds; playing the whole file goes on.
     if (playback_.Playing && playback_.PlayingPart != 0) StopPlayback();
-    const bool restored = (history_.*go)(St, St.FrameCount);
+    const bool restored = (history_.*go)(St.Parts, St.Stream.FrameCount);
     // Even without a step to go to, a change not yet recorded may have become one.
     UpdateEditMenu();
     if (!restored) return;
@@ -105,7 +105,7 @@ void TForm1::menuRedoClick() { RestoreStep(&PartTableHistory::Redo); }
 
 void TForm1::menuDeleteCutClick() {
     if (Busy() || gesture_.Dragging) return;
-    if (!RemoveCut(St, St.FrameCount, St.SelectedPart)) return;
+    if (!RemoveCut(St.Parts, St.Stream.FrameCount, St.Parts.SelectedPart)) return;
     RecordStep();
     RefreshPartList();
     DrawWaveform();

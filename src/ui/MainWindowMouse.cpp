@@ -54,25 +54,25 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     if (InWaveArea(geometry_, x, y)) {
         // Every line is tested, the first one too and also while the file is a
         // single part, and a press may hit several zones at once.
-        const int n = St.Count();
+        const int n = St.Parts.Count();
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const int32_t lineX = CutLineX(St, St, geometry_, i);
+            const int32_t lineX = CutLineX(St.View, St.Parts, geometry_, i);
             if (InCutZone(CutZone::GrabBand, lineX, geometry_, x, y)) {
                 gesture_.Dragging = true;
                 gesture_.DragCut = i;
-                ShowTimeLabels(St.PartFirstFrame[slot] * St.FrameDuration);
+                ShowTimeLabels(St.Parts.PartFirstFrame[slot] * St.Stream.FrameDuration);
             }
             // The second press of a double click leaves the box alone, so a
             // double click toggles it once.
             if (InCutZone(CutZone::TickBox, lineX, geometry_, x, y) && !gesture_.DoubleClicked) {
-                St.PartUsed[slot] = St.PartUsed[slot] != 0 ? 0 : 1;
+                St.Parts.PartUsed[slot] = St.Parts.PartUsed[slot] != 0 ? 0 : 1;
                 RefreshPartRow(i);
                 DrawWaveform();
                 gesture_.ClickHandled = 1;
             }
             if (InCutZone(CutZone::DeleteBox, lineX, geometry_, x, y)) {
-                if (RemoveCut(St, St.FrameCount, i)) {
+                if (RemoveCut(St.Parts, St.Stream.FrameCount, i)) {
                     RefreshPartList();
                     DrawWaveform();
                 }
@@ -85,14 +85,14 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         RecordStep();
     }
 
-    if (InOverviewStrip(geometry_, x, y) && St.PartCount > 1) {
-        const int n = St.Count();
+    if (InOverviewStrip(geometry_, x, y) && St.Parts.PartCount > 1) {
+        const int n = St.Parts.Count();
         for (int i = 1; i <= n; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const int32_t x1 = OverviewX(geometry_, St.PartFirstFrame[slot]);
-            const int32_t x2 = OverviewX(geometry_, St.PartLastFrame[slot]);
+            const int32_t x1 = OverviewX(geometry_, St.Parts.PartFirstFrame[slot]);
+            const int32_t x2 = OverviewX(geometry_, St.Parts.PartLastFrame[slot]);
             if (x1 < x && x < x2) {
-                St.SelectedPart = i;
+                St.Parts.SelectedPart = i;
                 if (QTreeWidgetItem* row = ListView1.topLevelItem(i - 1)) ListView1.setCurrentItem(row);
                 ListView1.setFocus();
                 DrawWaveform();
@@ -105,27 +105,27 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     (void)shift;
     if (Busy()) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
-    const int n = St.Count();
+    const int n = St.Parts.Count();
     for (int i = 2; i <= n; ++i) {
-        if (InCutZone(CutZone::ResizeBand, CutLineX(St, St, geometry_, i), geometry_, x, y)) shape = Qt::SizeHorCursor;
+        if (InCutZone(CutZone::ResizeBand, CutLineX(St.View, St.Parts, geometry_, i), geometry_, x, y)) shape = Qt::SizeHorCursor;
     }
     if (Client.cursor().shape() != shape) Client.setCursor(shape);
 
     if ((buttons & Qt::LeftButton) && gesture_.Dragging && gesture_.DragCut >= 1 && gesture_.DragCut < MaxPartSlots) {
         const auto slot = static_cast<size_t>(gesture_.DragCut);
-        St.CutFrames[slot] = ClampDragFrame(FrameAtX(St, geometry_, x), St.FrameCount);
+        St.Parts.CutFrames[slot] = ClampDragFrame(FrameAtX(St.View, geometry_, x), St.Stream.FrameCount);
         // Sorted again after every move while the slot stays the same, so a
         // line dragged past its neighbour swaps places with it.
-        NormalizeCuts(St, St.FrameCount);
+        NormalizeCuts(St.Parts, St.Stream.FrameCount);
         DrawWaveform();
-        ShowTimeLabels(St.PartFirstFrame[slot] * St.FrameDuration);
+        ShowTimeLabels(St.Parts.PartFirstFrame[slot] * St.Stream.FrameDuration);
     }
 }
 
 void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     (void)shift;
     if (Busy()) return;
-    position_.ClickFrame = ClampClickFrame(FrameAtX(St, geometry_, x), St.FrameCount);
+    position_.ClickFrame = ClampClickFrame(FrameAtX(St.View, geometry_, x), St.Stream.FrameCount);
     if (gesture_.Dragging) {
         gesture_.Dragging = false;
         RecordStep();
@@ -143,23 +143,23 @@ void TForm1::FinishRelease() {
     const PendingRelease r = pendingRelease_;
     if (r.Button != Qt::LeftButton || !InWaveArea(geometry_, r.X, r.Y)) return;
     // Without a file the waveform area invites to open one.
-    if (St.FrameCount <= 1) {
+    if (St.Stream.FrameCount <= 1) {
         menuOpenClick();
         return;
     }
     if (gesture_.ClickHandled == 1) return;
 
     bool playButtonHit = false;
-    const int n = St.Count();
+    const int n = St.Parts.Count();
     for (int i = 1; i <= n; ++i) {
-        if (InCutZone(CutZone::PlayButton, CutLineX(St, St, geometry_, i), geometry_, r.X, r.Y)) {
+        if (InCutZone(CutZone::PlayButton, CutLineX(St.View, St.Parts, geometry_, i), geometry_, r.X, r.Y)) {
             playButtonHit = true;
             playback_.PlayingPart = i;
             StartPlayback(i, true);
         }
     }
     if (!playButtonHit && gesture_.ClickHandled == 0) {
-        playback_.PlayingPart = PartAtClick(St, position_.ClickFrame);
+        playback_.PlayingPart = PartAtClick(St.Parts, position_.ClickFrame);
         StartPlayback(playback_.PlayingPart, false);
     }
 }
@@ -173,7 +173,7 @@ void TForm1::FormDblClick() {
     if (InWaveArea(geometry_, x, y)) {
         gesture_.DoubleClicked = true;
         try {
-            if (AddCutLine(St, St.FrameCount, FrameAtX(St, geometry_, x))) {
+            if (AddCutLine(St.Parts, St.Stream.FrameCount, FrameAtX(St.View, geometry_, x))) {
                 RecordStep();
                 RefreshPartList();
                 DrawWaveform();
@@ -181,11 +181,11 @@ void TForm1::FormDblClick() {
         } catch (const SarvelloError& e) {
             ShowMessage(this, QString::fromStdString(e.what()));
         }
-    } else if (InOverviewStrip(geometry_, x, y) && St.PartCount > 1) {
+    } else if (InOverviewStrip(geometry_, x, y) && St.Parts.PartCount > 1) {
         // The first press has already selected the part under the pointer.
         StopPlayback();
-        playback_.PlayingPart = St.SelectedPart;
-        StartPlayback(St.SelectedPart, true);
+        playback_.PlayingPart = St.Parts.SelectedPart;
+        StartPlayback(St.Parts.SelectedPart, true);
     }
     gesture_.MouseDownX = 0;
     gesture_.MouseDownY = 0;
@@ -197,15 +197,15 @@ void TForm1::UpdatePartMenu() {
     for (QAction* a : {&pmenuPlayPart, &pmenuStop, &pmenuUsePart, &pmenuClear, &pmenuSplit}) a->setEnabled(false);
     pmenuUsePart.setChecked(false);
     if (playback_.Playing) pmenuStop.setEnabled(true);
-    const int p = St.SelectedPart;
-    if (St.FileLoaded && St.FrameCount > 10 && 1 <= p && p <= St.Count() && St.PartCount >= 2) {
+    const int p = St.Parts.SelectedPart;
+    if (St.FileLoaded && St.Stream.FrameCount > 10 && 1 <= p && p <= St.Parts.Count() && St.Parts.PartCount >= 2) {
         pmenuPlayPart.setEnabled(true);
         pmenuUsePart.setEnabled(true);
         pmenuPlayPart.setText("Play Part(" + QString::number(p) + ")");
         pmenuUsePart.setText("Use Part(" + QString::number(p) + ")");
-        if (St.PartUsed[static_cast<size_t>(p)] == 1) pmenuUsePart.setChecked(true);
+        if (St.Parts.PartUsed[static_cast<size_t>(p)] == 1) pmenuUsePart.setChecked(true);
     }
-    if (St.PartCount > 1) {
+    if (St.Parts.PartCount > 1) {
         pmenuClear.setEnabled(true);
         pmenuSplit.setEnabled(true);
     }
@@ -213,10 +213,10 @@ void TForm1::UpdatePartMenu() {
 }
 
 void TForm1::pmenuUsePartClick() {
-    const int p = St.SelectedPart;
+    const int p = St.Parts.SelectedPart;
     if (p < 1 || p >= MaxPartSlots) return;
     const auto slot = static_cast<size_t>(p);
-    St.PartUsed[slot] = St.PartUsed[slot] != 0 ? 0 : 1;
+    St.Parts.PartUsed[slot] = St.Parts.PartUsed[slot] != 0 ? 0 : 1;
     RecordStep();
     RefreshPartRow(p);
     DrawWaveform();

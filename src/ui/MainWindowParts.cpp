@@ -108,29 +108,29 @@ void TForm1::RefreshPartList() {
         // No row is selected while the rows are added, so their events do nothing.
         const QSignalBlocker block(ListView1);
         ListView1.clear();
-        if (St.PartCount <= 1) return;
-        const int count = St.Count();
+        if (St.Parts.PartCount <= 1) return;
+        const int count = St.Parts.Count();
         for (int i = 1; i <= count; ++i) {
             const auto slot = static_cast<size_t>(i);
-            const double length = (St.PartLastFrame[slot] - St.PartFirstFrame[slot] + 1) * St.FrameDuration;
-            const TagFields tags = TagFieldsFromRecord(St.PartTags[slot]);
+            const double length = (St.Parts.PartLastFrame[slot] - St.Parts.PartFirstFrame[slot] + 1) * St.Stream.FrameDuration;
+            const TagFields tags = TagFieldsFromRecord(St.Parts.PartTags[slot]);
             const QStringList texts{QString::number(i),
-                                    Text(PartStatusText(St, i)),
-                                    Text(TimeToText(true, PartBeginSeconds(St, St.FrameDuration, i))),
-                                    Text(TimeToText(true, PartEndSeconds(St, St.FrameDuration, i))),
+                                    Text(PartStatusText(St.Parts, i)),
+                                    Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
+                                    Text(TimeToText(true, PartEndSeconds(St.Parts, St.Stream.FrameDuration, i))),
                                     Text(TimeToText(true, length)),
-                                    Text(PartFileName(St.SourcePath, St.OutputFolder, i)),
+                                    Text(PartFileName(St.Source.SourcePath, St.Settings.OutputFolder, i)),
                                     Text(tags.Title),
                                     Text(tags.Artist),
                                     Text(tags.Album)};
             auto item = std::make_unique<QTreeWidgetItem>(texts);
-            item->setCheckState(0, St.PartUsed[slot] ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(0, St.Parts.PartUsed[slot] ? Qt::Checked : Qt::Unchecked);
             ListView1.addTopLevelItem(item.release());  // the list owns its rows
         }
     }
     // Selecting the row raises the change event, which shows that part's tags again.
-    if (St.SelectedPart > 0 && St.SelectedPart <= ListView1.topLevelItemCount()) {
-        ListView1.setCurrentItem(ListView1.topLevelItem(St.SelectedPart - 1));
+    if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= ListView1.topLevelItemCount()) {
+        ListView1.setCurrentItem(ListView1.topLevelItem(St.Parts.SelectedPart - 1));
     }
 }
 
@@ -138,8 +138,8 @@ void TForm1::RefreshPartRow(int p) {
     if (p < 1 || p > ListView1.topLevelItemCount()) return;
     QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
     const QSignalBlocker block(ListView1);
-    row->setText(1, Text(PartStatusText(St, p)));
-    row->setCheckState(0, St.PartUsed[static_cast<size_t>(p)] ? Qt::Checked : Qt::Unchecked);
+    row->setText(1, Text(PartStatusText(St.Parts, p)));
+    row->setCheckState(0, St.Parts.PartUsed[static_cast<size_t>(p)] ? Qt::Checked : Qt::Unchecked);
 }
 
 void TForm1::ListView1MouseDown(const QPoint& pos) {
@@ -151,19 +151,19 @@ void TForm1::ListView1Change() {
     const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
     if (selected.isEmpty()) return;
     const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
-    if (r < 1 || r > St.Count()) return;
-    St.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    if (r < 1 || r > St.Parts.Count()) return;
+    St.Parts.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
     RecordStep();
     ShowPartTags(r);
-    St.SelectedPart = r;
+    St.Parts.SelectedPart = r;
     RefreshPartRow(r);
     DrawWaveform();
 }
 
 void TForm1::SpdBtnClearClick() {
-    if (Busy() || St.DurationSeconds == 0.0) return;
+    if (Busy() || St.Stream.DurationSeconds == 0.0) return;
     if (playback_.Playing) StopPlayback();
-    if (!ClearCuts(St, St)) return;
+    if (!ClearCuts(St.Parts, St.Stream)) return;
     RecordStep();
     RefreshPartList();
     DrawWaveform();
@@ -182,46 +182,46 @@ void TForm1::UpdateSplitControls() {
         w->setEnabled(false);
     }
     SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
-    if (St.ModeByParts) SpinEditParts.setEnabled(true);
-    if (St.ModeByTime) {
+    if (St.Modes.ModeByParts) SpinEditParts.setEnabled(true);
+    if (St.Modes.ModeByTime) {
         EditTimeMM.setEnabled(true);
         EditTimeSS.setEnabled(true);
     }
-    if (St.ModeBySilence) {
+    if (St.Modes.ModeBySilence) {
         SpinEditThresh.setEnabled(true);
         SpinEditRelease.setEnabled(true);
     }
-    if ((St.ModeByParts || St.ModeByTime || St.ModeBySilence) && St.FileLoaded) {
+    if ((St.Modes.ModeByParts || St.Modes.ModeByTime || St.Modes.ModeBySilence) && St.FileLoaded) {
         SetTextColor(SpdBtnPrepare, Qt::black);
     }
 }
 
 void TForm1::RBtnVisualClick() {
-    St.ModeByParts = St.ModeByTime = St.ModeBySilence = false;
+    St.Modes.ModeByParts = St.Modes.ModeByTime = St.Modes.ModeBySilence = false;
     UpdateSplitControls();
 }
 
 void TForm1::RBtnByPartsClick() {
-    St.ModeByParts = true;
-    St.ModeByTime = St.ModeBySilence = false;
+    St.Modes.ModeByParts = true;
+    St.Modes.ModeByTime = St.Modes.ModeBySilence = false;
     UpdateSplitControls();
     SpinEditPartsChange();
 }
 
 void TForm1::RBtnByTimeClick() {
-    St.ModeByTime = true;
-    St.ModeByParts = St.ModeBySilence = false;
+    St.Modes.ModeByTime = true;
+    St.Modes.ModeByParts = St.Modes.ModeBySilence = false;
     UpdateSplitControls();
 }
 
 void TForm1::RBtnBySilenceClick() {
-    St.ModeBySilence = true;
-    St.ModeByParts = St.ModeByTime = false;
+    St.Modes.ModeBySilence = true;
+    St.Modes.ModeByParts = St.Modes.ModeByTime = false;
     UpdateSplitControls();
 }
 
 void TForm1::SpinEditPartsChange() {
-    if (const auto texts = SetTimeFromParts(St.DurationSeconds, SpinEditParts.value())) {
+    if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, SpinEditParts.value())) {
         EditTimeMM.setText(Text(texts->Minutes));
         EditTimeSS.setText(Text(texts->Seconds));
     }
@@ -248,8 +248,8 @@ void TForm1::LimitTimeEdit(QLineEdit& edit) {
 void TForm1::EditTimeMMChange() { LimitTimeEdit(EditTimeMM); }
 void TForm1::EditTimeSSChange() { LimitTimeEdit(EditTimeSS); }
 
-void TForm1::SpinEditThreshChange() { St.SilenceThreshold = SpinEditThresh.value(); }
-void TForm1::SpinEditReleaseChange() { St.SilencePause = SpinEditRelease.value(); }
+void TForm1::SpinEditThreshChange() { St.Settings.SilenceThreshold = SpinEditThresh.value(); }
+void TForm1::SpinEditReleaseChange() { St.Settings.SilencePause = SpinEditRelease.value(); }
 
 void TForm1::SpdBtnPrepareClick() {
     if (Busy()) return;
@@ -257,11 +257,11 @@ void TForm1::SpdBtnPrepareClick() {
     input.Parts = SpinEditParts.value();
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
-    const PrepareResult result = PrepareCutLines(St, St, St, St, St, input);
+    const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, St.Modes, St.Settings, input);
     RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
-    if (St.ModeByTime) {
+    if (St.Modes.ModeByTime) {
         EditTimeSS.setText(Text(input.Seconds));
         EditTimeMM.setText(Text(input.Minutes));
     }
@@ -269,7 +269,7 @@ void TForm1::SpdBtnPrepareClick() {
         ShowMessage(this, Text(result.Message));
         return;
     }
-    St.SelectedPart = 0;
+    St.Parts.SelectedPart = 0;
     RefreshPartList();
     DrawWaveform();
 }
@@ -304,7 +304,7 @@ void TForm1::ClearTagPanel() {
 }
 
 void TForm1::ShowPartTags(int n) {
-    const PartTagView view = PartTagsView(St, St, n);
+    const PartTagView view = PartTagsView(St.Source, St.Parts, n);
     fillingTags_ = true;
     LabPartName.setText(Text(view.PartName));
     EditTitle.setText(Text(view.Fields.Title));
@@ -316,7 +316,7 @@ void TForm1::ShowPartTags(int n) {
         const uint8_t genre = GenreIndex(view.Fields.Genre);
         CmbBoxGenre.setCurrentIndex(genre == id3v1::NoGenre ? -1 : CmbBoxGenre.findData(static_cast<int>(genre)));
     }
-    if (!St.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
+    if (!St.Source.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
     EditTrack.setText(Text(view.Fields.Track));
     fillingTags_ = false;
     // Filling the fields raised their change events; nothing is edited yet.
@@ -366,15 +366,15 @@ void TForm1::BtnTagsSetClick() {
     fields.Track = EditTrack.text().toStdString();
     fields.Comment = EditComment.text().toStdString();
     fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
-    const int n = St.SelectedPart;
+    const int n = St.Parts.SelectedPart;
     // Set stores only what was typed since the panel was filled.
-    const bool stored = tagsEdited_ && ApplyTags(St, n, fields);
+    const bool stored = tagsEdited_ && ApplyTags(St.Parts, n, fields);
     tagsEdited_ = false;
     RecordStep();
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
     if (stored && n >= 1 && n <= ListView1.topLevelItemCount()) {
-        const TagFields shown = TagFieldsFromRecord(St.PartTags[static_cast<size_t>(n)]);
+        const TagFields shown = TagFieldsFromRecord(St.Parts.PartTags[static_cast<size_t>(n)]);
         const QSignalBlocker block(ListView1);
         QTreeWidgetItem* row = ListView1.topLevelItem(n - 1);
         row->setText(6, Text(shown.Title));

@@ -34,25 +34,25 @@ void TForm1::ConnectPlaybackHandlers() {
 void TForm1::StartPlayback(int part, bool fromPartStart) {
     // Refused while a file is being opened: the stream is being replaced.
     if (Busy()) return;
-    if (St.DurationSeconds == 0.0) return;
+    if (St.Stream.DurationSeconds == 0.0) return;
     int64_t startFrame = position_.ClickFrame;
     if (fromPartStart) {
         if (part < 0 || part >= MaxPartSlots) return;
-        startFrame = St.PartFirstFrame[static_cast<size_t>(part)];
+        startFrame = St.Parts.PartFirstFrame[static_cast<size_t>(part)];
     }
-    position_.StartBytePos = startFrame * St.BytesPerFrame();
+    position_.StartBytePos = startFrame * St.Stream.BytesPerFrame();
     playback_.PlayFrame = static_cast<uint32_t>(std::max<int64_t>(startFrame, 0));
 
     QCoreApplication::processEvents();
     // A failed open in between leaves nothing to play.
-    if (St.DurationSeconds == 0.0) return;
+    if (St.Stream.DurationSeconds == 0.0) return;
 
     playback_.Playing = true;
     if (position_.StartBytePos >= 0) {
         Engine.ChannelSetPosition(PlayStream.Handle(), static_cast<uint64_t>(position_.StartBytePos));
     }
-    Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
-    const double rate = static_cast<double>(St.SampleRate);
+    Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Settings.Volume) / 100.0f);
+    const double rate = static_cast<double>(St.Stream.SampleRate);
     position_.PlayFrequency = RateBar.value() * (MaxPlayFrequency - rate) / std::max(RateBar.maximum(), 1) + rate;
     Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency, static_cast<float>(position_.PlayFrequency));
     if (!Engine.ChannelPlay(PlayStream.Handle())) {
@@ -62,7 +62,7 @@ void TForm1::StartPlayback(int part, bool fromPartStart) {
 }
 
 void TForm1::StopPlayback() {
-    if (St.DurationSeconds == 0.0) return;
+    if (St.Stream.DurationSeconds == 0.0) return;
     Engine.ChannelStop(PlayStream.Handle());
     playback_.Playing = false;
     playback_.PlayFrame = 0;
@@ -76,15 +76,15 @@ void TForm1::ShowAudioError(const QString& text) {
 }
 
 void TForm1::VolumeBarChange() {
-    St.Volume = VolumeBar.value();
+    St.Settings.Volume = VolumeBar.value();
     if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
-        Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Volume) / 100.0f);
+        Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Settings.Volume) / 100.0f);
     }
 }
 
 void TForm1::RateBarChange() {
-    position_.RateStep = (MaxPlayFrequency - static_cast<double>(St.SampleRate)) / std::max(RateBar.maximum(), 1);
-    position_.PlayFrequency = RateBar.value() * position_.RateStep + static_cast<double>(St.SampleRate);
+    position_.RateStep = (MaxPlayFrequency - static_cast<double>(St.Stream.SampleRate)) / std::max(RateBar.maximum(), 1);
+    position_.PlayFrequency = RateBar.value() * position_.RateStep + static_cast<double>(St.Stream.SampleRate);
     if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
         Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency,
                                    static_cast<float>(position_.PlayFrequency));
@@ -93,7 +93,7 @@ void TForm1::RateBarChange() {
 
 void TForm1::SpdBtnPlayClick() {
     if (Busy()) return;
-    const int p = St.SelectedPart == 0 ? 1 : St.SelectedPart;
+    const int p = St.Parts.SelectedPart == 0 ? 1 : St.Parts.SelectedPart;
     RateBar.setValue(0);  // its change event restores normal speed
     playback_.PlayingPart = p;
     StartPlayback(p, true);
@@ -103,8 +103,8 @@ void TForm1::SpdBtnStopClick() { StopPlayback(); }
 
 void TForm1::pmenuPlayPartClick() {
     if (Busy()) return;
-    playback_.PlayingPart = St.SelectedPart;
-    StartPlayback(St.SelectedPart, true);
+    playback_.PlayingPart = St.Parts.SelectedPart;
+    StartPlayback(St.Parts.SelectedPart, true);
 }
 
 void TForm1::pmenuStopClick() { StopPlayback(); }
@@ -124,12 +124,12 @@ void TForm1::PlaybackTick() {
         if (pos != AudioEngine::LengthError) {
             position_.PlayBytePos = static_cast<int64_t>(std::min<uint64_t>(pos, std::numeric_limits<int64_t>::max()));
         }
-        const int64_t frameBytes = St.BytesPerFrame();
+        const int64_t frameBytes = St.Stream.BytesPerFrame();
         if (frameBytes > 0) {
             // The peak table is read at PlayFrame, so it never goes past the file.
             const int64_t frame =
                 RoundTiesEven(static_cast<double>(position_.PlayBytePos) / static_cast<double>(frameBytes));
-            playback_.PlayFrame = static_cast<uint32_t>(std::clamp<int64_t>(frame, 0, St.FrameCount));
+            playback_.PlayFrame = static_cast<uint32_t>(std::clamp<int64_t>(frame, 0, St.Stream.FrameCount));
         }
         ShowTimeLabels(Engine.ChannelBytes2Seconds(PlayStream.Handle(), static_cast<uint64_t>(position_.PlayBytePos)));
         DrawLevelMeter();
@@ -137,7 +137,7 @@ void TForm1::PlaybackTick() {
         // The lines are children of the client area, so client coordinates place them.
         if (FormLine2 != nullptr) FormLine2->setGeometry(OverviewX(g, playback_.PlayFrame), g.RulerBottom - 13, 1, 12);
         if (FormLine1 != nullptr) {
-            const int32_t cursorX = FrameX(St, g, playback_.PlayFrame);
+            const int32_t cursorX = FrameX(St.View, g, playback_.PlayFrame);
             if (g.WaveAreaLeft < cursorX && cursorX < g.WaveAreaRight) {
                 FormLine1->setGeometry(cursorX, g.WaveAreaTop, 1, g.WaveAreaBottom - g.WaveAreaTop);
             } else {
@@ -146,18 +146,18 @@ void TForm1::PlaybackTick() {
         }
     }
 
-    if (const std::optional<int32_t> position = AutoScrollPosition(St, St.FrameCount, playback_.PlayFrame, g)) {
-        St.ViewFirstFrame = AutoScrollFirstFrame(St, playback_.PlayFrame);
+    if (const std::optional<int32_t> position = AutoScrollPosition(St.View, St.Stream.FrameCount, playback_.PlayFrame, g)) {
+        St.View.ViewFirstFrame = AutoScrollFirstFrame(St.View, playback_.PlayFrame);
         const int before = ScrollBar.Position();
         ScrollBar.SetPosition(*position);  // its change handler aligns the view and redraws
         // In a very long file the jump may not move the bar; the view moved all the same.
         if (ScrollBar.Position() == before) DrawWaveform();
     }
 
-    if (playback_.Playing && St.PartCount > 1) {
+    if (playback_.Playing && St.Parts.PartCount > 1) {
         const int64_t next = int64_t{playback_.PlayingPart} + 1;
         if (next >= 0 && next < MaxPartSlots &&
-            int64_t{playback_.PlayFrame} >= St.PartFirstFrame[static_cast<size_t>(next)]) {
+            int64_t{playback_.PlayFrame} >= St.Parts.PartFirstFrame[static_cast<size_t>(next)]) {
             Engine.ChannelStop(PlayStream.Handle());
             playback_.Playing = false;
             playback_.PlayFrame = 0;

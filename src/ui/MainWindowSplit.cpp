@@ -2,10 +2,8 @@
 // the ticked parts once the dialog has closed with Split.
 
 #include <QDialog>
-#include <optional>
 
-#include "core/PartWriter.h"
-#include "formats/Id3v2PartTag.h"
+#include "session/SplitJob.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormConfirm.h"
@@ -26,7 +24,7 @@ void TForm1::ShowSplitDialog() {
 
 void TForm1::menuSplitClick() {
     if (Busy()) return;
-    if (St.PartCount > 1) {
+    if (St.Parts.PartCount > 1) {
         ShowSplitDialog();
     } else {
         ShowMessage(this, "No parts prepared to split.");
@@ -37,7 +35,7 @@ void TForm1::SpdBtnSplitClick() { menuSplitClick(); }
 
 void TForm1::pmenuSplitClick() {
     // The menu item is offered only for a split file.
-    if (Busy() || St.PartCount <= 1) return;
+    if (Busy() || St.Parts.PartCount <= 1) return;
     ShowSplitDialog();
 }
 
@@ -47,16 +45,11 @@ void TForm1::WriteTickedParts() {
     LabStatus.repaint();
     WaitCursor cursor;
     cursor.On();
-    // Off by default: the writer then writes exactly as without the option.
-    PartWriteOptions additions;
-    std::optional<Id3v2PartTag> id3v2;
-    if (St.SaveId3v2Tags) {
-        id3v2.emplace(St);
-        additions.Head = [&](int p) { return id3v2->Render(St, p); };
-    }
-    const PartWriteReport report = WriteParts(St, St, St, St, St, additions);
+    SplitJobOptions job;
+    job.Id3v2Tags = St.Settings.SaveId3v2Tags;
+    const PartWriteReport report = RunSplitJob(St, job);
     // The saved flags are no step of their own; the next step starts from them.
-    history_.Keep(St);
+    history_.Keep(St.Parts);
     cursor.Off();
     if (!report.Error.empty()) ShowMessage(this, QString::fromStdString(report.Error));
     if (!report.Warning.empty()) ShowMessage(this, QString::fromStdString(report.Warning));

@@ -2,8 +2,8 @@
 
 namespace sarvello {
 
-ProgramWindows::ProgramWindows(State& state, const QString& settingsPath)
-    : Form1(state, Engine, settingsPath), FormConfirm(&Form1, state, state, state, state) {
+ProgramWindows::ProgramWindows(Session& state, const QString& settingsPath)
+    : Form1(state, Engine, settingsPath), FormConfirm(&Form1, state.Source, state.Stream, state.Parts, state.Settings) {
     Form1.AttachWindows(&FormViewer, &FormLine1, &FormConfirm, &FormAbout, &FormLine2);
 }
 

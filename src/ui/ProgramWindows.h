@@ -6,7 +6,7 @@
 // that plays the open file goes before them and outlives them.
 
 #include "audio/AudioEngine.h"
-#include "core/State.h"
+#include "session/Session.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormAbout.h"
@@ -19,7 +19,7 @@ class ProgramWindows {
 public:
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
-    explicit ProgramWindows(State& state, const QString& settingsPath = QString());
+    explicit ProgramWindows(Session& state, const QString& settingsPath = QString());
 
     AudioEngine Engine;
     TForm1 Form1;

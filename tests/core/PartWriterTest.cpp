@@ -26,6 +26,13 @@ struct Source {
     UserSettings settings;
 };
 
+// The paths of the written files, in the order written.
+std::vector<std::string> Paths(const PartWriteReport& report) {
+    std::vector<std::string> paths;
+    for (const WrittenPart& w : report.Written) paths.push_back(w.Path);
+    return paths;
+}
+
 PartWriteReport WriteParts(Source& s, const PartWriteOptions& options = {}) {
     return WriteParts(s.source, s.stream, s.frames, s.parts, s.settings, options);
 }
@@ -156,11 +163,11 @@ TEST(WriteParts, RejoinedPartsAreExactlyTheFrames) {
     ASSERT_EQ(report.Error, "");
     EXPECT_TRUE(report.SkippedParts.empty());
     EXPECT_EQ(report.Warning, "");
-    ASSERT_EQ(report.WrittenFiles,
+    ASSERT_EQ(Paths(report),
               (std::vector<std::string>{out.File("Live Set-01.mp3"), out.File("Live Set-02.mp3"),
                                         out.File("Live Set-03.mp3")}));
     std::vector<uint8_t> joined;
-    for (const auto& path : report.WrittenFiles) {
+    for (const auto& path : Paths(report)) {
         const auto bytes = ReadBytes(path);
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(bytes[0], 0xFF) << path;  // every part begins with a frame
@@ -188,7 +195,7 @@ TEST(WriteParts, NumbersByCounterAndContinuesAcrossSplits) {
     s.parts.PartUsed[3] = 0;
     const auto second = WriteParts(s);
     ASSERT_EQ(second.Error, "");
-    ASSERT_EQ(second.WrittenFiles, std::vector<std::string>{out.File("Live Set-03.mp3")});
+    ASSERT_EQ(Paths(second), std::vector<std::string>{out.File("Live Set-03.mp3")});
     EXPECT_EQ(ReadBytes(out.File("Live Set-03.mp3")), Slice(s, s.frames.FrameOffsets[4], s.frames.FrameOffsets[8]));
     EXPECT_EQ(s.parts.WrittenPartCount, 3);
     EXPECT_EQ(out.List().size(), 3u);
@@ -242,10 +249,21 @@ TEST(WriteParts, SkipsPartsWithoutIndexedFramesOrBytes) {
     CutAt(s, {0, 4, 4, 10});  // part 2 is empty; part 4 starts on an unindexed frame
     const PartWriteReport report = WriteParts(s);
     ASSERT_EQ(report.Error, "");
-    EXPECT_EQ(report.SkippedParts, (std::vector<int>{2, 4}));
+    EXPECT_EQ(report.EmptyParts, std::vector<int>{2});
+    EXPECT_EQ(report.SkippedParts, std::vector<int>{4});
+    EXPECT_TRUE(report.Failed());
     EXPECT_EQ(report.Warning,
-              "Parts 2 and 4 were not written: they hold no frame that could be located in the file.");
-    EXPECT_EQ(report.WrittenFiles.size(), 2u);
+              "Part 2 is empty (its cut line and the next are both on frame 4); no file was written for it.\n"
+              "Part 4 was not written: it holds no frame that could be located in the file.");
+    // Each file names its part and frames; part 3 ends with the last indexed frame.
+    ASSERT_EQ(report.Written.size(), 2u);
+    EXPECT_EQ(report.Written[0].Part, 1);
+    EXPECT_EQ(report.Written[0].FirstFrame, 0);
+    EXPECT_EQ(report.Written[0].LastFrame, 3);
+    EXPECT_EQ(report.Written[0].Bytes, static_cast<uint64_t>(s.frames.FrameOffsets[4] - s.frames.FrameOffsets[0]));
+    EXPECT_EQ(report.Written[1].Part, 3);
+    EXPECT_EQ(report.Written[1].FirstFrame, 4);
+    EXPECT_EQ(report.Written[1].LastFrame, 8);
     EXPECT_EQ(s.parts.WrittenPartCount, 2);
     // Part 3 reaches unindexed frames: it ends with the last indexed frame.
     EXPECT_EQ(ReadBytes(out.File("Live Set-02.mp3")), Slice(s, s.frames.FrameOffsets[4], FrameEnd(s, 8, Lengths)));
@@ -258,6 +276,7 @@ TEST(WriteParts, SkipsPartsWithoutIndexedFramesOrBytes) {
     reversed.frames.FrameOffsets[4] = reversed.frames.FrameOffsets[0] - 1;
     const auto r = WriteParts(reversed);
     EXPECT_EQ(r.SkippedParts, std::vector<int>{1});
+    EXPECT_TRUE(r.EmptyParts.empty());
     EXPECT_EQ(r.Warning, "Part 1 was not written: it holds no frame that could be located in the file.");
 
     // Nothing indexed at all.
@@ -274,7 +293,7 @@ TEST(WriteParts, MissingFolderStopsAtTheFirstPart) {
     const PartWriteReport report = WriteParts(s);
     EXPECT_EQ(report.Error,
               "Cannot create file \"" + out.File("missing/Live Set-01.mp3") + "\". No such file or directory");
-    EXPECT_TRUE(report.WrittenFiles.empty());
+    EXPECT_TRUE(report.Written.empty());
     EXPECT_EQ(s.parts.WrittenPartCount, 0);
     for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(s.parts.PartSaved[i], 0);
 }
@@ -328,7 +347,7 @@ TEST(WriteParts, FailedWriteLeavesNoPartialFile) {
             const PartWriteReport report = WriteParts(s);
             int code = 0;
             if (report.Error.rfind("Stream write error: \"" + second + "\"", 0) != 0) code = 1;
-            if (report.WrittenFiles.size() != 1) code = 2;
+            if (report.Written.size() != 1) code = 2;
             if (s.parts.PartSaved[1] != 1 || s.parts.PartSaved[2] != 0 || s.parts.PartSaved[3] != 0) code = 3;
             if (s.parts.WrittenPartCount != 1) code = 4;
             std::exit(code);
@@ -374,7 +393,7 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
         const PartWriteReport report = WriteParts(s);
         ASSERT_EQ(report.Error, "");
         EXPECT_EQ(report.Warning, "");
-        ASSERT_EQ(report.WrittenFiles.size(), 3u);
+        ASSERT_EQ(report.Written.size(), 3u);
 
         const auto sourceTag = ReadSourceEncoderTag(s.source.FileData, s.stream.FrameSearchStart);
         const bool tagged = std::string(name) != "cbr_noinfo.mp3";
@@ -382,7 +401,7 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
         for (int p = 1; p <= 3; ++p) {
             SCOPED_TRACE(p);
             const std::vector<uint8_t> plain = ReadBytes(plainOut.File("Live Set-0" + std::to_string(p) + ".mp3"));
-            const std::vector<uint8_t> exact = ReadBytes(report.WrittenFiles[static_cast<size_t>(p - 1)]);
+            const std::vector<uint8_t> exact = ReadBytes(report.Written[static_cast<size_t>(p - 1)].Path);
             ASSERT_GT(exact.size(), plain.size());
             EXPECT_TRUE(std::equal(plain.begin(), plain.end(), exact.end() - static_cast<std::ptrdiff_t>(plain.size())));
 

@@ -55,7 +55,7 @@ protected:
         return path;
     }
 
-    std::vector<int32_t> Cuts() const { return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount}; }
+    std::vector<int32_t> Cuts() const { return {st.Parts.CutFrames.begin() + 1, st.Parts.CutFrames.begin() + 1 + st.Parts.PartCount}; }
     QString Cell(int row, int column) { return Control<QTreeWidget>("ListView1").topLevelItem(row)->text(column); }
 
     std::unique_ptr<ScopedDialogHooks> fileHooks;
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(4));
-    st.SelectedPart = 0;
+    st.Parts.SelectedPart = 0;
     importAnswer = WriteFile("mix.cue", "PERFORMER \"DJ Nova\"\nTITLE \"Night Mix\"\nFILE \"sample.mp3\" MP3\n"
                                         "  TRACK 01 AUDIO\n    TITLE \"Intro\"\n    INDEX 01 00:00:00\n"
                                         "  TRACK 02 AUDIO\n    TITLE \"Deep\"\n    PERFORMER \"Artist B\"\n"
@@ -88,26 +88,26 @@ TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
 TEST_F(CutLineFiles, ImportIsOneStepThatUndoRestoresWithItsTags) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(4));
     const auto cuts = Cuts();
-    const auto tags = st.PartTags;
+    const auto tags = st.Parts.PartTags;
     importAnswer = WriteFile("two.cue", "TITLE \"Set\"\nFILE \"sample.mp3\" MP3\n"
                                         "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
                                         "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:05:00\n");
     ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
-    ASSERT_EQ(st.PartCount, 2);
-    ASSERT_NE(st.PartTags, tags);
+    ASSERT_EQ(st.Parts.PartCount, 2);
+    ASSERT_NE(st.Parts.PartTags, tags);
     Control<QAction>("menuUndo").trigger();
     EXPECT_EQ(Cuts(), cuts);
-    EXPECT_EQ(st.PartTags, tags);
+    EXPECT_EQ(st.Parts.PartTags, tags);
     EXPECT_EQ(Control<QTreeWidget>("ListView1").topLevelItemCount(), 4);
     Control<QAction>("menuRedo").trigger();
-    EXPECT_EQ(st.PartCount, 2);
+    EXPECT_EQ(st.Parts.PartCount, 2);
     EXPECT_EQ(Cell(1, 6), "Two");
 }
 
 TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(3));
     const auto cuts = Cuts();
-    const auto tags = st.PartTags;
+    const auto tags = st.Parts.PartTags;
     const struct {
         const char* name;
         QByteArray bytes;
@@ -127,7 +127,7 @@ TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
         ASSERT_EQ(messages.size(), 1) << c.name;
         EXPECT_TRUE(messages[0].startsWith(c.message)) << messages[0].toStdString();
         EXPECT_EQ(Cuts(), cuts) << c.name;
-        EXPECT_EQ(st.PartTags, tags) << c.name;
+        EXPECT_EQ(st.Parts.PartTags, tags) << c.name;
         EXPECT_EQ(Control<QTreeWidget>("ListView1").topLevelItemCount(), 3) << c.name;
     }
     messages.clear();
@@ -152,7 +152,7 @@ TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
     Control<QToolButton>("SpdBtnClear").click();
-    ASSERT_EQ(st.PartCount, 1);
+    ASSERT_EQ(st.Parts.PartCount, 1);
     importAnswer = exportAnswer;
     ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();

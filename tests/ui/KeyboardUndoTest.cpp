@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <string>
@@ -16,7 +17,9 @@
 #include "UiFixture.h"
 #include "core/PartTable.h"
 #include "core/TimeText.h"
+#include "ui/BitmapView.h"
 #include "ui/MainWindow.h"
+#include "ui/TFormConfirm.h"
 
 namespace sarvello::testing {
 namespace {
@@ -29,8 +32,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
-        st.ZoomLevel = 1;
-        st.ViewFirstFrame = 0;
+        st.View.ZoomLevel = 1;
+        st.View.ViewFirstFrame = 0;
         TForm1& f = Form();
         f.show();
         f.activateWindow();
@@ -45,13 +48,13 @@ protected:
     QTreeWidget& List() { return Control<QTreeWidget>("ListView1"); }
 
     std::vector<int32_t> Cuts() const {
-        return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount};
+        return {st.Parts.CutFrames.begin() + 1, st.Parts.CutFrames.begin() + 1 + st.Parts.PartCount};
     }
     // What the list shows as the beginning of part p.
     QString ListBegin(int p) { return List().topLevelItem(p - 1)->text(2); }
     // The title stored in part p's record.
     std::string TitleOf(int p) const {
-        return std::string(reinterpret_cast<const char*>(&st.PartTags[static_cast<size_t>(p)][3]));
+        return std::string(reinterpret_cast<const char*>(&st.Parts.PartTags[static_cast<size_t>(p)][3]));
     }
     static QString TimeOf(double seconds) { return QString::fromStdString(TimeToText(true, seconds)); }
 
@@ -107,18 +110,18 @@ TEST_F(KeyboardUndo, UndoAfterADragRestoresTheLineAndTheListAndRedoMovesItAgain)
     const size_t stepsBefore = Form().History().UndoCount();
     Drag(100, 150);
     ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150, 200}));
-    ASSERT_EQ(ListBegin(2), TimeOf(150 * st.FrameDuration));
+    ASSERT_EQ(ListBegin(2), TimeOf(150 * st.Stream.FrameDuration));
 
     Undo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 200}));
-    EXPECT_EQ(st.PartLastFrame[1], 99);
-    EXPECT_EQ(ListBegin(2), TimeOf(100 * st.FrameDuration));
+    EXPECT_EQ(st.Parts.PartLastFrame[1], 99);
+    EXPECT_EQ(ListBegin(2), TimeOf(100 * st.Stream.FrameDuration));
     EXPECT_EQ(Form().History().UndoCount(), stepsBefore) << "one drag is one step";
     EXPECT_TRUE(Action("menuRedo").isEnabled());
 
     Redo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150, 200}));
-    EXPECT_EQ(ListBegin(2), TimeOf(150 * st.FrameDuration));
+    EXPECT_EQ(ListBegin(2), TimeOf(150 * st.Stream.FrameDuration));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
@@ -128,11 +131,11 @@ TEST_F(KeyboardUndo, UndoAfterPrepareBringsBackTheLinesAndFlagsBeforeIt) {
     Press(X(120) + 4, G().WaveAreaTop + G().WaveMidY);
     Release(X(120) + 4, G().WaveAreaTop + G().WaveMidY);
     ReleaseTimer().stop();
-    ASSERT_EQ(st.PartUsed[2], 0);
-    st.OutputFolder = dir.path().toStdString();
+    ASSERT_EQ(st.Parts.PartUsed[2], 0);
+    st.Settings.OutputFolder = dir.path().toStdString();
     QTimer::singleShot(0, &Form(), [this] { windows->FormConfirm.BtnSplit.click(); });
     Action("menuSplit").trigger();
-    ASSERT_EQ(st.PartSaved[1], 1) << messages.join("\n").toStdString();
+    ASSERT_EQ(st.Parts.PartSaved[1], 1) << messages.join("\n").toStdString();
     // The keys go to the main window again once the dialog has gone. The
     // offscreen platform leaves its focus on the hidden dialog, so the main
     // window asks for it back, as a desktop would give it.
@@ -141,26 +144,26 @@ TEST_F(KeyboardUndo, UndoAfterPrepareBringsBackTheLinesAndFlagsBeforeIt) {
     Control<QAbstractButton>("RBtnByParts").click();
     Control<QSpinBox>("SpinEditParts").setValue(4);
     Control<QAbstractButton>("SpdBtnPrepare").click();
-    ASSERT_EQ(st.PartCount, 4);
+    ASSERT_EQ(st.Parts.PartCount, 4);
     Client().setFocus();
 
     Undo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 120}));
-    EXPECT_EQ(st.PartUsed[2], 0);
-    EXPECT_EQ(st.PartSaved[1], 1);
+    EXPECT_EQ(st.Parts.PartUsed[2], 0);
+    EXPECT_EQ(st.Parts.PartSaved[1], 1);
     ASSERT_EQ(List().topLevelItemCount(), 2);
     EXPECT_EQ(List().topLevelItem(0)->text(1), "Saved");
     EXPECT_EQ(List().topLevelItem(1)->text(1), "Not Used");
     EXPECT_EQ(List().topLevelItem(1)->checkState(0), Qt::Unchecked);
 
     Redo();
-    EXPECT_EQ(st.PartCount, 4);
+    EXPECT_EQ(st.Parts.PartCount, 4);
     EXPECT_EQ(List().topLevelItemCount(), 4);
     // Undone twice over: Prepare, then the tick; the split was no step.
     Undo();
     Undo();
-    EXPECT_EQ(st.PartCount, 2);
-    EXPECT_EQ(st.PartUsed[2], 1);
+    EXPECT_EQ(st.Parts.PartCount, 2);
+    EXPECT_EQ(st.Parts.PartUsed[2], 1);
 }
 
 TEST_F(KeyboardUndo, TagSetIsAStepOfItsOwn) {
@@ -172,7 +175,7 @@ TEST_F(KeyboardUndo, TagSetIsAStepOfItsOwn) {
     // Part 2 chosen in the list, a title typed into the panel and set.
     QTreeWidget& list = List();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(1)).center());
-    ASSERT_EQ(st.SelectedPart, 2);
+    ASSERT_EQ(st.Parts.SelectedPart, 2);
     QLineEdit& title = Control<QLineEdit>("EditTitle");
     title.setFocus();
     QTest::keyClicks(&title, "Coda");
@@ -186,7 +189,7 @@ TEST_F(KeyboardUndo, TagSetIsAStepOfItsOwn) {
     EXPECT_EQ(list.topLevelItem(1)->text(6), "");
     EXPECT_EQ(title.text(), "");
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150})) << "the earlier step stays";
-    EXPECT_EQ(st.SelectedPart, 2);
+    EXPECT_EQ(st.Parts.SelectedPart, 2);
     EXPECT_TRUE(Action("menuUndo").isEnabled());
 
     Redo();
@@ -195,6 +198,62 @@ TEST_F(KeyboardUndo, TagSetIsAStepOfItsOwn) {
     EXPECT_EQ(title.text(), "Coda");
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
     EXPECT_FALSE(Action("menuRedo").isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// A file the probe refuses leaves the open one as it was: its caption, its
+// waveform, its cut lines and tags, its play stream and the steps to undo;
+// Split still finds its parts.
+TEST_F(KeyboardUndo, ARefusedOpenLeavesTheOpenFileAsItWas) {
+    DoubleClick(X(150), PlainRow());
+    ReleaseTimer().stop();
+    ASSERT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+    QTreeWidget& list = List();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(1)).center());
+    QLineEdit& title = Control<QLineEdit>("EditTitle");
+    title.setFocus();
+    QTest::keyClicks(&title, "Coda");
+    QTest::mouseClick(&Control<QPushButton>("BtnTagsSet"), Qt::LeftButton);
+    ASSERT_EQ(TitleOf(2), "Coda");
+    Client().setFocus();
+    const QString caption = Form().windowTitle();
+    const QImage wave = Control<BitmapView>("WaveView").Shown();
+    const uint32_t playStream = Form().PlayStreamHandle();
+
+    nextDialogAnswer = DataFile("text.mp3");
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogsShown, 1);
+    ASSERT_EQ(messages, QStringList{"It is not a MP3 file!"});
+    EXPECT_TRUE(st.FileLoaded);
+    EXPECT_EQ(Form().windowTitle(), caption);
+    EXPECT_EQ(Control<BitmapView>("WaveView").Shown(), wave);
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+    EXPECT_EQ(TitleOf(2), "Coda");
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(1)->text(6), "Coda");
+    EXPECT_EQ(Form().PlayStreamHandle(), playStream);
+
+    // The steps are still there: the tag goes, then the cut line, and both come back.
+    Client().setFocus();
+    Undo();
+    EXPECT_EQ(TitleOf(2), "");
+    Undo();
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0}));
+    Redo();
+    Redo();
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+    EXPECT_EQ(TitleOf(2), "Coda");
+
+    // Split opens its dialog rather than finding no parts.
+    messages.clear();
+    bool dialogShown = false;
+    TFormConfirm& dialog = windows->FormConfirm;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialogShown = dialog.isVisible();
+        dialog.BtnCancel.click();
+    });
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
@@ -208,12 +267,12 @@ TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
     Press(X(150) + 4, G().WaveAreaTop + G().WaveMidY);
     Release(X(150) + 4, G().WaveAreaTop + G().WaveMidY);
     ReleaseTimer().stop();
-    ASSERT_EQ(st.PartUsed[2], 0);
+    ASSERT_EQ(st.Parts.PartUsed[2], 0);
     // The Delete key removes the selected part's line.
     QTreeWidget& list = List();
     list.setCurrentItem(list.topLevelItem(1));
     list.setFocus();
-    ASSERT_EQ(st.SelectedPart, 2);
+    ASSERT_EQ(st.Parts.SelectedPart, 2);
     Key(Qt::Key_Delete);
     ASSERT_EQ(Cuts(), std::vector<int32_t>{0});
     // Clear on a single part changes nothing and is no step.
@@ -222,9 +281,9 @@ TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
 
     Undo();
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
-    EXPECT_EQ(st.PartUsed[2], 0);
+    EXPECT_EQ(st.Parts.PartUsed[2], 0);
     Undo();
-    EXPECT_EQ(st.PartUsed[2], 1);
+    EXPECT_EQ(st.Parts.PartUsed[2], 1);
     Undo();
     EXPECT_EQ(Cuts(), std::vector<int32_t>{0});
     EXPECT_FALSE(Action("menuUndo").isEnabled());
@@ -244,7 +303,7 @@ TEST_F(KeyboardUndo, OpeningAFileEmptiesTheHistory) {
     EXPECT_FALSE(Action("menuUndo").isEnabled());
     Client().setFocus();
     Undo();
-    EXPECT_EQ(st.PartCount, 1);
+    EXPECT_EQ(st.Parts.PartCount, 1);
 }
 
 TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
@@ -278,11 +337,11 @@ TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
     QLineEdit& seconds = Control<QLineEdit>("EditTimeSS");
     seconds.setEnabled(true);
     seconds.setFocus();
-    st.ZoomLevel = 3;
+    st.View.ZoomLevel = 3;
     Key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(st.ZoomLevel, 2);
+    EXPECT_EQ(st.View.ZoomLevel, 2);
     Key(Qt::Key_Equal, Qt::ControlModifier);  // "+" without Shift
-    EXPECT_EQ(st.ZoomLevel, 1);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
     // The whole file fits at level 1, so zooming out is refused; the key still
     // reaches its command.
     QSignalSpy zoomOut(&Action("menuZoomOut"), &QAction::triggered);

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "UiFixture.h"
-#include "core/State.h"
+#include "session/Session.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramWindows.h"
@@ -24,7 +24,7 @@ namespace {
 using testing::Find;
 
 TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
-    State st;
+    Session st;
     ProgramWindows w(st);
     TForm1& f = w.Form1;
     QRadioButton& RBtnVisual = Find<QRadioButton>(f, "RBtnVisual");
@@ -163,7 +163,7 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
 }
 
 TEST(MainWindow, MenusHoldTheirItemsInOrder) {
-    State st;
+    Session st;
     ProgramWindows w(st);
     TForm1& f = w.Form1;
     QMenu& menuFile = Find<QMenu>(f, "menuFile");
@@ -190,7 +190,7 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
 }
 
 TEST(MainWindow, TimeDisplayIsSizedToItsText) {
-    State st;
+    Session st;
     ProgramWindows w(st);
     QLabel& LabTimeHms = Find<QLabel>(w.Form1, "LabTimeHms");
     QLabel& LabTimeMs = Find<QLabel>(w.Form1, "LabTimeMs");
@@ -210,7 +210,7 @@ TEST(MainWindow, TimeDisplayIsSizedToItsText) {
 }
 
 TEST(MainWindow, TrackBarThumbsAreEighteenPixelsLong) {
-    State st;
+    Session st;
     ProgramWindows w(st);
     for (TMyTrackBar* bar : {&Find<TMyTrackBar>(w.Form1, "VolumeBar"), &Find<TMyTrackBar>(w.Form1, "RateBar")}) {
         // The length runs across the groove; the thumb still lies inside the 25-pixel bar.
@@ -221,7 +221,7 @@ TEST(MainWindow, TrackBarThumbsAreEighteenPixelsLong) {
 }
 
 TEST(MainWindow, OverviewCursorLineIsWholeInItsPenColour) {
-    State st;
+    Session st;
     ProgramWindows w(st);
     CursorLine& line = w.FormLine2;
     line.setGeometry(100, 50, 1, 12);

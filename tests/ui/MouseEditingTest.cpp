@@ -21,9 +21,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
-        st.ZoomLevel = 1;
-        st.ViewFirstFrame = 0;
-        ASSERT_GT(st.FrameCount, 300u);
+        st.View.ZoomLevel = 1;
+        st.View.ViewFirstFrame = 0;
+        ASSERT_GT(st.Stream.FrameCount, 300u);
         ASSERT_GT(G().WaveAreaRight - G().WaveAreaLeft, 400);
     }
 
@@ -33,7 +33,7 @@ protected:
     int TickRow() { return G().WaveAreaTop + G().WaveMidY; }
 
     std::vector<int32_t> Cuts() const {
-        return {st.CutFrames.begin() + 1, st.CutFrames.begin() + 1 + st.PartCount};
+        return {st.Parts.CutFrames.begin() + 1, st.Parts.CutFrames.begin() + 1 + st.Parts.PartCount};
     }
     const PlaybackState& Playback() { return Form().Playback(); }
     const PlayPosition& Position() { return Form().Position(); }
@@ -103,7 +103,7 @@ TEST_F(MouseEditing, PlayButtonPlaysItsPartFromItsFirstFrame) {
 TEST_F(MouseEditing, DoubleClickAddsACutLineAtTheFirstPressAndPlaysOnce) {
     DoubleClick(X(150), PlainRow());
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
-    EXPECT_EQ(st.PartUsed[2], 1);
+    EXPECT_EQ(st.Parts.PartUsed[2], 1);
     EXPECT_EQ(List().topLevelItemCount(), 2);
     // The second press lay on the new line: it armed a drag, which its release ended.
     EXPECT_FALSE(Gesture().Dragging);
@@ -151,21 +151,21 @@ TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 220, 230}));
     // The list waits for the release.
     EXPECT_EQ(List().topLevelItem(1)->text(2),
-              QString::fromStdString(TimeToText(true, 100 * st.FrameDuration)));
+              QString::fromStdString(TimeToText(true, 100 * st.Stream.FrameDuration)));
     // No line goes past FrameCount - 10.
-    const int beyond = static_cast<int>(st.FrameCount) + 20;
+    const int beyond = static_cast<int>(st.Stream.FrameCount) + 20;
     ASSERT_LT(X(beyond), G().WaveAreaRight);
     Move(X(beyond), PlainRow());
-    const int32_t limit = static_cast<int32_t>(st.FrameCount) - 10;
+    const int32_t limit = static_cast<int32_t>(st.Stream.FrameCount) - 10;
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 230, limit}));
-    EXPECT_EQ(st.PartFirstFrame[3], limit);
-    EXPECT_EQ(st.PartLastFrame[3], static_cast<int32_t>(st.FrameCount) - 1);
+    EXPECT_EQ(st.Parts.PartFirstFrame[3], limit);
+    EXPECT_EQ(st.Parts.PartLastFrame[3], static_cast<int32_t>(st.Stream.FrameCount) - 1);
 
     Release(X(beyond), PlainRow());
     EXPECT_FALSE(Gesture().Dragging);
-    EXPECT_EQ(Position().ClickFrame, static_cast<int32_t>(st.FrameCount));  // clamped to the file's length
+    EXPECT_EQ(Position().ClickFrame, static_cast<int32_t>(st.Stream.FrameCount));  // clamped to the file's length
     ASSERT_EQ(List().topLevelItemCount(), 3);
-    const QString begin = QString::fromStdString(TimeToText(true, 230 * st.FrameDuration));
+    const QString begin = QString::fromStdString(TimeToText(true, 230 * st.Stream.FrameDuration));
     EXPECT_EQ(List().topLevelItem(1)->text(2), begin);
 }
 
@@ -201,14 +201,14 @@ TEST_F(MouseEditing, TheNextFileStartsItsOnePartAtFrameZero) {
 
     ASSERT_NO_FATAL_FAILURE(Open("mono.mp3"));
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0}));
-    EXPECT_EQ(st.PartFirstFrame[1], 0);
-    EXPECT_EQ(st.PartLastFrame[1], static_cast<int32_t>(st.FrameCount) - 1);
+    EXPECT_EQ(st.Parts.PartFirstFrame[1], 0);
+    EXPECT_EQ(st.Parts.PartLastFrame[1], static_cast<int32_t>(st.Stream.FrameCount) - 1);
 }
 
 TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
     // The first cut line counts even with a single part, where nothing is drawn.
     Press(X(1), TickRow());
-    EXPECT_EQ(st.PartUsed[1], 0);
+    EXPECT_EQ(st.Parts.PartUsed[1], 0);
     Release(X(1), TickRow());
     ASSERT_TRUE(WaitForRelease());
     EXPECT_FALSE(Playback().Playing);
@@ -216,7 +216,7 @@ TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
     SetCuts({0, 100, 200});
     Press(X(100) + 3, TickRow());
     Release(X(100) + 3, TickRow());
-    EXPECT_EQ(st.PartUsed[2], 0);
+    EXPECT_EQ(st.Parts.PartUsed[2], 0);
     EXPECT_EQ(List().topLevelItem(1)->checkState(0), Qt::Unchecked);
     ASSERT_TRUE(WaitForRelease());
     EXPECT_FALSE(Playback().Playing);
@@ -226,9 +226,9 @@ TEST_F(MouseEditing, TickBoxTogglesOnceForAClickAndForADoubleClick) {
     // neither box; then playback starts as after any double click.
     DoubleClick(X(100) + 3, TickRow());
     EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 100, 103, 200}));
-    EXPECT_EQ(st.PartUsed[2], 1);
-    EXPECT_EQ(st.PartUsed[3], 1);
-    EXPECT_EQ(st.PartUsed[4], 1);
+    EXPECT_EQ(st.Parts.PartUsed[2], 1);
+    EXPECT_EQ(st.Parts.PartUsed[3], 1);
+    EXPECT_EQ(st.Parts.PartUsed[4], 1);
     ASSERT_TRUE(WaitForRelease());
     EXPECT_TRUE(Playback().Playing);
     EXPECT_EQ(Playback().PlayingPart, 3);
@@ -239,7 +239,7 @@ TEST_F(MouseEditing, OverviewStripSelectsAPartAndItsDoubleClickPlaysIt) {
     const int x = G().WaveAreaLeft + static_cast<int>(150 * G().OverviewPixelsPerFrame);
     const int y = G().RulerBottom - 8;
     Press(x, y);
-    EXPECT_EQ(st.SelectedPart, 2);
+    EXPECT_EQ(st.Parts.SelectedPart, 2);
     ASSERT_NE(List().currentItem(), nullptr);
     EXPECT_EQ(List().indexOfTopLevelItem(List().currentItem()), 1);
     Release(x, y);
@@ -307,7 +307,7 @@ TEST_F(MouseEditing, StrayClicksOnControlsLeaveAPendingClickAlone) {
 
 TEST_F(MouseEditing, RightClickOpensThePartMenuAsItStandsNow) {
     SetCuts({0, 100, 200});
-    st.SelectedPart = 2;
+    st.Parts.SelectedPart = 2;
     QMenu& menu = OpenPartMenu();
     QAction& playPart = Control<QAction>("pmenuPlayPart");
     QAction& stop = Control<QAction>("pmenuStop");
@@ -345,25 +345,25 @@ TEST_F(MouseEditing, ResizeCursorShowsOverLinesFromTheSecondOn) {
 }
 
 TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
-    st.PartCount = MaxParts;
+    st.Parts.PartCount = MaxParts;
     for (int i = 1; i <= MaxParts; ++i) {
-        st.CutFrames[static_cast<size_t>(i)] = i / 10;
-        st.PartUsed[static_cast<size_t>(i)] = 1;
+        st.Parts.CutFrames[static_cast<size_t>(i)] = i / 10;
+        st.Parts.PartUsed[static_cast<size_t>(i)] = 1;
     }
-    NormalizeCuts(st, st.FrameCount);
+    NormalizeCuts(st.Parts, st.Stream.FrameCount);
     const std::vector<int32_t> before = Cuts();
     DoubleClick(X(300), PlainRow());
-    EXPECT_EQ(st.PartCount, MaxParts);
+    EXPECT_EQ(st.Parts.PartCount, MaxParts);
     EXPECT_EQ(Cuts(), before);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("999")) << messages[0].toStdString();
 
     // Near the file's end nothing is added, silently.
-    st.PartCount = 1;
-    NormalizeCuts(st, st.FrameCount);
+    st.Parts.PartCount = 1;
+    NormalizeCuts(st.Parts, st.Stream.FrameCount);
     messages.clear();
-    DoubleClick(X(static_cast<int>(st.FrameCount) - 10), PlainRow());
-    EXPECT_EQ(st.PartCount, 1);
+    DoubleClick(X(static_cast<int>(st.Stream.FrameCount) - 10), PlainRow());
+    EXPECT_EQ(st.Parts.PartCount, 1);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -384,7 +384,7 @@ TEST_F(MouseEditing, PartMenuFollowsTheSelection) {
     ClosePartMenu(menu);
 
     SetCuts({0, 100, 200});
-    st.SelectedPart = 3;
+    st.Parts.SelectedPart = 3;
     Control<QAbstractButton>("SpdBtnPlay").click();
     ASSERT_TRUE(Playback().Playing) << messages.join("\n").toStdString();
     OpenPartMenu();
@@ -399,14 +399,14 @@ TEST_F(MouseEditing, PartMenuFollowsTheSelection) {
 
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&usePart).center());
     ASSERT_TRUE(WaitFor([&] { return !menu.isVisible(); }, 2000));
-    EXPECT_EQ(st.PartUsed[3], 0);
+    EXPECT_EQ(st.Parts.PartUsed[3], 0);
     EXPECT_EQ(List().topLevelItem(2)->checkState(0), Qt::Unchecked);
     OpenPartMenu();
     EXPECT_FALSE(usePart.isChecked());
     ClosePartMenu(menu);
 
     // Without a selection the two items are disabled and keep their last captions.
-    st.SelectedPart = 0;
+    st.Parts.SelectedPart = 0;
     OpenPartMenu();
     EXPECT_FALSE(playPart.isEnabled());
     EXPECT_FALSE(usePart.isEnabled());
@@ -426,7 +426,7 @@ TEST_F(MouseWithoutFile, ClickOrDoubleClickOnTheWaveformAsksForAFileOnce) {
     DoubleClick(x, y);
     QTest::qWait(400);
     EXPECT_EQ(dialogsShown, 2);
-    EXPECT_EQ(st.PartCount, 0);
+    EXPECT_EQ(st.Parts.PartCount, 0);
 
     // A right click opens nothing.
     QTest::mouseClick(&Client(), Qt::RightButton, {}, {x, y});

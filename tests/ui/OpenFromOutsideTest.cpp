@@ -40,7 +40,7 @@ TEST_F(OpenFromOutside, FileFromTheCommandLineOpensOnceTheEventLoopRuns) {
     EXPECT_FALSE(st.FileLoaded) << "not before the window is up";
     ASSERT_TRUE(WaitFor([this] { return st.FileLoaded && !Form().Busy(); }, 10000));
     EXPECT_EQ(Form().windowTitle(), DataFile("sample.mp3"));
-    EXPECT_GT(st.FrameCount, 300u);
+    EXPECT_GT(st.Stream.FrameCount, 300u);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
@@ -78,7 +78,7 @@ TEST_F(OpenFromOutside, DropAndCommandLineAreRefusedWhileAFileOpens) {
     ASSERT_TRUE(fired);
     EXPECT_FALSE(dropAccepted);
     EXPECT_EQ(Form().windowTitle(), DataFile("sample.mp3"));
-    EXPECT_EQ(st.SourcePath, DataFile("sample.mp3").toStdString());
+    EXPECT_EQ(st.Source.SourcePath, DataFile("sample.mp3").toStdString());
 }
 
 TEST_F(OpenFromOutside, OpenDialogStartsInTheFolderOfTheLastOpenedFile) {
@@ -99,9 +99,9 @@ TEST_F(OpenFromOutside, OpenDialogStartsInTheFolderOfTheLastOpenedFile) {
 
     // Kept in the settings file for the next run.
     Form().close();
-    State next;
-    LoadSettings(next, SettingsFile().toStdString());
-    EXPECT_EQ(QString::fromStdString(next.LastOpenFolder), folder);
+    Session next;
+    LoadSettings(next.Settings, SettingsFile().toStdString());
+    EXPECT_EQ(QString::fromStdString(next.Settings.LastOpenFolder), folder);
 }
 
 }  // namespace

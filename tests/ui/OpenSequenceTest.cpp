@@ -46,16 +46,16 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
 
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(f.windowTitle(), path);
-    EXPECT_EQ(st.SourcePath, path.toStdString());
+    EXPECT_EQ(st.Source.SourcePath, path.toStdString());
     EXPECT_TRUE(st.FileLoaded);
-    EXPECT_EQ(st.PartCount, 1);
-    EXPECT_EQ(st.PartUsed[1], 1);
-    EXPECT_EQ(st.PartSaved[1], 0);
-    EXPECT_EQ(st.SelectedPart, 0);
-    EXPECT_GT(st.FrameCount, 300u);
-    EXPECT_EQ(st.FrameOffsets.size(), st.FrameCount);
-    EXPECT_EQ(st.PeakMaxLeft.size(), 2 * st.FrameCount + 11);
-    EXPECT_EQ(st.ProgressPercent, 0.0);
+    EXPECT_EQ(st.Parts.PartCount, 1);
+    EXPECT_EQ(st.Parts.PartUsed[1], 1);
+    EXPECT_EQ(st.Parts.PartSaved[1], 0);
+    EXPECT_EQ(st.Parts.SelectedPart, 0);
+    EXPECT_GT(st.Stream.FrameCount, 300u);
+    EXPECT_EQ(st.Frames.FrameOffsets.size(), st.Stream.FrameCount);
+    EXPECT_EQ(st.Peaks.PeakMaxLeft.size(), 2 * st.Stream.FrameCount + 11);
+    EXPECT_EQ(st.Progress.ProgressPercent, 0.0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_NE(f.PlayStreamHandle(), 0u);
     EXPECT_EQ(ListView1.topLevelItemCount(), 0);  // a single part shows no rows
@@ -66,22 +66,22 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
 
     // Some peaks were measured: the file is not silent throughout.
     int16_t loudest = 0;
-    for (uint32_t j = 0; j < st.FrameCount; ++j) loudest = std::max(loudest, st.PeakMaxLeft[j]);
+    for (uint32_t j = 0; j < st.Stream.FrameCount; ++j) loudest = std::max(loudest, st.Peaks.PeakMaxLeft[j]);
     EXPECT_GT(loudest, 1000);
 
     // Zoom and view.
-    EXPECT_EQ(st.ZoomLevel, ExpectedInitialLevel(st.FrameCount, f.Geometry()));
-    EXPECT_EQ(st.ViewFirstFrame, 0);
+    EXPECT_EQ(st.View.ZoomLevel, ExpectedInitialLevel(st.Stream.FrameCount, f.Geometry()));
+    EXPECT_EQ(st.View.ViewFirstFrame, 0);
     EXPECT_EQ(ScrollBar.Position(), 0);
     EXPECT_EQ(ScrollBar.PageSize(), 10000);  // the whole file fits: the thumb fills the track
     EXPECT_DOUBLE_EQ(f.Geometry().OverviewPixelsPerFrame,
-                     (f.Geometry().WaveAreaRight - f.Geometry().WaveAreaLeft - 1) / double(st.FrameCount));
+                     (f.Geometry().WaveAreaRight - f.Geometry().WaveAreaLeft - 1) / double(st.Stream.FrameCount));
     EXPECT_DOUBLE_EQ(f.Geometry().WaveYScale, f.Geometry().WaveAreaBottom / 131068.0);
 
     // Half the file's length preset into the equal-time fields.
     EXPECT_EQ(SpinEditParts.value(), 2);
     EXPECT_EQ(EditTimeMM.text(), "00");
-    EXPECT_EQ(EditTimeSS.text(), QString("%1").arg(static_cast<int>(std::nearbyint(st.DurationSeconds / 2)), 2, 10, QChar('0')));
+    EXPECT_EQ(EditTimeSS.text(), QString("%1").arg(static_cast<int>(std::nearbyint(st.Stream.DurationSeconds / 2)), 2, 10, QChar('0')));
 
     // The big display shows the duration until the next status tick, which
     // says "Ready" and resets the display.
@@ -114,11 +114,11 @@ TEST_F(OpenSequence, RefusedFilesShowTheMessageAndLoadNothing) {
         EXPECT_FALSE(f.OpenFile(path)) << name;
         EXPECT_EQ(messages, QStringList{"It is not a MP3 file!"}) << name;
         EXPECT_FALSE(st.FileLoaded) << name;
-        EXPECT_EQ(st.PartCount, 0) << name;
-        EXPECT_EQ(st.FrameCount, 0u) << name;
+        EXPECT_EQ(st.Parts.PartCount, 0) << name;
+        EXPECT_EQ(st.Stream.FrameCount, 0u) << name;
         EXPECT_EQ(LabStatus.text(), "Open a file") << name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << name;
-        EXPECT_EQ(f.windowTitle(), path) << name;  // the caption keeps the rejected path
+        EXPECT_EQ(f.windowTitle(), "Sarvello") << name;  // the caption stays as it was
     }
     WaitFor([&] { return LabStatus.cursor().shape() == Qt::PointingHandCursor; }, 1000);
     EXPECT_EQ(LabStatus.text(), "Open a file");
@@ -133,7 +133,7 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
     QLabel& StBarPanel0 = Find<QLabel>(f, "StBarPanel0");
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
-    st.PartSaved[1] = 1;
+    st.Parts.PartSaved[1] = 1;
     messages.clear();
 
     EXPECT_FALSE(f.OpenFile(DataFile("emphasis.mp3")));
@@ -141,9 +141,9 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     EXPECT_NE(messages[0], "It is not a MP3 file!");
     EXPECT_FALSE(messages[0].isEmpty());
     EXPECT_FALSE(st.FileLoaded);
-    EXPECT_EQ(st.PartCount, 0);
-    EXPECT_EQ(st.FrameCount, 0u);
-    EXPECT_EQ(st.DurationSeconds, 0.0);
+    EXPECT_EQ(st.Parts.PartCount, 0);
+    EXPECT_EQ(st.Stream.FrameCount, 0u);
+    EXPECT_EQ(st.Stream.DurationSeconds, 0.0);
     EXPECT_EQ(Form().PlayStreamHandle(), 0u);
     EXPECT_EQ(Engine().StreamCount(), 0u);
     EXPECT_EQ(LabStatus.text(), "Open a file");
@@ -154,8 +154,8 @@ TEST_F(OpenSequence, FailureAfterTheProbeLeavesNoHalfLoadedFile) {
     messages.clear();
     ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(st.PartSaved[1], 0);
-    EXPECT_EQ(st.WrittenPartCount, 0);
+    EXPECT_EQ(st.Parts.PartSaved[1], 0);
+    EXPECT_EQ(st.Parts.WrittenPartCount, 0);
     EXPECT_EQ(Engine().StreamCount(), 1u);  // the play stream only
 }
 
@@ -175,10 +175,10 @@ TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
         nestedOpen = f.OpenFile(DataFile("cbr_noinfo.mp3"));
         menuOpen.trigger();
         QTest::mouseClick(&LabStatus, Qt::LeftButton);
-        levelSeen = st.ZoomLevel;
+        levelSeen = st.View.ZoomLevel;
         SpdBtnDec.click();
         SpdBtnInc.click();
-        EXPECT_EQ(st.ZoomLevel, levelSeen);
+        EXPECT_EQ(st.View.ZoomLevel, levelSeen);
     });
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     EXPECT_EQ(nestedRuns, 1);
@@ -230,7 +230,7 @@ TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
     OpenWithCommandsDuringThePeakPass(f, DataFile("sample.mp3"), opened, [&] {
         ran = true;
         ASSERT_TRUE(f.Busy());
-        ASSERT_GT(st.FrameCount, 300u);
+        ASSERT_GT(st.Stream.FrameCount, 300u);
         // Open: the menu, the status text and the empty waveform's invitation.
         menuOpen.trigger();
         QTest::mouseClick(&LabStatus, Qt::LeftButton);
@@ -238,7 +238,7 @@ TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
         QTest::mouseClick(&SpdBtnPlay, Qt::LeftButton);
         EXPECT_FALSE(f.Playback().Playing);
         QTest::mouseClick(&SpdBtnPrepare, Qt::LeftButton);
-        EXPECT_EQ(st.PartCount, 0);
+        EXPECT_EQ(st.Parts.PartCount, 0);
         QTest::mouseClick(&SpdBtnSplit, Qt::LeftButton);
         menuSplit.trigger();
         // Mouse editing: a click and a double click on the waveform.
@@ -249,7 +249,7 @@ TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
         QTest::mouseRelease(&client, Qt::LeftButton, {}, wave);
         EXPECT_EQ(f.Gesture().MouseDownX, before.MouseDownX);
         EXPECT_EQ(f.Gesture().MouseDownY, before.MouseDownY);
-        EXPECT_EQ(st.PartCount, 0);
+        EXPECT_EQ(st.Parts.PartCount, 0);
         EXPECT_FALSE(releaseTimer.isActive());
     });
     ASSERT_TRUE(ran);
@@ -258,7 +258,7 @@ TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_FALSE(f.Playback().Playing);
-    EXPECT_EQ(st.PartCount, 1);
+    EXPECT_EQ(st.Parts.PartCount, 1);
     EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
 }
 
@@ -266,7 +266,7 @@ TEST_F(OpenSequence, PeakProgressShowsTheUsersDecimalSeparator) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     windows.reset();
-    st = State{};
+    st = Session{};
     windows = std::make_unique<ProgramWindows>(st, SettingsFile());
     QLocale::setDefault(before);
     bool opened = false;
@@ -286,12 +286,12 @@ TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
     TForm1& f = Form();
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     ASSERT_NE(f.PlayStreamHandle(), 0u);
-    const uint8_t* oldBytes = st.FileData.data();
+    const uint8_t* oldBytes = st.Source.FileData.data();
     int looks = 0, afterTakeOver = 0, streamOverNewBytes = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &f, [&] {
         ++looks;
-        if (st.FileData.data() == oldBytes) return;
+        if (st.Source.FileData.data() == oldBytes) return;
         ++afterTakeOver;
         if (f.PlayStreamHandle() != 0) ++streamOverNewBytes;
     });
@@ -308,12 +308,12 @@ TEST_F(OpenSequence, CancelledDialogChangesNothing) {
     TForm1& f = Form();
     QAction& menuOpen = Find<QAction>(f, "menuOpen");
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
-    const uint32_t frames = st.FrameCount;
+    const uint32_t frames = st.Stream.FrameCount;
     nextDialogAnswer.clear();
     menuOpen.trigger();
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_TRUE(st.FileLoaded);
-    EXPECT_EQ(st.FrameCount, frames);
+    EXPECT_EQ(st.Stream.FrameCount, frames);
     EXPECT_EQ(f.windowTitle(), DataFile("sample.mp3"));
     EXPECT_NE(f.PlayStreamHandle(), 0u);
 }
@@ -335,15 +335,16 @@ TEST_F(OpenSequence, StatusClickOpensOnlyWhileNoFileIsLoaded) {
         QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);  // a file is loaded: nothing happens
         EXPECT_EQ(dialogsShown, 0) << c.answer;
 
-        // Without a file the click asks for one and opens it.
-        f.OpenFile(DataFile("text.mp3"));
+        // Without a file the click asks for one and opens it. A file that
+        // fails after the probe leaves none open.
+        f.OpenFile(DataFile("emphasis.mp3"));
         ASSERT_FALSE(st.FileLoaded);
         messages.clear();
         nextDialogAnswer = DataFile(c.answer);
         QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);
         EXPECT_EQ(dialogsShown, 1) << c.answer;
         EXPECT_TRUE(st.FileLoaded) << c.answer;
-        EXPECT_EQ(st.SourcePath, DataFile(c.answer).toStdString());
+        EXPECT_EQ(st.Source.SourcePath, DataFile(c.answer).toStdString());
         // Another button does nothing.
         QTest::mouseClick(c.target, Qt::RightButton, {}, c.at);
         EXPECT_EQ(dialogsShown, 1) << c.answer;
@@ -357,7 +358,7 @@ TEST_F(OpenSequence, TagPanelShowsTheSourceTag) {
     QLineEdit& EditTrack = Find<QLineEdit>(f, "EditTrack");
     QComboBox& CmbBoxGenre = Find<QComboBox>(f, "CmbBoxGenre");
     ASSERT_TRUE(f.OpenFile(DataFile("id3v1_1.mp3")));
-    EXPECT_TRUE(st.HasId3v1);
+    EXPECT_TRUE(st.Source.HasId3v1);
     EXPECT_EQ(LabPartName.text(), "Original File");
     EXPECT_EQ(EditTrack.text(), "7");
     EXPECT_EQ(CmbBoxGenre.currentText(), "Rock");  // genre 17
@@ -390,19 +391,19 @@ TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
     QToolButton& SpdBtnInc = Find<QToolButton>(f, "SpdBtnInc");
     QToolButton& SpdBtnDec = Find<QToolButton>(f, "SpdBtnDec");
     ASSERT_TRUE(f.OpenFile(path)) << messages.join("\n").toStdString();
-    const uint32_t n = st.FrameCount;
+    const uint32_t n = st.Stream.FrameCount;
     const int32_t columns = f.Geometry().WaveAreaRight - f.Geometry().WaveAreaLeft - 1;
     ASSERT_GT(n, static_cast<uint32_t>(2 * columns));
     ASSERT_LE(n, static_cast<uint32_t>(4 * columns));
-    EXPECT_EQ(st.ZoomLevel, 3);
+    EXPECT_EQ(st.View.ZoomLevel, 3);
     EXPECT_EQ(ScrollBar.PageSize(), 10000);
-    EXPECT_EQ(st.Channels, 1);
+    EXPECT_EQ(st.Stream.Channels, 1);
     EXPECT_DOUBLE_EQ(f.Geometry().WaveYScale, f.Geometry().WaveAreaBottom / 65534.0);
 
     // Zoom in: the thumb shrinks to the visible share of the file and the
     // user's reach ends at Max - page + 1.
     SpdBtnInc.click();
-    EXPECT_EQ(st.ZoomLevel, 2);
+    EXPECT_EQ(st.View.ZoomLevel, 2);
     const int page = static_cast<int>(std::nearbyint(2.0 * 10000.0 * columns / n));
     EXPECT_EQ(ScrollBar.PageSize(), page);
     EXPECT_EQ(ScrollBar.maximum(), 10000 - page + 1);
@@ -413,15 +414,15 @@ TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
     ScrollBar.setValue(ScrollBar.maximum());
     EXPECT_EQ(ScrollBar.Position(), 10000 - page + 1);
     const int64_t expected = 2 * std::llround(std::nearbyint(double(n) * (10000 - page + 1) / (2.0 * 10000)));
-    EXPECT_EQ(st.ViewFirstFrame, expected);
+    EXPECT_EQ(st.View.ViewFirstFrame, expected);
 
     // Zooming out again brings the end of the file to the right edge or the
     // view back to the start; the view never goes negative.
     SpdBtnDec.click();
-    EXPECT_EQ(st.ZoomLevel, 3);
-    EXPECT_GE(st.ViewFirstFrame, 0);
+    EXPECT_EQ(st.View.ZoomLevel, 3);
+    EXPECT_GE(st.View.ViewFirstFrame, 0);
     SpdBtnDec.click();  // the whole file fits at level 3: nothing happens
-    EXPECT_EQ(st.ZoomLevel, 3);
+    EXPECT_EQ(st.View.ZoomLevel, 3);
 }
 
 }  // namespace

@@ -30,38 +30,38 @@ TEST_F(PartsPanel, PrepareEqualPartsFillsTheList) {
     QToolButton& SpdBtnClear = Find<QToolButton>(Form(), "SpdBtnClear");
     QLabel& LabPartName = Find<QLabel>(Form(), "LabPartName");
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(st.SelectedPart, 0);
+    EXPECT_EQ(st.Parts.SelectedPart, 0);
     EXPECT_TRUE(ListView1.selectedItems().isEmpty());
 
-    const auto step = static_cast<int32_t>(std::nearbyint(st.FrameCount / 3.0));
+    const auto step = static_cast<int32_t>(std::nearbyint(st.Stream.FrameCount / 3.0));
     ASSERT_EQ(ListView1.topLevelItemCount(), 3);
     for (int r = 0; r < 3; ++r) {
         const auto p = static_cast<size_t>(r + 1);
-        EXPECT_EQ(st.CutFrames[p], step * r);
-        const double fd = st.FrameDuration;
+        EXPECT_EQ(st.Parts.CutFrames[p], step * r);
+        const double fd = st.Stream.FrameDuration;
         EXPECT_EQ(Cell(r, 0), QString::number(r + 1));
         EXPECT_EQ(Cell(r, 1), "Prepared");
-        EXPECT_EQ(Cell(r, 2), QString::fromStdString(TimeToText(true, st.PartFirstFrame[p] * fd)));
-        EXPECT_EQ(Cell(r, 3), QString::fromStdString(TimeToText(true, (st.PartLastFrame[p] + 1) * fd)));
+        EXPECT_EQ(Cell(r, 2), QString::fromStdString(TimeToText(true, st.Parts.PartFirstFrame[p] * fd)));
+        EXPECT_EQ(Cell(r, 3), QString::fromStdString(TimeToText(true, (st.Parts.PartLastFrame[p] + 1) * fd)));
         EXPECT_EQ(Cell(r, 4),
-                  QString::fromStdString(TimeToText(true, (st.PartLastFrame[p] - st.PartFirstFrame[p] + 1) * fd)));
-        EXPECT_EQ(Cell(r, 5), QString::fromStdString(st.OutputFolder) + QString("/sample-0%1.mp3").arg(r + 1));
+                  QString::fromStdString(TimeToText(true, (st.Parts.PartLastFrame[p] - st.Parts.PartFirstFrame[p] + 1) * fd)));
+        EXPECT_EQ(Cell(r, 5), QString::fromStdString(st.Settings.OutputFolder) + QString("/sample-0%1.mp3").arg(r + 1));
         EXPECT_TRUE(Cell(r, 6).isEmpty());
         EXPECT_EQ(ListView1.topLevelItem(r)->checkState(0), Qt::Checked);
     }
     EXPECT_EQ(Cell(0, 2), "00:00:000");
-    EXPECT_EQ(st.PartLastFrame[3], static_cast<int32_t>(st.FrameCount) - 1);
+    EXPECT_EQ(st.Parts.PartLastFrame[3], static_cast<int32_t>(st.Stream.FrameCount) - 1);
     // The last row ends where the file ends.
-    EXPECT_EQ(Cell(2, 3), QString::fromStdString(TimeToText(true, st.FrameCount * st.FrameDuration)));
+    EXPECT_EQ(Cell(2, 3), QString::fromStdString(TimeToText(true, st.Stream.FrameCount * st.Stream.FrameDuration)));
 
     // Clear goes back to one part: an empty list, part 1 used and unsaved,
     // the tag panel on the whole file.
-    st.PartUsed[1] = 0;
-    st.PartSaved[1] = 1;
+    st.Parts.PartUsed[1] = 0;
+    st.Parts.PartSaved[1] = 1;
     SpdBtnClear.click();
-    EXPECT_EQ(st.PartCount, 1);
-    EXPECT_EQ(st.PartUsed[1], 1);
-    EXPECT_EQ(st.PartSaved[1], 0);
+    EXPECT_EQ(st.Parts.PartCount, 1);
+    EXPECT_EQ(st.Parts.PartUsed[1], 1);
+    EXPECT_EQ(st.Parts.PartSaved[1], 0);
     EXPECT_EQ(ListView1.topLevelItemCount(), 0);
     EXPECT_EQ(LabPartName.text(), "Original File");
 }
@@ -104,23 +104,23 @@ TEST_F(PartsPanel, ModeButtonsEnableTheirControls) {
             }
             const bool black = loaded && c.button != &RBtnVisual;
             EXPECT_EQ(prepareColour(), black ? QColor(Qt::black) : QColor(100, 100, 100)) << name;
-            EXPECT_EQ(st.ModeByParts, c.button == &RBtnByParts) << name;
-            EXPECT_EQ(st.ModeByTime, c.button == &RBtnByTime) << name;
-            EXPECT_EQ(st.ModeBySilence, c.button == &RBtnBySilence) << name;
+            EXPECT_EQ(st.Modes.ModeByParts, c.button == &RBtnByParts) << name;
+            EXPECT_EQ(st.Modes.ModeByTime, c.button == &RBtnByTime) << name;
+            EXPECT_EQ(st.Modes.ModeBySilence, c.button == &RBtnBySilence) << name;
         }
     }
     // Choosing equal parts presets the time edits to one n-th of the file.
     SpinEditParts.setValue(4);
     RBtnByParts.click();
-    const auto quarter = static_cast<int>(std::nearbyint(st.DurationSeconds / 4));
+    const auto quarter = static_cast<int>(std::nearbyint(st.Stream.DurationSeconds / 4));
     EXPECT_EQ(EditTimeMM.text(), "00");
     EXPECT_EQ(EditTimeSS.text(), QString("%1").arg(quarter, 2, 10, QChar('0')));
 
     // The silence spin edits feed the silence parameters.
     SpinEditThresh.setValue(37);
     SpinEditRelease.setValue(1400);
-    EXPECT_EQ(st.SilenceThreshold, 37);
-    EXPECT_EQ(st.SilencePause, 1400);
+    EXPECT_EQ(st.Settings.SilenceThreshold, 37);
+    EXPECT_EQ(st.Settings.SilencePause, 1400);
 }
 
 TEST_F(PartsPanel, EqualTimeChecksAndMessages) {
@@ -131,7 +131,7 @@ TEST_F(PartsPanel, EqualTimeChecksAndMessages) {
     QToolButton& SpdBtnPrepare = Find<QToolButton>(Form(), "SpdBtnPrepare");
     QTreeWidget& ListView1 = Find<QTreeWidget>(Form(), "ListView1");
     RBtnByTime.click();
-    ASSERT_LT(st.DurationSeconds, 20.0);
+    ASSERT_LT(st.Stream.DurationSeconds, 20.0);
     struct Case {
         const char* mm;
         const char* ss;
@@ -156,14 +156,14 @@ TEST_F(PartsPanel, EqualTimeChecksAndMessages) {
         if (c.message != nullptr) {
             EXPECT_EQ(messages, QStringList{c.message}) << c.mm << ":" << c.ss;
             // A refused command leaves the table and the list as they were.
-            EXPECT_EQ(st.PartCount, 2);
+            EXPECT_EQ(st.Parts.PartCount, 2);
             EXPECT_EQ(ListView1.topLevelItemCount(), 2);
         } else {
             EXPECT_TRUE(messages.isEmpty());
-            const int expected = static_cast<int>(std::trunc(st.DurationSeconds / 3)) + 1;
-            EXPECT_EQ(st.PartCount, expected);
+            const int expected = static_cast<int>(std::trunc(st.Stream.DurationSeconds / 3)) + 1;
+            EXPECT_EQ(st.Parts.PartCount, expected);
             EXPECT_EQ(ListView1.topLevelItemCount(), expected);
-            EXPECT_EQ(st.CutFrames[2], static_cast<int32_t>(std::nearbyint(3 / st.FrameDuration)));
+            EXPECT_EQ(st.Parts.CutFrames[2], static_cast<int32_t>(std::nearbyint(3 / st.Stream.FrameDuration)));
         }
     }
 }
@@ -237,24 +237,24 @@ TEST_F(PartsPanel, TickingARowSetsItsUsedFlagAndSelectsIt) {
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = ListView1.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &ListView1);
     QTest::mouseClick(ListView1.viewport(), Qt::LeftButton, {}, box.center());
-    EXPECT_EQ(st.SelectedPart, 2);
-    EXPECT_EQ(st.PartUsed[2], 0);
+    EXPECT_EQ(st.Parts.SelectedPart, 2);
+    EXPECT_EQ(st.Parts.PartUsed[2], 0);
     EXPECT_EQ(Cell(1, 1), "Not Used");
     EXPECT_EQ(LabPartName.text(), "Part(2)");
 
     // A click elsewhere on a row selects it and keeps its box.
     const QRect third = ListView1.visualRect(ListView1.model()->index(2, 3));
     QTest::mouseClick(ListView1.viewport(), Qt::LeftButton, {}, third.center());
-    EXPECT_EQ(st.SelectedPart, 3);
-    EXPECT_EQ(st.PartUsed[3], 1);
+    EXPECT_EQ(st.Parts.SelectedPart, 3);
+    EXPECT_EQ(st.Parts.PartUsed[3], 1);
     EXPECT_EQ(LabPartName.text(), "Part(3)");
 
     // Ticking a row that is not selected from the keyboard or by program reads
     // that row, not the selected one.
     ListView1.topLevelItem(1)->setCheckState(0, Qt::Checked);
-    EXPECT_EQ(st.SelectedPart, 2);
-    EXPECT_EQ(st.PartUsed[2], 1);
-    EXPECT_EQ(st.PartUsed[3], 1);
+    EXPECT_EQ(st.Parts.SelectedPart, 2);
+    EXPECT_EQ(st.Parts.PartUsed[2], 1);
+    EXPECT_EQ(st.Parts.PartUsed[3], 1);
     EXPECT_EQ(Cell(1, 1), "Prepared");
 
     // A rebuilt list (here by Undo) selects the selected part again and shows its tags.
@@ -279,7 +279,7 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     QToolButton& SpdBtnPrepare = Find<QToolButton>(f, "SpdBtnPrepare");
     EXPECT_EQ(SetCaptionColour(), QColor(100, 100, 100));
     ListView1.setCurrentItem(ListView1.topLevelItem(1));
-    ASSERT_EQ(st.SelectedPart, 2);
+    ASSERT_EQ(st.Parts.SelectedPart, 2);
     EXPECT_FALSE(f.TagsEdited());  // filling the panel is no edit
 
     EditTitle.setText("Second Movement");
@@ -297,7 +297,7 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
 
     EXPECT_FALSE(f.TagsEdited());
     EXPECT_EQ(SetCaptionColour(), QColor(90, 90, 90));
-    const Id3v1Record& r = st.PartTags[2];
+    const Id3v1Record& r = st.Parts.PartTags[2];
     EXPECT_EQ(std::string(r.begin(), r.begin() + 3), "TAG");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[3])), "Second Movement");
     EXPECT_EQ(std::string(r.begin() + 93, r.begin() + 97), "99  ");
@@ -318,19 +318,19 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     // A stored year of spaces is shown as it is, without a complaint.
     EditYear.clear();
     BtnTagsSet.click();
-    EXPECT_EQ(std::string(st.PartTags[2].begin() + 93, st.PartTags[2].begin() + 97), "    ");
+    EXPECT_EQ(std::string(st.Parts.PartTags[2].begin() + 93, st.Parts.PartTags[2].begin() + 97), "    ");
     ListView1.setCurrentItem(ListView1.topLevelItem(0));
     ListView1.setCurrentItem(ListView1.topLevelItem(1));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
     // With no part selected, Set reaches no part's record.
     SpdBtnPrepare.click();  // a new table, nothing selected
-    ASSERT_EQ(st.SelectedPart, 0);
-    const auto before = st.PartTags;
+    ASSERT_EQ(st.Parts.SelectedPart, 0);
+    const auto before = st.Parts.PartTags;
     EditTitle.setText("Nowhere");
     BtnTagsSet.click();
-    for (int i = 1; i <= st.PartCount; ++i) EXPECT_EQ(st.PartTags[static_cast<size_t>(i)], before[static_cast<size_t>(i)]);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&st.PartTags[0][3])), "Nowhere");
+    for (int i = 1; i <= st.Parts.PartCount; ++i) EXPECT_EQ(st.Parts.PartTags[static_cast<size_t>(i)], before[static_cast<size_t>(i)]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&st.Parts.PartTags[0][3])), "Nowhere");
 }
 
 // Set stores only what was typed since the panel was filled: a click with
@@ -342,14 +342,14 @@ TEST_F(PartsPanel, SetWithoutAnEditStoresNothing) {
     QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
     QLineEdit& EditTitle = Find<QLineEdit>(f, "EditTitle");
     ListView1.setCurrentItem(ListView1.topLevelItem(1));
-    ASSERT_EQ(st.SelectedPart, 2);
-    ASSERT_FALSE(HasTagIdentifier(st.PartTags[2]));
+    ASSERT_EQ(st.Parts.SelectedPart, 2);
+    ASSERT_FALSE(HasTagIdentifier(st.Parts.PartTags[2]));
     QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
-    EXPECT_EQ(st.PartTags[2], Id3v1Record{});
+    EXPECT_EQ(st.Parts.PartTags[2], Id3v1Record{});
 
     QTest::keyClicks(&EditTitle, "Typed");
     QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
-    EXPECT_EQ(TagFieldsFromRecord(st.PartTags[2]).Title, "Typed");
+    EXPECT_EQ(TagFieldsFromRecord(st.Parts.PartTags[2]).Title, "Typed");
     EXPECT_FALSE(f.TagsEdited());
 }
 
@@ -368,7 +368,7 @@ TEST_F(PartsPanel, TagPanelShowsNeitherAudioNorBlankYears) {
     QLineEdit& EditComment = Find<QLineEdit>(f, "EditComment");
     QPushButton& BtnTagsSet = Find<QPushButton>(f, "BtnTagsSet");
     ASSERT_NO_FATAL_FAILURE(Open("cbr_noinfo.mp3"));
-    ASSERT_FALSE(st.HasId3v1);
+    ASSERT_FALSE(st.Source.HasId3v1);
     QTest::mouseClick(&SpdBtnClear, Qt::LeftButton);
     EXPECT_EQ(LabPartName.text(), "Original File");
     for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) {
@@ -390,7 +390,7 @@ TEST_F(PartsPanel, TagPanelShowsNeitherAudioNorBlankYears) {
     EXPECT_TRUE(EditYear.text().isEmpty());
     QTest::keyClicks(&EditYear, "2004");
     QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
-    EXPECT_EQ(std::string(st.PartTags[0].begin() + 93, st.PartTags[0].begin() + 97), "2004");
+    EXPECT_EQ(std::string(st.Parts.PartTags[0].begin() + 93, st.Parts.PartTags[0].begin() + 97), "2004");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 

@@ -76,7 +76,7 @@ TEST_F(Playback, PlayStartsPartOneAtNormalSpeedAndTheCursorsFollow) {
     const CursorLine* line1 = &windows->FormLine1;
     const CursorLine* line2 = &windows->FormLine2;
     const int64_t cursorX =
-        g.WaveAreaLeft + RoundTiesEven((double(Playing().PlayFrame) - st.ViewFirstFrame) / FramesPerPixel(st));
+        g.WaveAreaLeft + RoundTiesEven((double(Playing().PlayFrame) - st.View.ViewFirstFrame) / FramesPerPixel(st.View));
     EXPECT_EQ(line1->x(), cursorX);
     EXPECT_EQ(line1->y(), g.WaveAreaTop);
     EXPECT_EQ(line1->height(), g.WaveAreaBottom - g.WaveAreaTop);
@@ -86,11 +86,11 @@ TEST_F(Playback, PlayStartsPartOneAtNormalSpeedAndTheCursorsFollow) {
     EXPECT_NE(Control<QLabel>("LabTimeHms").text() + Control<QLabel>("LabTimeMs").text(), "0:00:00:000");
 
     // A play position outside the visible span hides the waveform cursor only.
-    st.ViewFirstFrame = static_cast<int32_t>(Playing().PlayFrame) + 50;
+    st.View.ViewFirstFrame = static_cast<int32_t>(Playing().PlayFrame) + 50;
     Ticks();
     EXPECT_TRUE(Hidden(line1));
     EXPECT_FALSE(Hidden(line2));
-    st.ViewFirstFrame = 0;
+    st.View.ViewFirstFrame = 0;
 
     Button("SpdBtnStop").click();
     EXPECT_FALSE(Playing().Playing);
@@ -124,13 +124,13 @@ TEST_F(Playback, APartStopsAtTheNextPartAndTheLastPartRunsToTheEnd) {
     EXPECT_GE(EngineFrame(), 129);  // not before the part's end (rounding may say 129.5)
     EXPECT_LT(EngineFrame(), 200);  // and long before the file's end
 
-    st.SelectedPart = 4;
+    st.Parts.SelectedPart = 4;
     Control<QAction>("pmenuPlayPart").trigger();
     EXPECT_EQ(Playing().PlayingPart, 4);
     EXPECT_EQ(RateBar().value(), 100);
     EXPECT_EQ(Position().StartBytePos, 350 * FrameBytes());
     ASSERT_TRUE(WaitFor([this] { return !Playing().Playing; }, 3000));
-    EXPECT_GE(EngineFrame(), static_cast<int64_t>(st.FrameCount) - 2);
+    EXPECT_GE(EngineFrame(), static_cast<int64_t>(st.Stream.FrameCount) - 2);
     QTest::qWait(50);
     EXPECT_TRUE(Hidden(&windows->FormLine1));
     EXPECT_TRUE(Hidden(&windows->FormLine2));
@@ -140,7 +140,7 @@ TEST_F(Playback, VolumeAndRateReachTheEngineAlsoWhilePlaying) {
     Open("sample.mp3");
     VolumeBar().setValue(50);
     RateBar().setValue(50);
-    EXPECT_EQ(st.Volume, 50);
+    EXPECT_EQ(st.Settings.Volume, 50);
     EXPECT_DOUBLE_EQ(Position().RateStep, 559.0);
     // A click on the waveform plays from there and keeps the rate.
     ClickWaveform(Form().Geometry().WaveAreaLeft + 100);
@@ -154,7 +154,7 @@ TEST_F(Playback, VolumeAndRateReachTheEngineAlsoWhilePlaying) {
     EXPECT_EQ(Position().PlayFrequency, 100000.0);
     EXPECT_EQ(EngineAttribute(Attribute::Frequency), 100000.0f);
     EXPECT_EQ(EngineAttribute(Attribute::Volume), 0.2f);
-    EXPECT_EQ(st.Volume, 20);
+    EXPECT_EQ(st.Settings.Volume, 20);
 
     // A file of another rate plays at its own speed with the bar at 0.
     Open("mpeg1_48k.mp3");
@@ -175,7 +175,7 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
     longer.write(bytes + bytes + bytes);
     longer.close();
     ASSERT_TRUE(Form().OpenFile(longer.fileName())) << messages.join("\n").toStdString();
-    st.ZoomLevel = 1;
+    st.View.ZoomLevel = 1;
     const ViewGeometry& g = Form().Geometry();
     const int32_t c = g.WaveAreaRight - g.WaveAreaLeft;
     PositionScrollBar& bar = Control<PositionScrollBar>("ScrollBar");
@@ -185,13 +185,13 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
     };
     for (const Case k : {Case{c - 101, false}, Case{c - 100, true}, Case{c - 91, true}, Case{c - 90, false}}) {
         Button("SpdBtnStop").click();
-        st.ViewFirstFrame = 0;
+        st.View.ViewFirstFrame = 0;
         bar.SetPosition(0);
         // The play position is held at the frame clicked: the file counts as
         // ending there, and no position goes past the file's end.
         const int32_t n = k.distance;
-        ASSERT_LT(n + 20, static_cast<int32_t>(st.FrameOffsets.size()));
-        st.FrameCount = static_cast<uint32_t>(n);
+        ASSERT_LT(n + 20, static_cast<int32_t>(st.Frames.FrameOffsets.size()));
+        st.Stream.FrameCount = static_cast<uint32_t>(n);
         ClickWaveform(g.WaveAreaLeft + k.distance);
         ASSERT_TRUE(Playing().Playing) << messages.join("\n").toStdString();
         ASSERT_EQ(Position().ClickFrame, k.distance);
@@ -200,12 +200,12 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
             const int32_t first = static_cast<int32_t>(Playing().PlayFrame) - 32;
             EXPECT_EQ(first, k.distance - 32);
             EXPECT_EQ(bar.Position(), RoundTiesEven(10000.0 * first / n)) << k.distance;
-            EXPECT_EQ(st.ViewFirstFrame, ViewFirstFrameForPosition(st, st.FrameCount, bar.Position())) << k.distance;
-            EXPECT_NEAR(st.ViewFirstFrame, first, 1) << k.distance;
+            EXPECT_EQ(st.View.ViewFirstFrame, ViewFirstFrameForPosition(st.View, st.Stream.FrameCount, bar.Position())) << k.distance;
+            EXPECT_NEAR(st.View.ViewFirstFrame, first, 1) << k.distance;
         } else {
             Ticks();
             EXPECT_EQ(Playing().PlayFrame, static_cast<uint32_t>(k.distance));
-            EXPECT_EQ(st.ViewFirstFrame, 0) << k.distance;
+            EXPECT_EQ(st.View.ViewFirstFrame, 0) << k.distance;
             EXPECT_EQ(bar.Position(), 0) << k.distance;
         }
     }
@@ -230,7 +230,7 @@ TEST_F(Playback, ClearStopsPlaybackFromTheButtonAndTheMenu) {
         c.clear();
         EXPECT_FALSE(Playing().Playing) << c.name;
         EXPECT_EQ(Engine().ChannelIsActive(Form().PlayStreamHandle()), 0) << c.name;
-        EXPECT_EQ(st.PartCount, 1) << c.name;
+        EXPECT_EQ(st.Parts.PartCount, 1) << c.name;
         // The engine stays stopped: the position no longer moves.
         const int64_t stoppedAt = EngineFrame();
         QTest::qWait(100);

@@ -71,9 +71,9 @@ protected:
         return f.readAll();
     }
     QByteArray SourceBytes(int64_t begin, int64_t end) {
-        return QByteArray(reinterpret_cast<const char*>(st.FileData.data() + begin), static_cast<qsizetype>(end - begin));
+        return QByteArray(reinterpret_cast<const char*>(st.Source.FileData.data() + begin), static_cast<qsizetype>(end - begin));
     }
-    int64_t Offset(int32_t frame) { return st.FrameOffsets[static_cast<size_t>(frame)]; }
+    int64_t Offset(int32_t frame) { return st.Frames.FrameOffsets[static_cast<size_t>(frame)]; }
     QString PartFile(int n) { return outDir + QString("/sample-%1.mp3").arg(n, 2, 10, QChar('0')); }
     QString Status(int row) { return Control<QTreeWidget>("ListView1").topLevelItem(row)->text(1); }
 
@@ -112,12 +112,12 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
     QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
     QAction& menuSplit = Find<QAction>(Form(), "menuSplit");
     ListView1.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-    ASSERT_EQ(st.PartUsed[2], 0);
+    ASSERT_EQ(st.Parts.PartUsed[2], 0);
 
     nextFolder = outDir;
-    const QString musicFolder = QString::fromStdString(st.OutputFolder);
+    const QString musicFolder = QString::fromStdString(st.Settings.OutputFolder);
     const bool shown = WithDialog([&] { SpdBtnSplit.click(); }, [&](TFormConfirm& d) {
-        EXPECT_EQ(d.windowTitle(), "sample.mp3  " + QString::fromStdString(TimeToText(false, st.DurationSeconds)));
+        EXPECT_EQ(d.windowTitle(), "sample.mp3  " + QString::fromStdString(TimeToText(false, st.Stream.DurationSeconds)));
         EXPECT_EQ(d.MemoParts.toPlainText(), "2 of 3 parts are prepared for splitting.");
         EXPECT_EQ(d.EditFolder.text(), musicFolder);
         EXPECT_FALSE(d.ChBoxSaveTags.isChecked());
@@ -138,9 +138,9 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
 
     // Part 1 runs up to the first frame of part 2; the files are numbered by
     // the run, so part 3 is file 2.
-    const int64_t end = std::min<int64_t>(st.FileSize, Offset(static_cast<int32_t>(st.FrameCount) - 1) + st.Decoder.FrameLength);
-    EXPECT_EQ(ReadFile(PartFile(1)), SourceBytes(Offset(st.PartFirstFrame[1]), Offset(st.PartFirstFrame[2])));
-    EXPECT_EQ(ReadFile(PartFile(2)), SourceBytes(Offset(st.PartFirstFrame[3]), end));
+    const int64_t end = std::min<int64_t>(st.Source.FileSize, Offset(static_cast<int32_t>(st.Stream.FrameCount) - 1) + st.Stream.Decoder.FrameLength);
+    EXPECT_EQ(ReadFile(PartFile(1)), SourceBytes(Offset(st.Parts.PartFirstFrame[1]), Offset(st.Parts.PartFirstFrame[2])));
+    EXPECT_EQ(ReadFile(PartFile(2)), SourceBytes(Offset(st.Parts.PartFirstFrame[3]), end));
 
     // All ticked, split again: the numbering goes on, and the three new files
     // rejoin to the source from its first frame.
@@ -151,7 +151,7 @@ TEST_F(SplitDialog, SplitWritesTheTickedPartsAndTheyRejoinToTheSource) {
         d.BtnSplit.click();
     });
     ASSERT_TRUE(again);
-    EXPECT_EQ(ReadFile(PartFile(3)) + ReadFile(PartFile(4)) + ReadFile(PartFile(5)), SourceBytes(st.FrameOffsets[0], end));
+    EXPECT_EQ(ReadFile(PartFile(3)) + ReadFile(PartFile(4)) + ReadFile(PartFile(5)), SourceBytes(st.Frames.FrameOffsets[0], end));
     EXPECT_TRUE(ReadFile(PartFile(3)).startsWith('\xFF'));
     for (int r = 0; r < 3; ++r) EXPECT_EQ(Status(r), "Saved");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
@@ -161,7 +161,7 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     OpenAndPrepare(2);
     QAction& pmenuSplit = Find<QAction>(Form(), "pmenuSplit");
     QAction& menuSplit = Find<QAction>(Form(), "menuSplit");
-    st.OutputFolder.clear();
+    st.Settings.OutputFolder.clear();
     const QString picked = dir.filePath("picked");
     const bool shown = WithDialog([&] { pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
         EXPECT_EQ(d.size(), QSize(327, 211));
@@ -184,22 +184,22 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
 
         nextFolder.clear();  // the picker cancelled
         d.BtnFolder.click();
-        EXPECT_TRUE(st.OutputFolder.empty());
+        EXPECT_TRUE(st.Settings.OutputFolder.empty());
         EXPECT_TRUE(d.EditFolder.text().isEmpty());
         nextFolder = picked;
         d.BtnFolder.click();
-        EXPECT_EQ(QString::fromStdString(st.OutputFolder), picked);
+        EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), picked);
         EXPECT_EQ(d.EditFolder.text(), picked);
 
         d.ChBoxSaveTags.click();
-        EXPECT_TRUE(st.SaveTags);
+        EXPECT_TRUE(st.Settings.SaveTags);
         d.BtnCancel.click();
     });
     ASSERT_TRUE(shown);
     // Cancel keeps both choices and writes nothing.
-    EXPECT_TRUE(st.SaveTags);
-    EXPECT_EQ(QString::fromStdString(st.OutputFolder), picked);
-    EXPECT_EQ(st.WrittenPartCount, 0);
+    EXPECT_TRUE(st.Settings.SaveTags);
+    EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), picked);
+    EXPECT_EQ(st.Parts.WrittenPartCount, 0);
     EXPECT_EQ(Status(0), "Prepared");
 
     // Unticking and cancelling leaves tags off.
@@ -208,7 +208,7 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
         d.ChBoxSaveTags.click();
         d.BtnCancel.click();
     });
-    EXPECT_FALSE(st.SaveTags);
+    EXPECT_FALSE(st.Settings.SaveTags);
 }
 
 TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
@@ -219,12 +219,12 @@ TEST_F(SplitDialog, SavedTagsFollowTheirParts) {
     ListView1.setCurrentItem(ListView1.topLevelItem(0));
     EditTitle.setText("Opening");
     BtnTagsSet.click();
-    st.OutputFolder = outDir.toStdString();
-    st.SaveTags = true;
+    st.Settings.OutputFolder = outDir.toStdString();
+    st.Settings.SaveTags = true;
     SplitNow();
 
     const QByteArray first = ReadFile(PartFile(1));
-    const int64_t audio = Offset(st.PartFirstFrame[2]) - Offset(st.PartFirstFrame[1]);
+    const int64_t audio = Offset(st.Parts.PartFirstFrame[2]) - Offset(st.Parts.PartFirstFrame[1]);
     ASSERT_EQ(first.size(), audio + 128);
     const QByteArray tag = first.right(128);
     EXPECT_TRUE(tag.startsWith("TAG"));
@@ -256,7 +256,7 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
         EXPECT_LE(d.ChBoxSaveId3v2Tags.sizeHint().width(), d.ChBoxSaveId3v2Tags.width());
         d.BtnFolder.click();
         d.ChBoxSaveId3v2Tags.click();
-        EXPECT_TRUE(st.SaveId3v2Tags);
+        EXPECT_TRUE(st.Settings.SaveId3v2Tags);
         d.BtnSplit.click();
     });
     ASSERT_TRUE(shown);
@@ -267,10 +267,10 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
         ASSERT_TRUE(file.startsWith(QByteArray("ID3\x03", 4))) << p;
         const auto size = [&](int i) { return static_cast<int64_t>(static_cast<uint8_t>(file[i])); };
         const int64_t tagSize = 10 + (size(6) << 21 | size(7) << 14 | size(8) << 7 | size(9));
-        const int64_t end = p == 1 ? Offset(st.PartFirstFrame[2])
-                                   : std::min<int64_t>(st.FileSize, Offset(static_cast<int32_t>(st.FrameCount) - 1) +
-                                                                        st.Decoder.FrameLength);
-        EXPECT_EQ(file.mid(static_cast<qsizetype>(tagSize)), SourceBytes(Offset(st.PartFirstFrame[p]), end)) << p;
+        const int64_t end = p == 1 ? Offset(st.Parts.PartFirstFrame[2])
+                                   : std::min<int64_t>(st.Source.FileSize, Offset(static_cast<int32_t>(st.Stream.FrameCount) - 1) +
+                                                                        st.Stream.Decoder.FrameLength);
+        EXPECT_EQ(file.mid(static_cast<qsizetype>(tagSize)), SourceBytes(Offset(st.Parts.PartFirstFrame[p]), end)) << p;
     }
     // The title as UTF-16 in TIT2 of part 2.
     const QByteArray second = ReadFile(PartFile(2));
@@ -281,22 +281,22 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
     // The choice is a setting of its own.
     EXPECT_TRUE(f.close());
     windows.reset();
-    st = State{};
+    st = Session{};
     windows = std::make_unique<ProgramWindows>(st, SettingsFile());
-    EXPECT_TRUE(st.SaveId3v2Tags);
+    EXPECT_TRUE(st.Settings.SaveId3v2Tags);
 }
 
 TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     OpenAndPrepare(2);
     QLabel& LabStatus = Find<QLabel>(Form(), "LabStatus");
-    st.OutputFolder = dir.filePath("missing").toStdString();
+    st.Settings.OutputFolder = dir.filePath("missing").toStdString();
     SplitNow();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Cannot create file \"" + dir.filePath("missing/sample-01.mp3") + "\". "))
         << messages[0].toStdString();
-    EXPECT_EQ(st.PartSaved[1], 0);
-    EXPECT_EQ(st.PartSaved[2], 0);
-    EXPECT_EQ(st.WrittenPartCount, 0);
+    EXPECT_EQ(st.Parts.PartSaved[1], 0);
+    EXPECT_EQ(st.Parts.PartSaved[2], 0);
+    EXPECT_EQ(st.Parts.WrittenPartCount, 0);
     EXPECT_EQ(Status(0), "Prepared");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(LabStatus.text(), "Ready");
@@ -310,7 +310,7 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
     OpenAndPrepare(2);
     TForm1& f = Form();
     QAction& menuSplit = Find<QAction>(f, "menuSplit");
-    st.OutputFolder = outDir.toStdString();
+    st.Settings.OutputFolder = outDir.toStdString();
     const bool shown = WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         QCheckBox& box = d.ChBoxGaplessParts;
         EXPECT_EQ(box.text(), "Gapless Parts");
@@ -320,19 +320,19 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
         EXPECT_LE(box.geometry().bottom(), d.BtnSplit.y());
         EXPECT_TRUE(box.toolTip().contains("26 to 144 ms")) << box.toolTip().toStdString();
         QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
-        EXPECT_TRUE(st.GaplessParts);
+        EXPECT_TRUE(st.Settings.GaplessParts);
         box.setFocus();
         QTest::keyClick(&box, Qt::Key_Space);
-        EXPECT_FALSE(st.GaplessParts);
+        EXPECT_FALSE(st.Settings.GaplessParts);
         QTest::keyClick(&box, Qt::Key_Space);
-        EXPECT_TRUE(st.GaplessParts);
-        EXPECT_FALSE(st.SaveTags);
+        EXPECT_TRUE(st.Settings.GaplessParts);
+        EXPECT_FALSE(st.Settings.SaveTags);
         QTest::mouseClick(&d.BtnSplit, Qt::LeftButton);
     });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     const QByteArray first = ReadFile(PartFile(1));
-    const QByteArray plain = SourceBytes(Offset(st.PartFirstFrame[1]), Offset(st.PartFirstFrame[2]));
+    const QByteArray plain = SourceBytes(Offset(st.Parts.PartFirstFrame[1]), Offset(st.Parts.PartFirstFrame[2]));
     EXPECT_GT(first.size(), plain.size());
     EXPECT_TRUE(first.endsWith(plain));
     EXPECT_EQ(first.mid(36, 4), "Info");  // MPEG-1 stereo: the tag after 4 + 32 bytes
@@ -344,9 +344,9 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
     EXPECT_TRUE(ini.readAll().contains("IsGaplessParts=1\n"));
     ini.close();
     windows.reset();
-    st = State{};
+    st = Session{};
     windows = std::make_unique<ProgramWindows>(st, SettingsFile());
-    EXPECT_TRUE(st.GaplessParts);
+    EXPECT_TRUE(st.Settings.GaplessParts);
     OpenAndPrepare(2);
     WithDialog([&] { Control<QAction>("menuSplit").trigger(); }, [&](TFormConfirm& d) {
         EXPECT_TRUE(d.ChBoxGaplessParts.isChecked());
@@ -354,7 +354,7 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
         d.BtnCancel.click();
     });
     // Cancel keeps the choice, as for the tags.
-    EXPECT_FALSE(st.GaplessParts);
+    EXPECT_FALSE(st.Settings.GaplessParts);
 }
 
 TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
@@ -365,7 +365,7 @@ TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     QAction& menuSplit = Find<QAction>(f, "menuSplit");
     SpinEditThresh.setValue(25);
     SpinEditRelease.setValue(1800);
-    st.Volume = 70;
+    st.Settings.Volume = 70;
     nextFolder = outDir;
     WithDialog([&] { menuSplit.trigger(); }, [&](TFormConfirm& d) {
         d.BtnFolder.click();
@@ -376,26 +376,26 @@ TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
     windows.reset();
-    st = State{};
+    st = Session{};
     windows = std::make_unique<ProgramWindows>(st, SettingsFile());
     EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 70);
     EXPECT_EQ(Control<QSpinBox>("SpinEditThresh").value(), 25);
     EXPECT_EQ(Control<QSpinBox>("SpinEditRelease").value(), 1800);
-    EXPECT_EQ(st.SilenceThreshold, 25);
-    EXPECT_EQ(st.SilencePause, 1800);
-    EXPECT_TRUE(st.SaveTags);
-    EXPECT_EQ(QString::fromStdString(st.OutputFolder), outDir);
+    EXPECT_EQ(st.Settings.SilenceThreshold, 25);
+    EXPECT_EQ(st.Settings.SilencePause, 1800);
+    EXPECT_TRUE(st.Settings.SaveTags);
+    EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), outDir);
 
     // A program file of another name looks for a settings file of its own.
     windows.reset();
-    st = State{};
+    st = Session{};
     const std::string other = SettingsPathFor(dir.filePath("Other").toStdString());
     windows = std::make_unique<ProgramWindows>(st, QString::fromStdString(other));
     EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 50);
     EXPECT_EQ(Control<QSpinBox>("SpinEditThresh").value(), 10);
     EXPECT_EQ(Control<QSpinBox>("SpinEditRelease").value(), 1000);
-    EXPECT_FALSE(st.SaveTags);
-    EXPECT_EQ(QString::fromStdString(st.OutputFolder), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    EXPECT_FALSE(st.Settings.SaveTags);
+    EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }
 
 }  // namespace

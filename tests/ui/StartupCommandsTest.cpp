@@ -19,7 +19,7 @@ protected:
     // New windows over a fresh state, as a new start of the program.
     void Restart() {
         windows.reset();
-        st = State{};
+        st = Session{};
         windows = std::make_unique<ProgramWindows>(st, SettingsFile());
     }
     void WriteSettings(const QString& text) {
@@ -40,13 +40,13 @@ TEST_F(Startup, FirstStartUsesDefaultsAndExitWritesThem) {
     QSpinBox& SpinEditThresh = Find<QSpinBox>(f, "SpinEditThresh");
     QSpinBox& SpinEditRelease = Find<QSpinBox>(f, "SpinEditRelease");
     QAction& menuExit = Find<QAction>(f, "menuExit");
-    EXPECT_EQ(st.ZoomLevel, 1);
-    EXPECT_DOUBLE_EQ(st.FrameDuration, 0.02612);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_DOUBLE_EQ(st.Stream.FrameDuration, 0.02612);
     EXPECT_EQ(VolumeBar.value(), 50);
     EXPECT_EQ(SpinEditThresh.value(), 10);
     EXPECT_EQ(SpinEditRelease.value(), 1000);
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    EXPECT_EQ(QString::fromStdString(st.OutputFolder), music);
+    EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), music);
     EXPECT_TRUE(QFileInfo(music).isDir());  // created when missing
     EXPECT_FALSE(st.FileLoaded);
     EXPECT_FALSE(f.BaseFontName().empty());
@@ -69,15 +69,15 @@ TEST_F(Startup, StoredSettingsReachTheControlsEvenOutsideTheirLimits) {
     QSpinBox& SpinEditRelease = Find<QSpinBox>(Form(), "SpinEditRelease");
     EXPECT_EQ(VolumeBar.value(), 30);
     EXPECT_EQ(SpinEditThresh.value(), 500);
-    EXPECT_EQ(st.SilenceThreshold, 500);
+    EXPECT_EQ(st.Settings.SilenceThreshold, 500);
     EXPECT_EQ(SpinEditRelease.value(), 400);
-    EXPECT_EQ(QString::fromStdString(st.OutputFolder), dir.path());
+    EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), dir.path());
 }
 
 TEST_F(Startup, FailedSaveIsReportedAndTheWindowStillCloses) {
     // A settings path inside a folder that does not exist cannot be written.
     windows.reset();
-    st = State{};
+    st = Session{};
     windows = std::make_unique<ProgramWindows>(st, dir.filePath("missing/folder/Quenlor.ini"));
     TForm1& f = Form();
     f.show();
@@ -134,12 +134,12 @@ TEST_F(Startup, ViewerShowsTheWalkOfTheOpenFile) {
     EXPECT_EQ(v.GridModel.columnCount(), 10);
     EXPECT_EQ(v.GridModel.Cell(0, 0), "FrmPos");
     EXPECT_EQ(v.GridModel.Cell(0, 9), "gain22");
-    EXPECT_EQ(v.GridModel.Cell(1, 0), QString::number(st.FrameOffsets[0]));
-    EXPECT_EQ(v.GridModel.Cell(1, 1), QString::number(st.FrameOffsets[1] - st.FrameOffsets[0]));
+    EXPECT_EQ(v.GridModel.Cell(1, 0), QString::number(st.Frames.FrameOffsets[0]));
+    EXPECT_EQ(v.GridModel.Cell(1, 1), QString::number(st.Frames.FrameOffsets[1] - st.Frames.FrameOffsets[0]));
     EXPECT_EQ(v.GridModel.Cell(1, 2), "255");  // first header byte
     EXPECT_TRUE(v.GridModel.Cell(1002, 0).isEmpty());
     EXPECT_TRUE(v.Memo1.toPlainText().contains("First Frame Pos - ")) << v.Memo1.toPlainText().toStdString();
-    EXPECT_TRUE(v.Memo1.toPlainText().contains(QString("Real Frames - %1").arg(st.FrameCount)));
+    EXPECT_TRUE(v.Memo1.toPlainText().contains(QString("Real Frames - %1").arg(st.Stream.FrameCount)));
     v.BtnClose.click();
     EXPECT_FALSE(v.isVisible());
 }
@@ -164,7 +164,7 @@ TEST_F(Startup, HelpAndExplorerGoThroughTheShell) {
     EXPECT_EQ(shellRequests, QStringList{help});
 
     shellRequests.clear();
-    st.OutputFolder = dir.path().toStdString();
+    st.Settings.OutputFolder = dir.path().toStdString();
     menuExplorer.trigger();
     pmenuExplorer.trigger();
     EXPECT_EQ(shellRequests, QStringList({dir.path(), dir.path()}));
@@ -193,13 +193,13 @@ TEST_F(Startup, StatusTimerShowsProgressAndLeavesTheTextAlone) {
     QProgressBar& ProgressBar = Find<QProgressBar>(Form(), "ProgressBar");
     QLabel& LabStatus0 = Find<QLabel>(Form(), "LabStatus0");
     LabStatus.setText("Calculating Peaks - 12.0%");
-    st.ProgressPercent = 12.5;
+    st.Progress.ProgressPercent = 12.5;
     WaitFor([&] { return !ProgressBar.isHidden(); }, 1000);
     EXPECT_FALSE(ProgressBar.isHidden());
     EXPECT_EQ(ProgressBar.value(), 12);
     EXPECT_EQ(LabStatus.text(), "Calculating Peaks - 12.0%");
 
-    st.ProgressPercent = 0.0;
+    st.Progress.ProgressPercent = 0.0;
     WaitFor([&] { return ProgressBar.isHidden(); }, 1000);
     EXPECT_TRUE(ProgressBar.isHidden());
     EXPECT_EQ(LabStatus.text(), "Open a file");
@@ -251,7 +251,7 @@ TEST_F(Startup, RestoreFromMinimisedRedrawsTheWaveform) {
     // The view moves without a redraw; the state changes arrive as events
     // while the calls run, and the 33 ms timer, which redraws after a resize,
     // gets no turn in between.
-    st.ViewFirstFrame = 100;
+    st.View.ViewFirstFrame = 100;
     f.showMinimized();
     EXPECT_EQ(wave, drawn) << "minimising draws nothing";
     f.showNormal();
@@ -264,17 +264,17 @@ TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
     ClientArea& client = Find<ClientArea>(f, "ClientArea");
     f.show();
     Pump(50);
-    st.ZoomLevel = 5;
+    st.View.ZoomLevel = 5;
     client.repaint();
-    EXPECT_EQ(st.ZoomLevel, 5);  // nothing changed inside the paint event
+    EXPECT_EQ(st.View.ZoomLevel, 5);  // nothing changed inside the paint event
     Pump(100);
-    EXPECT_EQ(st.ZoomLevel, 1);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
 
     // The same through real paint events of the window.
-    st.ZoomLevel = 4;
+    st.View.ZoomLevel = 4;
     client.repaint();
     Pump(100);
-    EXPECT_EQ(st.ZoomLevel, 1);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
 }
 
 }  // namespace

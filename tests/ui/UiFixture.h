@@ -24,7 +24,7 @@
 #include <string>
 
 #include "core/PartTable.h"
-#include "core/State.h"
+#include "session/Session.h"
 #include "ui/ClientArea.h"
 #include "ui/Dialogs.h"
 #include "ui/ProgramWindows.h"
@@ -85,7 +85,7 @@ protected:
         Control<QAbstractButton>("RBtnByParts").click();
         Control<QSpinBox>("SpinEditParts").setValue(n);
         Control<QAbstractButton>("SpdBtnPrepare").click();
-        ASSERT_EQ(st.PartCount, n);
+        ASSERT_EQ(st.Parts.PartCount, n);
     }
 
     // Mouse events on the client area, in its coordinates.
@@ -106,8 +106,8 @@ protected:
     // the waveform at each further line. The view shows one frame per column
     // from frame 0.
     void SetCuts(std::initializer_list<int32_t> cuts) {
-        ASSERT_EQ(st.ZoomLevel, 1);
-        ASSERT_EQ(st.ViewFirstFrame, 0);
+        ASSERT_EQ(st.View.ZoomLevel, 1);
+        ASSERT_EQ(st.View.ViewFirstFrame, 0);
         Control<QAbstractButton>("SpdBtnClear").click();
         const ViewGeometry& g = Form().Geometry();
         for (int32_t c : cuts) {
@@ -115,11 +115,11 @@ protected:
         }
         // No playback from the last release.
         ReleaseTimer().stop();
-        ASSERT_EQ(st.PartCount, static_cast<int32_t>(cuts.size()));
+        ASSERT_EQ(st.Parts.PartCount, static_cast<int32_t>(cuts.size()));
     }
 
     // Bytes of decoded PCM per frame of the open file.
-    int64_t FrameBytes() const { return st.BytesPerFrame(); }
+    int64_t FrameBytes() const { return st.Stream.BytesPerFrame(); }
 
     // Lets events and timers run until done() holds; false when timeoutMs passes first.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -142,7 +142,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    State st;
+    Session st;
     std::unique_ptr<ScopedDialogHooks> hooks;
     std::unique_ptr<ProgramWindows> windows;
     QStringList messages;

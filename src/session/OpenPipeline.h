@@ -1,21 +1,22 @@
 #pragma once
 // The open sequence's stages, in their one order, for every front end: the
 // desktop program and the command line both run this list and add what they
-// show through a hook between the stages.
+// show through hooks between the stages.
 
 #include <functional>
+#include <string>
 
 #include "audio/AudioEngine.h"
 #include "core/Error.h"
 #include "core/PeakPass.h"
-#include "core/State.h"
+#include "session/Session.h"
 
 namespace sarvello {
 
 class FrameViewerData;
 
 enum class OpenStage {
-    Probe,       // the engine classes the file; FileLoaded, the stream facts
+    Probe,       // the open file closed; FileLoaded, SourcePath and the probe's stream facts set
     Load,        // the whole file in FileData, its ID3 tag facts
     FirstFrame,  // the first audio frame found and decoded
     Totals,      // SamplesPerFrame, FrameDuration, FrameCount
@@ -26,9 +27,11 @@ enum class OpenStage {
 };
 
 struct OpenHooks {
-    // Runs on the calling thread as soon as a stage is done, before the next
-    // begins. After Probe the previous file's bytes are still in FileData:
-    // whatever reads them in place must be gone when this hook returns.
+    // Runs once the probe has accepted the file, right before the open file
+    // is closed (CloseFile): whatever reads its bytes in place (a play
+    // stream) must be gone when this returns. Not called for a refused file.
+    std::function<void()> Accepted;
+    // Runs on the calling thread as soon as a stage is done, before the next begins.
     std::function<void(OpenStage done)> AfterStage;
     // The load's and the peak pass's progress, and the pass's status texts;
     // called on the calling thread, also to keep a window alive.
@@ -51,19 +54,20 @@ struct OpenOptions {
     unsigned PeakWorkers = 0;
 };
 
-// Opens state.SourcePath as the open sequence does. First resets the file
-// state (FileLoaded, PartCount, FrameCount, WrittenPartCount, LastShownPercent
-// to 0); then probes the file and loads it side by side (the load is taken
-// over only when the probe accepts the file, so that a refused file changes
-// nothing but those counts), finds the first frame, computes the totals,
-// copies the source tag, walks the frames, runs the peak pass on every core
-// (unless `options` leaves it out) and sets up one part over the whole file.
+// Opens `path` into the session as the open sequence does. The probe and the
+// load run side by side, into storage of their own: a file the probe refuses
+// (or one that cannot be read) leaves the session exactly as it was and
+// throws NotMp3Message. Once the probe accepts the file, the open file is
+// closed (CloseFile, after hooks.Accepted) and the stages fill the session:
+// the loaded bytes, the first frame, the totals, the source tag in every
+// part's record, the frame walk, the peak pass on every core (unless
+// `options` leaves it out) and one part over the whole file.
 //
-// Throws SarvelloError with the user's message: NotMp3Message when the probe
-// refuses the file (FileLoaded is then false), or the message of the failing
-// stage (FileLoaded is then true, the state part-way through). An exception
-// from a hook ends the sequence the same way.
-void RunOpenPipeline(State& state, AudioEngine& engine, const OpenHooks& hooks = {},
+// Throws SarvelloError with the user's message: NotMp3Message for a refused
+// file (the session untouched), or the message of the failing stage
+// (FileLoaded is then true, the session part-way through; the caller closes
+// it). An exception from a hook ends the sequence the same way.
+void RunOpenPipeline(Session& session, const std::string& path, AudioEngine& engine, const OpenHooks& hooks = {},
                      const OpenOptions& options = {});
 
 }  // namespace sarvello

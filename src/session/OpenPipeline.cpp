@@ -1,9 +1,9 @@
-#include "audio/OpenPipeline.h"
+#include "session/OpenPipeline.h"
 
 #include <atomic>
 #include <exception>
-#include <string>
 #include <thread>
+#include <utility>
 
 #include "audio/LargePages.h"
 #include "audio/ParallelPeakPass.h"
@@ -19,21 +19,18 @@ namespace sarvello {
 namespace {
 
 // The probe and the load, side by side: the probe reads the file through its
-// own engine stream on a second thread while this one loads it into a source
-// of its own. A file the engine does not class as MP3 stops the load early.
-// Returns the loaded source; the probe's result is in `probe`.
-SourceFile ProbeAndLoad(State& st, AudioEngine& engine, const ProgressFn& progress, ProbeResult& probe,
-                        std::exception_ptr& loadError) {
+// own engine stream on a second thread while this one loads it into `loaded`.
+// A file the engine does not class as MP3 stops the load early. Nothing of
+// the session changes but the progress shown while the load runs.
+void ProbeAndLoad(ProgressState& progressState, AudioEngine& engine, const ProgressFn& progress, SourceFile& loaded,
+                  ProbeResult& probe, std::exception_ptr& loadError) {
     std::exception_ptr probeError;
     std::atomic<bool> notMp3{false};
     struct LoadStopped {};
-    SourceFile loaded;
-    loaded.SourcePath = st.SourcePath;
-    const std::string& path = loaded.SourcePath;
     {
         std::jthread prober([&] {
             try {
-                probe = ProbeWithEngine(engine, path);
+                probe = ProbeWithEngine(engine, loaded.SourcePath);
                 notMp3 = !probe.IsMp3;
             } catch (...) {
                 probeError = std::current_exception();
@@ -42,7 +39,7 @@ SourceFile ProbeAndLoad(State& st, AudioEngine& engine, const ProgressFn& progre
         try {
             LoadSourceFile(loaded, [&](double percent) {
                 if (notMp3) throw LoadStopped{};
-                st.ProgressPercent = percent;
+                progressState.ProgressPercent = percent;
                 if (progress) progress(percent);
             }, large_pages::Advise);
         } catch (const LoadStopped&) {
@@ -51,63 +48,62 @@ SourceFile ProbeAndLoad(State& st, AudioEngine& engine, const ProgressFn& progre
             loadError = std::current_exception();
         }
     }
-    st.ProgressPercent = 0.0;
+    progressState.ProgressPercent = 0.0;
     if (probeError) std::rethrow_exception(probeError);
-    return loaded;
 }
 
 }  // namespace
 
-void RunOpenPipeline(State& st, AudioEngine& engine, const OpenHooks& hooks, const OpenOptions& options) {
+void RunOpenPipeline(Session& s, const std::string& path, AudioEngine& engine, const OpenHooks& hooks,
+                     const OpenOptions& options) {
     const auto done = [&](OpenStage stage) {
         if (hooks.AfterStage) hooks.AfterStage(stage);
     };
 
-    st.FileLoaded = false;
-    st.PartCount = 0;
-    st.FrameCount = 0;
-    st.WrittenPartCount = 0;
-    st.LastShownPercent = 0.0;
-
     ProbeResult probe;
     std::exception_ptr loadError;
-    SourceFile loaded = ProbeAndLoad(st, engine, hooks.LoadProgress, probe, loadError);
-    if (!ProbeFile(st, probe)) throw SarvelloError(NotMp3Message);
-    st.FileLoaded = true;
-    st.SelectedPart = 0;
+    SourceFile loaded;
+    loaded.SourcePath = path;
+    ProbeAndLoad(s.Progress, engine, hooks.LoadProgress, loaded, probe, loadError);
+    if (!probe.IsMp3) throw SarvelloError(NotMp3Message);
+
+    if (hooks.Accepted) hooks.Accepted();
+    CloseFile(s);
+    ProbeFile(s.Stream, probe);
+    s.Source.SourcePath = path;
+    s.FileLoaded = true;
     done(OpenStage::Probe);
 
     if (loadError) std::rethrow_exception(loadError);
-    SourceFile& source = st;
-    source = std::move(loaded);
-    st.ProgressPercent = 0.0;
+    s.Source = std::move(loaded);
     done(OpenStage::Load);
 
-    FindFirstFrame(st, st);
+    FindFirstFrame(s.Source, s.Stream);
     done(OpenStage::FirstFrame);
 
-    ComputeTotals(st);
+    ComputeTotals(s.Stream);
     done(OpenStage::Totals);
 
     // Without an ID3v1 tag the part records are emptied, so that no part of
     // this file inherits the tag of an earlier one.
-    ReadSourceTag(st, st);
+    ReadSourceTag(s.Source, s.Parts);
     done(OpenStage::Tag);
 
-    AllocateFrameTables(st.FrameCount, st, st);
+    AllocateFrameTables(s.Stream.FrameCount, s.Frames, s.Peaks);
     if (hooks.Viewer != nullptr) hooks.Viewer->PrepareViewer();
-    WalkFrames(st, st, st, hooks.Viewer);
+    WalkFrames(s.Source, s.Stream, s.Frames, hooks.Viewer);
     done(OpenStage::Walk);
 
     if (options.PeakPass) {
         ParallelPeakOptions peakOptions;
         peakOptions.Workers = options.PeakWorkers;
-        RunParallelPeakPass(st, st, st, st, st, hooks.PeakProgress, hooks.PeakStatus, peakOptions);
-        st.ProgressPercent = 0.0;
+        RunParallelPeakPass(s.Source, s.Stream, s.Frames, s.Peaks, s.Progress, hooks.PeakProgress, hooks.PeakStatus,
+                            peakOptions);
+        s.Progress.ProgressPercent = 0.0;
         done(OpenStage::Peaks);
     }
 
-    SetSinglePart(st, st.FrameCount);
+    SetSinglePart(s.Parts, s.Stream.FrameCount);
     done(OpenStage::OnePart);
 }
 
