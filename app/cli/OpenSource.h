@@ -8,7 +8,7 @@
 
 namespace sarvello {
 
-// A fresh state with `path` opened as the desktop program opens a file:
+// A fresh session with `path` opened as the desktop program opens a file:
 // probed, loaded, frames indexed, peaks measured unless `options` leaves the
 // peak pass out, the source tag in every part's record, one part over the
 // whole file. Shows progress on a terminal when `showProgress` is set (one

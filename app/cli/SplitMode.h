@@ -48,7 +48,7 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o);
 // every other mode places its cut lines from the frame count and times alone.
 bool ModeNeedsPeaks(const SplitModeOptions& o);
 
-// The state the open sequence leaves, with the desktop program's settings
+// The session the open sequence leaves, with the desktop program's settings
 // read: the file analysed, the source tag copied into every part's record,
 // one part covering the file. The peak pass (a decode of the whole file) runs
 // only when `mode` needs peaks, on `peakWorkers` decoders (0: every core).
