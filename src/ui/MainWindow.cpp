@@ -106,8 +106,8 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 }  // namespace
 
-TForm1::TForm1(Session& state, AudioEngine& engine, const QString& settingsPath)
-    : St(state), Engine(engine), settingsPath_(settingsPath) {
+TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPath)
+    : St(session), Engine(engine), settingsPath_(settingsPath) {
     if (settingsPath_.isEmpty()) {
         const std::string program = QCoreApplication::applicationFilePath().toStdString();
         const std::string path = SettingsFilePath(program, CurrentSettingsEnvironment());

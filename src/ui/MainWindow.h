@@ -71,10 +71,10 @@ struct MouseGesture {
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // The engine plays the open file; state and engine outlive the window.
+    // The engine plays the open file; session and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
-    TForm1(Session& state, AudioEngine& engine, const QString& settingsPath = QString());
+    TForm1(Session& session, AudioEngine& engine, const QString& settingsPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;

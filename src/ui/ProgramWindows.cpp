@@ -2,8 +2,9 @@
 
 namespace sarvello {
 
-ProgramWindows::ProgramWindows(Session& state, const QString& settingsPath)
-    : Form1(state, Engine, settingsPath), FormConfirm(&Form1, state.Source, state.Stream, state.Parts, state.Settings) {
+ProgramWindows::ProgramWindows(Session& session, const QString& settingsPath)
+    : Form1(session, Engine, settingsPath),
+      FormConfirm(&Form1, session.Source, session.Stream, session.Parts, session.Settings) {
     Form1.AttachWindows(&FormViewer, &FormLine1, &FormConfirm, &FormAbout, &FormLine2);
 }
 

@@ -19,7 +19,7 @@ class ProgramWindows {
 public:
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
-    explicit ProgramWindows(Session& state, const QString& settingsPath = QString());
+    explicit ProgramWindows(Session& session, const QString& settingsPath = QString());
 
     AudioEngine Engine;
     TForm1 Form1;
