@@ -19,7 +19,7 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     std::set<std::string> usedNames;
     if (o.Names) {
         const std::string base = std::filesystem::path(s.Source.SourcePath).stem().string();
-        additions.Path = [&](int p, int) {
+        additions.Path = [&, base](int p, int) {
             const TagFields texts = PartTagTexts(s.Parts, p);
             const PartNameFields fields{base, texts.Title, texts.Artist, texts.Album, p};
             return s.Settings.OutputFolder + "/" + DistinctFileName(o.Names->Expand(fields), usedNames);
