@@ -18,7 +18,6 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,7 +32,6 @@
 #include "core/FileNameTemplate.h"
 #include "core/MusicFolder.h"
 #include "core/PartTable.h"
-#include "core/PartTagTexts.h"
 #include "core/PartWriter.h"
 #include "core/TimeText.h"
 #include "session/SplitJob.h"
