@@ -147,7 +147,9 @@ std::unique_ptr<Session> OpenForSplit(const std::string& path, const SplitModeOp
 
 void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn) {
     if (auto tracks = ImportedTracks(st, o, warn)) {
-        for (const std::string& warning : ApplyTrackList(st.Source, st.Stream, st.Parts, *tracks)) warn << warning << '\n';
+        for (const std::string& warning : ApplyTrackList(st.Source, st.Stream, st.Parts, *tracks)) {
+            warn << warning << '\n';
+        }
         return;
     }
     PrepareInput in;

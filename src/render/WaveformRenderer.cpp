@@ -52,7 +52,7 @@ public:
           fontName_(fontName),
           fontSize_(fontSize),
           width_(g_.WaveAreaRight - g_.WaveAreaLeft),
-          fpp_(ZoomFramesPerPixel[static_cast<size_t>(ValidZoomLevel(source.View.ZoomLevel))]),
+          fpp_(FramesPerPixel(source.View)),
           waveBottom_(g_.WaveAreaBottom - g_.WaveAreaTop + 1),
           selected_(PartSlot(source.Parts.SelectedPart)) {}
 

@@ -56,12 +56,12 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         // single part, and a press may hit several zones at once.
         const int n = St.Parts.Count();
         for (int i = 1; i <= n; ++i) {
-            const auto slot = static_cast<size_t>(i);
+            const size_t slot = PartTable::Slot(i);
             const int32_t lineX = CutLineX(St.View, St.Parts, geometry_, i);
             if (InCutZone(CutZone::GrabBand, lineX, geometry_, x, y)) {
                 gesture_.Dragging = true;
                 gesture_.DragCut = i;
-                ShowTimeLabels(St.Parts.PartFirstFrame[slot] * St.Stream.FrameDuration);
+                ShowTimeLabels(St.Parts.First(i) * St.Stream.FrameDuration);
             }
             // The second press of a double click leaves the box alone, so a
             // double click toggles it once.
@@ -88,9 +88,8 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     if (InOverviewStrip(geometry_, x, y) && St.Parts.PartCount > 1) {
         const int n = St.Parts.Count();
         for (int i = 1; i <= n; ++i) {
-            const auto slot = static_cast<size_t>(i);
-            const int32_t x1 = OverviewX(geometry_, St.Parts.PartFirstFrame[slot]);
-            const int32_t x2 = OverviewX(geometry_, St.Parts.PartLastFrame[slot]);
+            const int32_t x1 = OverviewX(geometry_, St.Parts.First(i));
+            const int32_t x2 = OverviewX(geometry_, St.Parts.Last(i));
             if (x1 < x && x < x2) {
                 St.Parts.SelectedPart = i;
                 if (QTreeWidgetItem* row = ListView1.topLevelItem(i - 1)) ListView1.setCurrentItem(row);
@@ -107,12 +106,13 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     Qt::CursorShape shape = Qt::ArrowCursor;
     const int n = St.Parts.Count();
     for (int i = 2; i <= n; ++i) {
-        if (InCutZone(CutZone::ResizeBand, CutLineX(St.View, St.Parts, geometry_, i), geometry_, x, y)) shape = Qt::SizeHorCursor;
+        const int32_t lineX = CutLineX(St.View, St.Parts, geometry_, i);
+        if (InCutZone(CutZone::ResizeBand, lineX, geometry_, x, y)) shape = Qt::SizeHorCursor;
     }
     if (Client.cursor().shape() != shape) Client.setCursor(shape);
 
     if ((buttons & Qt::LeftButton) && gesture_.Dragging && gesture_.DragCut >= 1 && gesture_.DragCut < MaxPartSlots) {
-        const auto slot = static_cast<size_t>(gesture_.DragCut);
+        const size_t slot = PartTable::Slot(gesture_.DragCut);
         St.Parts.CutFrames[slot] = ClampDragFrame(FrameAtX(St.View, geometry_, x), St.Stream.FrameCount);
         // Sorted again after every move while the slot stays the same, so a
         // line dragged past its neighbour swaps places with it.
@@ -203,7 +203,7 @@ void TForm1::UpdatePartMenu() {
         pmenuUsePart.setEnabled(true);
         pmenuPlayPart.setText("Play Part(" + QString::number(p) + ")");
         pmenuUsePart.setText("Use Part(" + QString::number(p) + ")");
-        if (St.Parts.PartUsed[static_cast<size_t>(p)] == 1) pmenuUsePart.setChecked(true);
+        if (St.Parts.Used(p)) pmenuUsePart.setChecked(true);
     }
     if (St.Parts.PartCount > 1) {
         pmenuClear.setEnabled(true);
@@ -215,8 +215,7 @@ void TForm1::UpdatePartMenu() {
 void TForm1::pmenuUsePartClick() {
     const int p = St.Parts.SelectedPart;
     if (p < 1 || p >= MaxPartSlots) return;
-    const auto slot = static_cast<size_t>(p);
-    St.Parts.PartUsed[slot] = St.Parts.PartUsed[slot] != 0 ? 0 : 1;
+    St.Parts.PartUsed[PartTable::Slot(p)] = St.Parts.Used(p) ? 0 : 1;
     RecordStep();
     RefreshPartRow(p);
     DrawWaveform();

@@ -111,9 +111,8 @@ void TForm1::RefreshPartList() {
         if (St.Parts.PartCount <= 1) return;
         const int count = St.Parts.Count();
         for (int i = 1; i <= count; ++i) {
-            const auto slot = static_cast<size_t>(i);
-            const double length = (St.Parts.PartLastFrame[slot] - St.Parts.PartFirstFrame[slot] + 1) * St.Stream.FrameDuration;
-            const TagFields tags = TagFieldsFromRecord(St.Parts.PartTags[slot]);
+            const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
+            const TagFields tags = TagFieldsFromRecord(St.Parts.Tag(i));
             const QStringList texts{QString::number(i),
                                     Text(PartStatusText(St.Parts, i)),
                                     Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
@@ -124,7 +123,7 @@ void TForm1::RefreshPartList() {
                                     Text(tags.Artist),
                                     Text(tags.Album)};
             auto item = std::make_unique<QTreeWidgetItem>(texts);
-            item->setCheckState(0, St.Parts.PartUsed[slot] ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(0, St.Parts.Used(i) ? Qt::Checked : Qt::Unchecked);
             ListView1.addTopLevelItem(item.release());  // the list owns its rows
         }
     }
@@ -139,7 +138,7 @@ void TForm1::RefreshPartRow(int p) {
     QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
     const QSignalBlocker block(ListView1);
     row->setText(1, Text(PartStatusText(St.Parts, p)));
-    row->setCheckState(0, St.Parts.PartUsed[static_cast<size_t>(p)] ? Qt::Checked : Qt::Unchecked);
+    row->setCheckState(0, St.Parts.Used(p) ? Qt::Checked : Qt::Unchecked);
 }
 
 void TForm1::ListView1MouseDown(const QPoint& pos) {
@@ -152,7 +151,7 @@ void TForm1::ListView1Change() {
     if (selected.isEmpty()) return;
     const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
     if (r < 1 || r > St.Parts.Count()) return;
-    St.Parts.PartUsed[static_cast<size_t>(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    St.Parts.PartUsed[PartTable::Slot(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
     RecordStep();
     ShowPartTags(r);
     St.Parts.SelectedPart = r;
@@ -374,7 +373,7 @@ void TForm1::BtnTagsSetClick() {
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
     if (stored && n >= 1 && n <= ListView1.topLevelItemCount()) {
-        const TagFields shown = TagFieldsFromRecord(St.Parts.PartTags[static_cast<size_t>(n)]);
+        const TagFields shown = TagFieldsFromRecord(St.Parts.Tag(n));
         const QSignalBlocker block(ListView1);
         QTreeWidgetItem* row = ListView1.topLevelItem(n - 1);
         row->setText(6, Text(shown.Title));

@@ -38,7 +38,7 @@ void TForm1::StartPlayback(int part, bool fromPartStart) {
     int64_t startFrame = position_.ClickFrame;
     if (fromPartStart) {
         if (part < 0 || part >= MaxPartSlots) return;
-        startFrame = St.Parts.PartFirstFrame[static_cast<size_t>(part)];
+        startFrame = St.Parts.First(part);
     }
     position_.StartBytePos = startFrame * St.Stream.BytesPerFrame();
     playback_.PlayFrame = static_cast<uint32_t>(std::max<int64_t>(startFrame, 0));
@@ -157,7 +157,7 @@ void TForm1::PlaybackTick() {
     if (playback_.Playing && St.Parts.PartCount > 1) {
         const int64_t next = int64_t{playback_.PlayingPart} + 1;
         if (next >= 0 && next < MaxPartSlots &&
-            int64_t{playback_.PlayFrame} >= St.Parts.PartFirstFrame[static_cast<size_t>(next)]) {
+            int64_t{playback_.PlayFrame} >= St.Parts.First(static_cast<int>(next))) {
             Engine.ChannelStop(PlayStream.Handle());
             playback_.Playing = false;
             playback_.PlayFrame = 0;

@@ -111,7 +111,7 @@ void TFormConfirm::FormShow() {
     const int parts = parts_.Count();
     int ticked = 0;
     for (int i = 1; i <= parts; ++i) {
-        if (parts_.PartUsed[PartTable::Slot(i)] == 1) ++ticked;
+        if (parts_.Used(i)) ++ticked;
     }
     MemoParts.setPlainText(
         QString("%1 of %2 parts are prepared for splitting.").arg(ticked).arg(parts_.PartCount));
