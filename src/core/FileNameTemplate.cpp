@@ -37,9 +37,52 @@ size_t CharacterLength(std::string_view text, size_t i) {
     return len;
 }
 
-// The name's ".mp3" end kept while the stem is cut to fit.
+// The name's ".mp3" end kept while the stem is cut to fit; the cut stem is
+// made portable again, as a cut may leave a trailing space or dot.
 std::string FitName(std::string_view stem, std::string_view suffix) {
-    return CutToBytes(stem, MaxNameBytes - suffix.size()) + std::string(suffix);
+    const size_t max = MaxNameBytes - suffix.size();
+    std::string fitted = PortableStem(CutToBytes(stem, max));
+    // The "_" after a reserved device name may take one byte more.
+    if (fitted.size() > max) fitted = PortableStem(CutToBytes(fitted, max));
+    return fitted + std::string(suffix);
+}
+
+bool IsReservedDeviceName(std::string_view name) {
+    std::string upper;
+    for (char c : name) upper.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+    for (const char* reserved : {"CON", "PRN", "AUX", "NUL"}) {
+        if (upper == reserved) return true;
+    }
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+           upper[3] <= '9';
+}
+
+// The lower-case partner of a code point of the Latin, Greek and Cyrillic
+// letters that have one; any other code point as it is.
+char32_t LowerCase(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) != 0 ? c + 1 : c;
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+    if (c >= 0x410 && c <= 0x42F) return c + 32;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        // The letters folded here are all below U+0800.
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
 }
 
 }  // namespace
@@ -112,7 +155,8 @@ std::string SafeFileName(std::string_view name) {
         const bool control = len == 1 && (c < 0x20 || c == 0x7F);
         // C1 control characters, U+0080 to U+009F.
         const bool c1 = len == 2 && c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
-        if (len == 0 || control || c1 || c == '/' || c == '\\' || (leading && c == '.')) {
+        const bool refused = len == 1 && std::string_view("/\\<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos;
+        if (len == 0 || control || c1 || refused || (leading && c == '.')) {
             out.push_back('_');
             i += len == 0 ? 1 : len;
         } else {
@@ -122,6 +166,39 @@ std::string SafeFileName(std::string_view name) {
         }
     }
     if (out.empty()) out = "_";
+    return out;
+}
+
+std::string PortableStem(std::string_view stem) {
+    while (!stem.empty() && (stem.back() == '.' || stem.back() == ' ')) stem.remove_suffix(1);
+    std::string out(stem.empty() ? std::string_view("_") : stem);
+    // Windows reserves the device name whatever follows its first dot, and
+    // with trailing spaces ("CON .mp3").
+    size_t end = out.find('.');
+    if (end == std::string::npos) end = out.size();
+    size_t device = end;
+    while (device > 0 && out[device - 1] == ' ') --device;
+    if (IsReservedDeviceName(std::string_view(out).substr(0, device))) out.insert(device, "_");
+    return out;
+}
+
+std::string FoldedFileName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        const size_t len = CharacterLength(name, i);
+        if (len == 0 || len > 2) {
+            // Not a letter that has a partner here: kept as it is.
+            const size_t n = len == 0 ? 1 : len;
+            out.append(name.substr(i, n));
+            i += n;
+            continue;
+        }
+        const auto b0 = static_cast<unsigned char>(name[i]);
+        const char32_t c = len == 1 ? b0 : ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3Fu);
+        AppendUtf8(out, LowerCase(c));
+        i += len;
+    }
     return out;
 }
 
@@ -137,10 +214,10 @@ std::string DistinctFileName(const std::string& name, std::set<std::string>& use
     std::string candidate = name;
     std::string_view stem = name;
     if (EndsWith(stem, Mp3)) stem.remove_suffix(Mp3.size());
-    for (int k = 2; used.count(candidate) > 0; ++k) {
+    for (int k = 2; used.count(FoldedFileName(candidate)) > 0; ++k) {
         candidate = FitName(stem, " (" + std::to_string(k) + ")" + std::string(Mp3));
     }
-    used.insert(candidate);
+    used.insert(FoldedFileName(candidate));
     return candidate;
 }
 

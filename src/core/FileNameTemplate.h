@@ -23,8 +23,9 @@ public:
     // digits, or a brace without its partner.
     explicit FileNameTemplate(std::string_view text);
 
-    // The file name (no folder): the template filled in, made safe, ".mp3"
-    // appended unless the template ends with it, at most 255 bytes.
+    // The file name (no folder): the template filled in, made safe and
+    // portable, ".mp3" appended unless the template ends with it, at most 255
+    // bytes.
     std::string Expand(const PartNameFields& fields) const;
 
 private:
@@ -40,14 +41,27 @@ private:
 
 // The name made safe to create inside a folder: "/" and "\" become "_",
 // control characters (and bytes that are not UTF-8) become "_", and leading
-// dots become "_"; an empty name becomes "_".
+// dots become "_"; an empty name becomes "_". The characters FAT, exFAT and
+// NTFS refuse (< > : " | ? *) become "_" as well.
 std::string SafeFileName(std::string_view name);
+
+// The stem of a file name (before ".mp3") as those disks accept it: trailing
+// dots and spaces dropped, and "_" appended to a reserved device name (CON,
+// PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, any case, before the first dot);
+// "_" when nothing is left.
+std::string PortableStem(std::string_view stem);
+
+// The name as a case-insensitive disk compares it: letters of the Latin,
+// Greek and Cyrillic alphabets in lower case. Two names with the same folded
+// name are one file there.
+std::string FoldedFileName(std::string_view name);
 
 // Cuts a UTF-8 name to at most maxBytes bytes without splitting a character.
 std::string CutToBytes(std::string_view name, size_t maxBytes);
 
 // name (a safe file name ending in ".mp3"), or "<stem> (2).mp3", "(3)" ... when
-// an earlier part of this run already took it; the name taken is added to used.
+// an earlier part of this run already took it, in any case; the name taken is
+// added to used, folded (FoldedFileName).
 std::string DistinctFileName(const std::string& name, std::set<std::string>& used);
 
 }  // namespace sarvello

@@ -45,6 +45,39 @@ TEST(FileNameTemplate, HostileFieldsStayInTheFolder) {
     }
 }
 
+TEST(FileNameTemplate, NamesArePortableToFatExfatAndNtfs) {
+    struct Case {
+        const char* title;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"What?", "What_.mp3"},
+        {"a<b>c:d\"e|f*g", "a_b_c_d_e_f_g.mp3"},
+        {"Live...", "Live.mp3"},
+        {"Encore . .", "Encore.mp3"},
+        {"...", "___.mp3"},
+        {" ", "_.mp3"},
+        {"CON", "CON_.mp3"},
+        {"con", "con_.mp3"},
+        {"Aux.live", "Aux_.live.mp3"},
+        {"nul ", "nul_.mp3"},
+        {"COM1", "COM1_.mp3"},
+        {"lpt9", "lpt9_.mp3"},
+        {"COM0", "COM0.mp3"},
+        {"CONSOLE", "CONSOLE.mp3"},
+        {"Icon", "Icon.mp3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Expand("{title}", PartNameFields{"", c.title, "", "", 1}), c.name) << c.title;
+    }
+    // A literal ".mp3" end of the template is not a trailing dot to drop.
+    EXPECT_EQ(Expand("{title}.mp3", PartNameFields{"", "prn", "", "", 1}), "prn_.mp3");
+    // A cut that ends on a space leaves no trailing space.
+    const std::string spaced = std::string(250, 'a') + "  b";
+    EXPECT_EQ(Expand("{title}", PartNameFields{"", spaced, "", "", 1}), std::string(250, 'a') + ".mp3");
+    // The default names of the numbered scheme do not pass through here.
+}
+
 TEST(FileNameTemplate, LongNamesAreCutOnACharacterBoundary) {
     // 200 two-byte characters: 400 bytes; 251 bytes are left before ".mp3",
     // which would split a character, so 250 are kept.
@@ -70,6 +103,19 @@ TEST(FileNameTemplate, DuplicatesGetDistinctNames) {
     EXPECT_EQ(DistinctFileName("Intro.mp3", used), "Intro (2).mp3");
     EXPECT_EQ(DistinctFileName("Intro.mp3", used), "Intro (3).mp3");
     EXPECT_EQ(DistinctFileName("Intro (2).mp3", used), "Intro (2) (2).mp3");
+}
+
+TEST(FileNameTemplate, DuplicatesAreFoundWhateverTheirCase) {
+    std::set<std::string> used;
+    EXPECT_EQ(DistinctFileName("Intro.mp3", used), "Intro.mp3");
+    EXPECT_EQ(DistinctFileName("INTRO.mp3", used), "INTRO (2).mp3");
+    EXPECT_EQ(DistinctFileName("intro.mp3", used), "intro (3).mp3");
+    // Letters beyond ASCII that case-insensitive disks fold too.
+    EXPECT_EQ(DistinctFileName("\xC3\x84rger.mp3", used), "\xC3\x84rger.mp3");
+    EXPECT_EQ(DistinctFileName("\xC3\xA4rger.mp3", used), "\xC3\xA4rger (2).mp3");
+    EXPECT_EQ(FoldedFileName("\xCE\xA3\xD0\x96\xC5\xB8 Ab"), "\xCF\x83\xD0\xB6\xC3\xBF ab");
+    // Bytes that are no UTF-8 are kept, not folded into something else.
+    EXPECT_EQ(FoldedFileName("A\xFF\xE2\x82\xAC"), "a\xFF\xE2\x82\xAC");
 }
 
 }  // namespace
