@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -195,8 +194,11 @@ struct SplitOutcome {
 // Opens, prepares and writes one file. A refusal before anything is written
 // throws SarvelloError; warnings go to `warn`.
 // `peakWorkers` and `showProgress` as for OpenForSplit.
+// `run` and `runIndex`: the batch this file belongs to and its place in it
+// (none for a single file).
 SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostream& warn, unsigned peakWorkers,
-                       bool showProgress, const std::string& linePrefix) {
+                       bool showProgress, const std::string& linePrefix, SplitRun* run = nullptr,
+                       size_t runIndex = 0) {
     auto st = OpenForSplit(path, o.mode, peakWorkers, showProgress);
     PrepareParts(*st, o.mode, warn);
     if (st->Parts.PartCount <= 1) throw SarvelloError("No parts prepared to split.");
@@ -230,6 +232,8 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
     SplitJobOptions job;
     job.Id3v2Tags = o.id3v2;
     if (o.nameOpt->count() > 0) job.Names.emplace(o.nameTemplate);
+    job.Run = run;
+    job.RunIndex = runIndex;
     TerminalProgress progress;
     if (showProgress) job.Progress = [&](double p) { progress.Update("Writing parts", p); };
     const PartWriteReport report = RunSplitJob(*st, job);
@@ -258,34 +262,19 @@ std::string SourceLines(const std::string& path, const std::string& text) {
     return out;
 }
 
-// Part files are named after their source's file name (PartFileName), so the
-// parts of sources with different names never meet in one folder; two sources
-// of the same name (from different folders, or one given twice) would
-// overwrite each other's parts and are refused before anything is written.
-void CheckDistinctPartNames(const std::vector<std::string>& paths) {
-    std::map<std::string, std::string> firstSource;
-    for (const auto& path : paths) {
-        const std::string name = fs::path(PartFileName(path, {}, 1)).filename().string();
-        const auto [it, fresh] = firstSource.emplace(name, path);
-        if (!fresh) {
-            throw SarvelloError("\"" + it->second + "\" and \"" + path + "\" would both write the part files " + name +
-                                " onwards into one folder; split them one at a time with different --output "
-                                "folders.");
-        }
-    }
-}
-
 // Several files: each split as if it were alone, side by side. Listings are
 // printed in the order the files were given; every message line starts with
-// its source's path; one failing file does not stop the others.
+// its source's path; one failing file does not stop the others. No part may
+// replace an input, and a part file an earlier file of the list writes
+// refuses the later file before it writes anything.
 void RunSplitBatch(const SplitOptions& o) {
-    if (!o.dryRun) CheckDistinctPartNames(o.paths);
     // Names from a template without the source's name would meet in one folder.
     if (!o.dryRun && o.nameOpt->count() > 0 && o.nameTemplate.find("{base}") == std::string::npos) {
         throw SarvelloError("With several files, the --name template must hold {base}, so that the parts of "
                             "different files get different names.");
     }
     const size_t count = o.paths.size();
+    SplitRun run(o.paths);
     std::vector<SplitOutcome> outcomes(count);
     std::vector<std::string> warnings(count);
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
@@ -294,11 +283,14 @@ void RunSplitBatch(const SplitOptions& o) {
     const auto job = [&](size_t i, unsigned cores) {
         std::ostringstream warn;
         try {
-            outcomes[i] = SplitFile(o, o.paths[i], warn, cores, false, o.paths[i] + ' ');
+            outcomes[i] = SplitFile(o, o.paths[i], warn, cores, false, o.paths[i] + ' ', &run, i);
         } catch (...) {
+            run.GiveUp(i);
             warnings[i] = warn.str();
             throw;
         }
+        // A dry run, or a file refused before its claim, claims nothing.
+        run.GiveUp(i);
         warnings[i] = warn.str();
         if (!outcomes[i].Error.empty()) throw SarvelloError(outcomes[i].Error);
     };

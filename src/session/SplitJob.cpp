@@ -1,30 +1,72 @@
 #include "session/SplitJob.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/PartTagTexts.h"
 #include "formats/Id3v2PartTag.h"
 
 namespace sarvello {
 
+namespace {
+
+// The full path of every part the writer will write, by part number, in the
+// writer's order and with its numbering: the ticked parts with a byte range.
+std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const SplitJobOptions& o) {
+    std::vector<std::pair<int, std::string>> plan;
+    std::set<std::string> usedNames;
+    const std::string base = std::filesystem::path(s.Source.SourcePath).stem().string();
+    int number = s.Parts.WrittenPartCount;
+    for (int p = 1; p <= s.Parts.Count(); ++p) {
+        if (!s.Parts.Used(p) || !PartByteRange(s.Source, s.Frames, s.Parts, p)) continue;
+        ++number;
+        if (o.Names) {
+            const TagFields texts = PartTagTexts(s.Parts, p);
+            const PartNameFields fields{base, texts.Title, texts.Artist, texts.Album, p};
+            plan.emplace_back(p, s.Settings.OutputFolder + "/" + DistinctFileName(o.Names->Expand(fields), usedNames));
+        } else {
+            plan.emplace_back(p, PartFileName(s.Source.SourcePath, s.Settings.OutputFolder, number));
+        }
+    }
+    return plan;
+}
+
+}  // namespace
+
 PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
+    std::optional<SplitRun> alone;
+    SplitRun* run = o.Run;
+    size_t index = o.RunIndex;
+    if (run == nullptr) {
+        run = &alone.emplace(std::vector<std::string>{s.Source.SourcePath});
+        index = 0;
+    }
+
+    PartWriteReport refused;
+    const auto plan = PlanPartFiles(s, o);
+    for (const auto& [part, path] : plan) {
+        if (const auto input = run->ReplacedInput(path)) {
+            run->GiveUp(index);
+            refused.Error = "Part " + std::to_string(part) + " would replace the source file \"" + *input +
+                            "\". Nothing was written.";
+            return refused;
+        }
+    }
+    refused.Error = run->Claim(index, plan);
+    if (!refused.Error.empty()) return refused;
+
     PartWriteOptions additions;
     std::optional<Id3v2PartTag> id3v2;
     if (o.Id3v2Tags) {
         id3v2.emplace(s.Source);
         additions.Head = [&](int p) { return id3v2->Render(s.Parts, p); };
     }
-    std::set<std::string> usedNames;
-    if (o.Names) {
-        const std::string base = std::filesystem::path(s.Source.SourcePath).stem().string();
-        additions.Path = [&, base](int p, int) {
-            const TagFields texts = PartTagTexts(s.Parts, p);
-            const PartNameFields fields{base, texts.Title, texts.Artist, texts.Album, p};
-            return s.Settings.OutputFolder + "/" + DistinctFileName(o.Names->Expand(fields), usedNames);
-        };
-    }
+    const std::map<int, std::string> paths(plan.begin(), plan.end());
+    additions.Path = [&paths](int p, int) { return paths.at(p); };
     additions.Progress = o.Progress;
     return WriteParts(s.Source, s.Stream, s.Frames, s.Parts, s.Settings, additions);
 }

@@ -3,13 +3,17 @@
 // file with the session's settings, as the split dialog and `sarvello split`
 // ask for it. The ID3v2 tags and the file-name template are the job's
 // additions; the writing itself is the part writer's (core/PartWriter.h).
+// Before anything is written the job checks the part files' names against
+// the run's inputs and the names other sources of the run claimed.
 
+#include <cstddef>
 #include <optional>
 
 #include "core/Error.h"
 #include "core/FileNameTemplate.h"
 #include "core/PartWriter.h"
 #include "session/Session.h"
+#include "session/SplitRun.h"
 
 namespace sarvello {
 
@@ -21,13 +25,18 @@ struct SplitJobOptions {
     std::optional<FileNameTemplate> Names;
     // Gets the percentage of the ticked parts done after each part.
     ProgressFn Progress;
+    // The run this split belongs to and the session's source's index among
+    // its inputs; without one, a run of the session's source alone.
+    SplitRun* Run = nullptr;
+    size_t RunIndex = 0;
 };
 
 // Writes the ticked parts into Settings.OutputFolder with Settings.SaveTags
 // and Settings.GaplessParts, marks them saved, and reports each written file
 // with its part and frames, the parts that were not written and why, and the
-// warning text. Never throws for file errors (the report's Error says what
-// stopped the run).
+// warning text. Writes nothing when a part file would replace an input of
+// the run or a file another source of the run writes. Never throws for file
+// errors (the report's Error says what stopped the run).
 PartWriteReport RunSplitJob(Session& session, const SplitJobOptions& options = {});
 
 }  // namespace sarvello

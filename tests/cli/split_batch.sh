@@ -122,23 +122,32 @@ $tmp/long.mp3: Please, increase the time value!
     echo "FAIL: refused mode: exit $rc, stderr [$(cat "$tmp/err")], files [$(ls "$out")]"; fail=1
 fi
 
-# Two sources of one name would write the same part files: refused before
-# anything is opened or written.
-mkdir -p "$tmp/a" "$tmp/b" "$tmp/same"
+# Two sources of one name would write the same part files: the later one is
+# refused before it writes anything, whichever job gets there first.
+mkdir -p "$tmp/a" "$tmp/b"
 cp "$data/cbr_info.mp3" "$tmp/a/x.mp3"
-cp "$data/vbr.mp3" "$tmp/b/x.mp3"
-for pair in "$tmp/a/x.mp3 $tmp/b/x.mp3" "$tmp/a/x.mp3 $tmp/a/x.mp3"; do
+cp "$data/vbr.mp3" "$tmp/b/X.MP3"
+mkdir "$tmp/ref"
+"$bin" split "$tmp/a/x.mp3" --parts 2 --output "$tmp/ref" >/dev/null
+for pair in "$tmp/a/x.mp3 $tmp/b/X.MP3" "$tmp/a/x.mp3 $tmp/a/x.mp3"; do
     read -r -a srcs <<<"$pair"
-    "$bin" split "$data/sample.mp3" "${srcs[@]}" --parts 2 --output "$tmp/same" >"$tmp/lines" 2>"$tmp/err"
-    rc=$?
-    if [ $rc -ne 1 ] || [ -s "$tmp/lines" ] || [ -n "$(ls "$tmp/same")" ] ||
-       ! grep -q "^\"${srcs[0]}\" and \"${srcs[1]}\" would both write the part files x-01.mp3 onwards" "$tmp/err"; then
-        echo "FAIL: same names $pair: exit $rc, stderr [$(cat "$tmp/err")], files [$(ls "$tmp/same")]"; fail=1
-    fi
+    for jobs in 1 3; do
+        rm -rf "$tmp/same"; mkdir "$tmp/same"
+        "$bin" split "$data/sample.mp3" "${srcs[@]}" --parts 2 --jobs $jobs --output "$tmp/same" >"$tmp/lines" 2>"$tmp/err"
+        rc=$?
+        want="${srcs[1]}: Part 1 would be written to \"$tmp/same/X-01.mp3\", which part 1 of \"${srcs[0]}\" takes in this run. Nothing was written; split this file into another --output folder."
+        [ "${srcs[1]}" = "${srcs[0]}" ] && want="${want//X-01/x-01}"
+        if [ $rc -ne 1 ] || [ "$(head -1 "$tmp/err")" != "$want" ] ||
+           [ "$(cut -d' ' -f1 "$tmp/lines" | xargs -n1 basename | tr '\n' ' ')" != "sample-01.mp3 sample-02.mp3 x-01.mp3 x-02.mp3 " ] ||
+           [ "$(ls "$tmp/same" | tr '\n' ' ')" != "sample-01.mp3 sample-02.mp3 x-01.mp3 x-02.mp3 " ] ||
+           ! cmp -s "$tmp/same/x-01.mp3" "$tmp/ref/x-01.mp3"; then
+            echo "FAIL: same names $pair --jobs $jobs: exit $rc, stderr [$(cat "$tmp/err")], files [$(ls "$tmp/same")]"; fail=1
+        fi
+    done
 done
 # A dry run writes nothing, so names do not matter; each line starts with its source.
-table=$("$bin" split "$tmp/a/x.mp3" "$tmp/b/x.mp3" --parts 2 --dry-run)
-if [ "$(cut -d' ' -f1,2 <<<"$table" | tr '\n' '|')" != "$tmp/a/x.mp3 1|$tmp/a/x.mp3 2|$tmp/b/x.mp3 1|$tmp/b/x.mp3 2|" ]; then
+table=$("$bin" split "$tmp/a/x.mp3" "$tmp/b/X.MP3" --parts 2 --dry-run)
+if [ "$(cut -d' ' -f1,2 <<<"$table" | tr '\n' '|')" != "$tmp/a/x.mp3 1|$tmp/a/x.mp3 2|$tmp/b/X.MP3 1|$tmp/b/X.MP3 2|" ]; then
     echo "FAIL: batch dry run [$table]"; fail=1
 fi
 

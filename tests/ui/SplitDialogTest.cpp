@@ -302,6 +302,23 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     EXPECT_EQ(LabStatus.text(), "Ready");
 }
 
+// A part file's name that is the source under another name (a link made in
+// the output folder) would replace the source: the split writes nothing.
+TEST_F(SplitDialog, APartThatWouldReplaceTheSourceStopsTheSplitBeforeAnyWrite) {
+    OpenAndPrepare(2);
+    st.Settings.OutputFolder = outDir.toStdString();
+    const QString source = QString::fromStdString(st.Source.SourcePath);
+    ASSERT_TRUE(QFile::link(source, PartFile(2)));
+    SplitNow();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Part 2 would replace the source file \"" + source + "\". Nothing was written.");
+    EXPECT_FALSE(QFileInfo::exists(PartFile(1)));
+    EXPECT_TRUE(QFileInfo(PartFile(2)).isSymLink());
+    EXPECT_EQ(st.Parts.PartSaved[1], 0);
+    EXPECT_EQ(st.Parts.WrittenPartCount, 0);
+    EXPECT_EQ(Status(0), "Prepared");
+}
+
 // The sample-exact switch: off at first, under "Save ID3 Tags", its hint says
 // the trade-off; clicks and the space key set it at once, a split writes
 // parts that start with a header frame and end with the plain part's bytes,

@@ -1,0 +1,82 @@
+#include "session/SplitRun.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/FileNameTemplate.h"
+
+namespace sarvello {
+
+namespace {
+
+std::string CanonicalPath(const std::string& path) {
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(path, ec);
+    return ec ? std::string() : canonical.string();
+}
+
+}  // namespace
+
+SplitRun::SplitRun(const std::vector<std::string>& inputs) : settled_(inputs.size(), false) {
+    inputs_.reserve(inputs.size());
+    for (const std::string& path : inputs) {
+        Input input;
+        input.Path = path;
+        input.Canonical = CanonicalPath(path);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            input.Found = true;
+            input.Device = st.st_dev;
+            input.Inode = st.st_ino;
+        }
+        inputs_.push_back(std::move(input));
+    }
+}
+
+std::optional<std::string> SplitRun::ReplacedInput(const std::string& path) const {
+    struct stat st {};
+    const bool found = ::stat(path.c_str(), &st) == 0;
+    const std::string canonical = CanonicalPath(path);
+    for (const Input& input : inputs_) {
+        if (found && input.Found && input.Device == st.st_dev && input.Inode == st.st_ino) return input.Path;
+        if (!canonical.empty() && canonical == input.Canonical) return input.Path;
+    }
+    return std::nullopt;
+}
+
+void SplitRun::Settle(size_t index) {
+    if (index >= settled_.size() || settled_[index]) return;
+    settled_[index] = true;
+    while (firstUnsettled_ < settled_.size() && settled_[firstUnsettled_]) ++firstUnsettled_;
+    turn_.notify_all();
+}
+
+std::string SplitRun::Claim(size_t index, const std::vector<std::pair<int, std::string>>& parts) {
+    std::unique_lock lock(mutex_);
+    if (index >= settled_.size() || settled_[index]) return {};
+    turn_.wait(lock, [&] { return firstUnsettled_ >= index; });
+    std::vector<std::string> folded;
+    folded.reserve(parts.size());
+    for (const auto& [part, path] : parts) {
+        folded.push_back(FoldedFileName(std::filesystem::path(path).lexically_normal().string()));
+        const auto taken = claimed_.find(folded.back());
+        if (taken == claimed_.end()) continue;
+        const Claimed& other = taken->second;
+        Settle(index);
+        return "Part " + std::to_string(part) + " would be written to \"" + path + "\", which part " +
+               std::to_string(other.Part) + " of \"" + inputs_[other.Input].Path +
+               "\" takes in this run. Nothing was written; split this file into another --output folder.";
+    }
+    for (size_t k = 0; k < parts.size(); ++k) claimed_.emplace(folded[k], Claimed{index, parts[k].first});
+    Settle(index);
+    return {};
+}
+
+void SplitRun::GiveUp(size_t index) {
+    const std::lock_guard lock(mutex_);
+    Settle(index);
+}
+
+}  // namespace sarvello
