@@ -344,7 +344,8 @@ void AddSplitCommand(CLI::App& app) {
         "Prepare the cut lines in one mode and write every part as a byte-exact run of the source's frames.\n"
         "Prints one line per written file: path first-frame last-frame bytes.\n"
         "Several FILEs are split side by side in the same mode, each as if alone; parts are named after\n"
-        "their source, messages start with the source's path, and the exit status is 1 if any file failed.");
+        "their source, messages start with the source's path, and the exit status is 1 if any file failed.\n"
+        "No part is written over a FILE of the run, nor over a part an earlier FILE of the run writes.");
     cmd->add_option("FILE", o->paths, "MP3 files")->required();
 
     AddSplitModeOptions(*cmd, o->mode);
@@ -389,7 +390,9 @@ void AddSplitCommand(CLI::App& app) {
                   "part's title, artist, album, year, genre, comment and track n/N");
     o->nameOpt = cmd->add_option("--name", o->nameTemplate,
                                  "Name the part files by this template: {base}, {n}, {n:02}, {title}, {artist}, "
-                                 "{album}; \".mp3\" is appended unless it ends so")
+                                 "{album}; \".mp3\" is appended unless it ends so; names are made portable to FAT, exFAT "
+                                 "and NTFS disks (< > : \" | ? * become _, trailing dots and spaces go, CON and the "
+                                 "other device names get _, names differing only in case count as one)")
                      ->check(CLI::Validator(
                          [](std::string& text) -> std::string {
                              try {
