@@ -31,6 +31,7 @@
 #include "core/FileNameTemplate.h"
 #include "core/MusicFolder.h"
 #include "core/PartTable.h"
+#include "core/PartTagTexts.h"
 #include "core/PartWriter.h"
 #include "core/TimeText.h"
 #include "session/SplitJob.h"
@@ -114,14 +115,24 @@ bool AnyTagField(const SplitOptions& o) {
 
 // The tag options applied to every part, as the tag panel stores its edits:
 // the part's record as the panel shows it, the given fields replaced.
+// The given texts are each part's own at full length, for the ID3v2 tag and
+// the names, also where the record already showed them.
 void ApplyTagOptions(Session& st, const SplitOptions& o) {
     if (!AnyTagField(o)) return;
+    TagFieldSet given = 0;
+    for (const auto& [opt, member] : o.fieldOpts) {
+        // A track of 0 keeps each part's own.
+        if (opt->count() > 0 && !(member == &TagFields::Track && DigitsValue(o.fields.Track, 255) == 0)) {
+            given |= TagFieldOf(member);
+        }
+    }
     for (int n = 1; n <= st.Parts.PartCount; ++n) {
         TagFields fields = PartTagsView(st.Source, st.Parts, n).Fields;
         for (const auto& [opt, member] : o.fieldOpts) {
             if (opt->count() > 0) fields.*member = o.fields.*member;
         }
         ApplyTags(st.Parts, n, fields);
+        KeepOwnPartTexts(st.Parts, n, fields, given);
     }
 }
 
@@ -386,8 +397,10 @@ void AddSplitCommand(CLI::App& app) {
                                    "Folder for the part files (default: the desktop program's output folder, "
                                    "else the music folder)");
     cmd->add_flag("--id3v2", o->id3v2,
-                  "Put an ID3v2.3 tag in front of each part: the source's ID3v2 frames (cover art too) with the "
-                  "part's title, artist, album, year, genre, comment and track n/N");
+                  "Put an ID3v2.3 tag in front of each part: the source's ID3v2 frames (cover art too); each text "
+                  "is the part's own where one was given (--title etc., a cue sheet, a label file), else the "
+                  "source's ID3v2 text, else its ID3v1 field; track n/N over the parts written; TLEN and "
+                  "chapters of the part's own, the source's ReplayGain values dropped");
     o->nameOpt = cmd->add_option("--name", o->nameTemplate,
                                  "Name the part files by this template: {base}, {n}, {n:02}, {title}, {artist}, "
                                  "{album}; \".mp3\" is appended unless it ends so; names are made portable to FAT, exFAT "

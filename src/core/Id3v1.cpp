@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/NumericField.h"
+#include "core/PartTagTexts.h"
 
 namespace sarvello {
 
@@ -129,6 +130,20 @@ PartTagView PartTagsView(const SourceFile& source, const PartTable& parts, int n
 bool ApplyTags(PartTable& parts, int n, const TagFields& fields) {
     if (!IsRecordIndex(n)) return false;
     Id3v1Record& r = parts.PartTags[PartTable::Slot(n)];
+    // The texts that differ from what the record shows are the part's own
+    // from now on, at full length; the others keep their origin.
+    const TagFields before = TagFieldsFromRecord(r);
+    TagFieldSet changed = 0;
+    if (fields.Title != before.Title) changed |= TitleField;
+    if (fields.Artist != before.Artist) changed |= ArtistField;
+    if (fields.Album != before.Album) changed |= AlbumField;
+    if (YearDigits(fields.Year) != before.Year) changed |= YearField;
+    if (fields.Comment != before.Comment) changed |= CommentField;
+    if (fields.Genre != before.Genre) changed |= GenreField;
+    if (const auto track = ParseInteger(fields.Track); track && *track > 0 && std::to_string(*track) != before.Track) {
+        changed |= TrackField;
+    }
+    KeepOwnPartTexts(parts, n, fields, changed);
     std::fill_n(r.begin(), id3v1::TrackMarkerOffset, uint8_t{0});
     r[0] = 'T';
     r[1] = 'A';

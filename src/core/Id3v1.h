@@ -75,8 +75,11 @@ PartTagView PartTagsView(const SourceFile& source, const PartTable& parts, int n
 // Stores the panel's texts into record n (0..1000). Fields are cut to their
 // widths; the year loses its blanks and is padded with spaces; the genre byte
 // is the exact name's index or 255; an empty or zero track keeps the record's
-// track byte. Returns false, storing nothing, when n is not a record index.
-// Whether the panel's texts were edited at all is the panel's question.
+// track byte. The texts that differ from what the record showed become part
+// n's own texts, kept at full length for tags that hold more
+// (core/PartTagTexts.h). Returns false, storing nothing, when n is not a
+// record index. Whether the panel's texts were edited at all is the panel's
+// question.
 bool ApplyTags(PartTable& parts, int n, const TagFields& fields);
 
 // Latin-1 bytes to UTF-8 and back ("?" for a character outside Latin-1 or a

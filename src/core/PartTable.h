@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,14 @@ namespace sarvello {
 inline constexpr int MaxPartSlots = 1001;  // slots 0..1000; at most 999 parts
 inline constexpr int MaxParts = 999;
 
-// A part's tag texts at full length (UTF-8), as an imported cue sheet or label
-// file gives them; its ID3v1 record holds them cut to the record's widths.
+// The tag texts a part was given itself, at full length (UTF-8): typed in the
+// tag panel, imported from a cue sheet or label file, or given on the command
+// line. Its ID3v1 record holds them cut to the record's widths. A text that
+// was not given is empty (std::nullopt); a text given empty removes the field.
+// Track is "n" or "n/N" (a sheet's own numbering); given empty, no track.
 struct PartTextRecord {
-    std::string Title, Artist, Album, Year, Genre;
+    std::optional<std::string> Title, Artist, Album, Year, Comment, Genre, Track;
+    bool operator==(const PartTextRecord&) const = default;
 };
 
 struct PartTable {
@@ -38,9 +43,8 @@ struct PartTable {
 
     // Each part's ID3v1 record, by slot (Id3v1.h).
     std::array<Id3v1Record, MaxPartSlots> PartTags{};
-    // By part slot, filled by an import; empty when nothing was imported since
-    // the file was opened. An ID3v2 tag takes a text from here while the
-    // part's record still holds it (PartTagTexts.h).
+    // By part slot, the texts each part was given itself (PartTagTexts.h);
+    // empty when no part was given one since the file was opened.
     std::vector<PartTextRecord> PartTexts;
 
     // Part files written from this file so far; numbers the next one.

@@ -14,14 +14,16 @@ const std::shared_ptr<const std::array<Id3v1Record, MaxPartSlots>>& NoTags() {
 
 }  // namespace
 
-PartTableSnapshot::PartTableSnapshot() : partTags_(NoTags()) {}
+PartTableSnapshot::PartTableSnapshot()
+    : partTags_(NoTags()), partTexts_(std::make_shared<const std::vector<PartTextRecord>>()) {}
 
 PartTableSnapshot::PartTableSnapshot(const PartTable& parts)
     : partCount_(parts.PartCount),
       cutFrames_(parts.CutFrames),
       partUsed_(parts.PartUsed),
       partSaved_(parts.PartSaved),
-      partTags_(std::make_shared<const TagTable>(parts.PartTags)) {}
+      partTags_(std::make_shared<const TagTable>(parts.PartTags)),
+      partTexts_(std::make_shared<const std::vector<PartTextRecord>>(parts.PartTexts)) {}
 
 void PartTableSnapshot::RestoreInto(PartTable& parts, uint32_t frameCount) const {
     parts.PartCount = partCount_;
@@ -29,6 +31,7 @@ void PartTableSnapshot::RestoreInto(PartTable& parts, uint32_t frameCount) const
     parts.PartUsed = partUsed_;
     parts.PartSaved = partSaved_;
     parts.PartTags = *partTags_;
+    parts.PartTexts = *partTexts_;
     DerivePartBounds(parts, frameCount);
     if (parts.SelectedPart < 0 || parts.SelectedPart > parts.Count()) parts.SelectedPart = 0;
 }
@@ -43,14 +46,20 @@ PartTableHistory::PartTableHistory(size_t stepLimit) : limit_(std::max<size_t>(s
 
 PartTableSnapshot PartTableHistory::Take(const PartTable& parts) const {
     PartTableSnapshot snapshot(parts);
-    // The last recorded table is the likeliest to hold the same records.
-    for (const PartTableSnapshot* held : {&recorded_, undo_.empty() ? nullptr : &undo_.back(),
-                                          redo_.empty() ? nullptr : &redo_.back()}) {
-        if (held != nullptr && *held->partTags_ == *snapshot.partTags_) {
-            snapshot.partTags_ = held->partTags_;
-            break;
+    // Records and texts rarely change from one step to the next: the tables
+    // held last are the likeliest to have the same, and share their copy.
+    const PartTableSnapshot* held[] = {&recorded_, undo_.empty() ? nullptr : &undo_.back(),
+                                       redo_.empty() ? nullptr : &redo_.back()};
+    auto share = [&](auto member) {
+        for (const PartTableSnapshot* h : held) {
+            if (h != nullptr && *(h->*member) == *(snapshot.*member)) {
+                snapshot.*member = h->*member;
+                return;
+            }
         }
-    }
+    };
+    share(&PartTableSnapshot::partTags_);
+    share(&PartTableSnapshot::partTexts_);
     return snapshot;
 }
 

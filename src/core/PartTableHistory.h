@@ -2,8 +2,8 @@
 // Undo and redo of the part table. The history holds the table as it was last
 // recorded; after a user action that may have changed the table, Record makes
 // one step of the difference. A step is remembered as the table it replaced:
-// the cut lines, the used and saved flags, the part records (tags) and the part
-// count, every slot of them, so that going back restores the table exactly.
+// the cut lines, the used and saved flags, the part records (tags) with the
+// parts' own full texts, and the part count, every slot of them, so that going back restores the table exactly.
 // The selected part and the derived bounds are no part of a step. The history
 // belongs to one open file and holds a bounded number of steps; the oldest go
 // first. Reads and writes the part table only; restoring derives the bounds for
@@ -44,6 +44,9 @@ private:
     // The tag records rarely change from one step to the next, so snapshots
     // with equal records share one copy.
     std::shared_ptr<const TagTable> partTags_;
+    // The full texts that go with the records; restored with them, but no
+    // step of their own (a record that changes changes with them).
+    std::shared_ptr<const std::vector<PartTextRecord>> partTexts_;
 };
 
 class PartTableHistory {

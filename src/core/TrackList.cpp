@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
+#include "core/PartTagTexts.h"
 #include "core/TimeText.h"
 
 namespace sarvello {
@@ -65,25 +66,34 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
 
     parts.PartTexts.clear();
     if (!CarriesTags(list)) return warnings;
-    parts.PartTexts.resize(static_cast<size_t>(MaxPartSlots));
+    // A numbered sheet gives each part its own "n/N", N its highest number;
+    // the audio before its first track is no track of it.
+    int highest = 0;
+    for (const TrackListEntry& t : list.Tracks) highest = std::max(highest, t.Number);
+    if (leadingPart && highest > 0) KeepOwnPartTexts(parts, 1, TagFields{.Track = ""}, TrackField);
     for (size_t k = 0; k < placed.size(); ++k) {
         const int part = static_cast<int>(k) + 1 + (leadingPart ? 1 : 0);
         const TrackListEntry& t = *placed[k].Track;
         TagFields fields = PartTagsView(source, parts, part).Fields;
-        PartTextRecord& full = parts.PartTexts[PartTable::Slot(part)];
-        full = {fields.Title, fields.Artist, fields.Album, fields.Year, fields.Genre};
-        auto take = [](std::string& field, std::string& fullField, const std::string& value) {
+        TagFieldSet given = 0;
+        auto take = [&given](std::string& field, TagField which, const std::string& value) {
             if (value.empty()) return;
             field = value;
-            fullField = value;
+            given |= which;
         };
-        take(fields.Title, full.Title, t.Title);
-        take(fields.Artist, full.Artist, t.Performer);
-        take(fields.Album, full.Album, list.Album);
-        take(fields.Year, full.Year, list.Year);
-        take(fields.Genre, full.Genre, list.Genre);
+        take(fields.Title, TitleField, t.Title);
+        take(fields.Artist, ArtistField, t.Performer);
+        take(fields.Album, AlbumField, list.Album);
+        take(fields.Year, YearField, list.Year);
+        take(fields.Genre, GenreField, list.Genre);
         fields.Track = std::to_string(t.Number);
         ApplyTags(parts, part, fields);
+        // The list's texts are the part's own even where the record already showed them.
+        if (t.Number > 0) {
+            fields.Track = std::to_string(t.Number) + "/" + std::to_string(highest);
+            given |= TrackField;
+        }
+        KeepOwnPartTexts(parts, part, fields, given);
     }
     return warnings;
 }

@@ -32,8 +32,10 @@ struct TrackList {
 // at or past the end of the file is dropped with a warning. Each track's part
 // gets its title, performer (artist), the album, year and genre over what the
 // tag panel shows for it (PartTagsView), stored as the tag panel stores them (cut to the field widths,
-// Latin-1, genre by exact name), and its track number; the full texts are kept
-// in PartTexts. Every part is used and not saved; SelectedPart is 0.
+// Latin-1, genre by exact name), and its track number; the list's texts are
+// kept at full length as the part's own (PartTagTexts.h), with the track of a
+// numbered list as "n/N", N the list's highest number (the part before the
+// first track gets none). Every part is used and not saved; SelectedPart is 0.
 // Returns the warnings. Throws SarvelloError, changing nothing, when the list
 // has no track within the file or would give more than 999 parts.
 std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamInfo& stream, PartTable& parts,

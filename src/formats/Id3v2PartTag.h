@@ -1,29 +1,54 @@
 #pragma once
 // ID3v2.3 tags for part files (through TagLib). A part's tag starts from the
-// source's ID3v2 frames, cover art and all, and takes title, artist, album,
-// year, genre, comment and track ("n/N") from the part's tag texts
-// (core/PartTagTexts.h); an empty text removes that frame. The tag goes in
-// front of the part's frames, which stay byte for byte the source's.
+// source's ID3v2 frames, cover art, lyrics and all. Its title, artist, album,
+// year, genre and comment are the part's own texts where it has them
+// (core/PartTagTexts.h), an own text given empty removing the frame; the
+// others stay the source's frames (a full date and a comment's language
+// included), or come from the part's record where the source's tag lacks the
+// frame. A part is a recording of its own: TRCK is its place among the parts
+// written ("n/N"; a sheet's own numbering when a sheet gave it), TLEN its own
+// length, a chapter that lies inside it is kept with its times shifted to the
+// part (the others are dropped, and tables of contents list what is kept),
+// and the values that describe the whole source (ReplayGain texts, RVA2,
+// RVAD, UFID, MCDI, SEEK, ASPI) are dropped. The tag goes in front of the
+// part's frames, which stay byte for byte the source's.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/Id3v1.h"
 #include "core/PartTable.h"
 #include "core/SourceFile.h"
 
 namespace sarvello {
+
+// Where a part stands in the split that writes it.
+struct PartTagPlace {
+    int Position = 0;  // 1..Count among the parts the split writes
+    int Count = 0;
+    // The part's span on the source's audio timeline, and one frame's length
+    // (the tolerance for a chapter that starts or ends at a cut).
+    double BeginSeconds = 0;
+    double EndSeconds = 0;
+    double FrameSeconds = 0;
+};
 
 class Id3v2PartTag {
 public:
     // Keeps a copy of the source's leading ID3v2 tag, if it has one.
     explicit Id3v2PartTag(const SourceFile& source);
 
-    // The rendered tag of part p (header, frames, padding), from the part table's texts.
-    std::vector<uint8_t> Render(const PartTable& parts, int p) const;
+    // The texts of the source's ID3v2 tag: title, artist, album, year (the
+    // date as the tag has it), genre, comment, track; empty where it has none.
+    const TagFields& SourceTexts() const { return sourceTexts_; }
+
+    // The rendered tag of part p (header, frames, padding).
+    std::vector<uint8_t> Render(const PartTable& parts, int p, const PartTagPlace& place) const;
 
 private:
     std::string sourceTag_;  // the source's tag bytes; empty without one
+    TagFields sourceTexts_;
 };
 
 }  // namespace sarvello

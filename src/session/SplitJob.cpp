@@ -16,7 +16,9 @@ namespace {
 
 // The full path of every part the writer will write, by part number, in the
 // writer's order and with its numbering: the ticked parts with a byte range.
-std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const SplitJobOptions& o) {
+// Names from a template take the texts a part's ID3v2 tag shows.
+std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const SplitJobOptions& o,
+                                                       const TagFields& sourceTexts) {
     std::vector<std::pair<int, std::string>> plan;
     std::set<std::string> usedNames;
     const std::string base = std::filesystem::path(s.Source.SourcePath).stem().string();
@@ -25,7 +27,7 @@ std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const S
         if (!s.Parts.Used(p) || !PartByteRange(s.Source, s.Frames, s.Parts, p)) continue;
         ++number;
         if (o.Names) {
-            const TagFields texts = PartTagTexts(s.Parts, p);
+            const TagFields texts = EffectivePartTexts(s.Parts, p, sourceTexts);
             const PartNameFields fields{base, texts.Title, texts.Artist, texts.Album, p};
             plan.emplace_back(p, s.Settings.OutputFolder + "/" + DistinctFileName(o.Names->Expand(fields), usedNames));
         } else {
@@ -46,8 +48,11 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
         index = 0;
     }
 
+    // The source's ID3v2 tag, for the tags and for names from its texts.
+    std::optional<Id3v2PartTag> id3v2;
+    if (o.Id3v2Tags || o.Names) id3v2.emplace(s.Source);
     PartWriteReport refused;
-    const auto plan = PlanPartFiles(s, o);
+    const auto plan = PlanPartFiles(s, o, id3v2 ? id3v2->SourceTexts() : TagFields{});
     for (const auto& [part, path] : plan) {
         if (const auto input = run->ReplacedInput(path)) {
             run->GiveUp(index);
@@ -60,10 +65,16 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     if (!refused.Error.empty()) return refused;
 
     PartWriteOptions additions;
-    std::optional<Id3v2PartTag> id3v2;
+    // A part's track number counts the parts this split writes.
+    std::map<int, int> positions;
+    for (const auto& [part, path] : plan) positions.emplace(part, static_cast<int>(positions.size()) + 1);
     if (o.Id3v2Tags) {
-        id3v2.emplace(s.Source);
-        additions.Head = [&](int p) { return id3v2->Render(s.Parts, p); };
+        additions.Head = [&](int p) {
+            const double frame = s.Stream.FrameDuration;
+            const PartTagPlace place{positions.at(p), static_cast<int>(plan.size()),
+                                     PartBeginSeconds(s.Parts, frame, p), PartEndSeconds(s.Parts, frame, p), frame};
+            return id3v2->Render(s.Parts, p, place);
+        };
     }
     const std::map<int, std::string> paths(plan.begin(), plan.end());
     additions.Path = [&paths](int p, int) { return paths.at(p); };

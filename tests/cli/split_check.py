@@ -254,7 +254,8 @@ def check_tags(result_path, expected):
 def check_id3v2(src, result_path, expected):
     """Each written part starts with an ID3v2.3 tag holding the expected
     texts ({part} and {count} filled in) and every other frame of the
-    source's tag, cover art included, unchanged."""
+    source's tag that describes no more than the part, cover art included,
+    unchanged."""
     from mutagen.id3 import ID3, ID3NoHeaderError
 
     result = json.load(open(result_path))
@@ -280,6 +281,11 @@ def check_id3v2(src, result_path, expected):
                 fail("%s: %s is [%s], expected [%s]" % (w["Path"], key, got, value))
         for frame_id, frame in source.items():
             if frame_id[:4] in ("TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "COMM", "TRCK"):
+                continue
+            # The part's own length and chapters, and no values of the whole
+            # source: split_id3v2.sh checks those.
+            if frame_id[:4] in ("TLEN", "CHAP", "CTOC", "RVA2", "UFID", "MCDI") or \
+                    frame_id.upper().startswith("TXXX:REPLAYGAIN_"):
                 continue
             if frame_id not in tag:
                 fail("%s: the source's %s frame is missing" % (w["Path"], frame_id))

@@ -98,7 +98,10 @@ TEST(TrackList, AudioBeforeTheFirstTrackIsAPartOfItsOwn) {
     EXPECT_FALSE(HasTagIdentifier(s.parts.PartTags[1]));  // the source has no tag
     EXPECT_EQ(TagFieldsFromRecord(s.parts.PartTags[2]).Title, "A");
     EXPECT_EQ(TagFieldsFromRecord(s.parts.PartTags[3]).Title, "B");
-    EXPECT_EQ(PartTagTexts(s.parts, 1).Track, "1/3");
+    // Numbered tracks: the audio before the first is no track of the list.
+    EXPECT_EQ(PartTagTexts(s.parts, 1).Track, "");
+    EXPECT_EQ(PartTagTexts(s.parts, 2).Track, "1/2");
+    EXPECT_EQ(PartTagTexts(s.parts, 3).Track, "2/2");
 }
 
 TEST(TrackList, TracksPastTheEndAreDroppedWithAWarning) {
