@@ -85,6 +85,12 @@ bool ApplyTags(PartTable& parts, int n, const TagFields& fields);
 // Latin-1 bytes to UTF-8 and back ("?" for a character outside Latin-1 or a
 // byte that is not valid UTF-8).
 std::string Latin1ToUtf8(std::string_view latin1);
+
+// Windows-1252 bytes (the code page of text that Windows editors save, a
+// superset of Latin-1's printable characters: 0x80 to 0x9F hold € ‚ „ … ‘ ’
+// “ ” – — ™ and others) to UTF-8. The five bytes the code page leaves
+// undefined become the control characters of the same value, as in Latin-1.
+std::string Windows1252ToUtf8(std::string_view text);
 std::string Utf8ToLatin1(std::string_view utf8);
 
 }  // namespace sarvello

@@ -229,6 +229,13 @@ TEST(Latin1, ConversionBothWays) {
     EXPECT_EQ(Utf8ToLatin1("\xC0\xAF"), "??");             // overlong form
 }
 
+TEST(Windows1252, TheCodePagesOwnCharactersAndLatin1) {
+    // ’ “ ” – … € from a Windows editor; é as in Latin-1; 0x81 is undefined.
+    EXPECT_EQ(Windows1252ToUtf8("It\x92s \x93hi\x94 \x96 \x85 \x80 caf\xE9 \x81"),
+              "It\u2019s \u201Chi\u201D \u2013 \u2026 \u20AC caf\u00E9 \u0081");
+    EXPECT_EQ(Windows1252ToUtf8("\x9F\x8A plain"), "\u0178\u0160 plain");
+}
+
 TEST(NumericField, ParseInteger) {
     struct Case {
         const char* text;
