@@ -26,6 +26,7 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
         };
     }
     additions.Progress = o.Progress;
+    additions.Stopped = o.Stopped;
     return WriteParts(s.Source, s.Stream, s.Frames, s.Parts, s.Settings, additions);
 }
 

@@ -4,6 +4,7 @@
 // ask for it. The ID3v2 tags and the file-name template are the job's
 // additions; the writing itself is the part writer's (core/PartWriter.h).
 
+#include <functional>
 #include <optional>
 
 #include "core/Error.h"
@@ -21,6 +22,8 @@ struct SplitJobOptions {
     std::optional<FileNameTemplate> Names;
     // Gets the percentage of the ticked parts done after each part.
     ProgressFn Progress;
+    // True stops the writing between parts and chunks (PartWriteOptions::Stopped).
+    std::function<bool()> Stopped;
 };
 
 // Writes the ticked parts into Settings.OutputFolder with Settings.SaveTags
