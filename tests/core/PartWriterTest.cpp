@@ -341,6 +341,38 @@ TEST(WriteParts, ReadOnlyPartStopsTheRun) {
     EXPECT_EQ(out.List(), (std::vector<std::string>{"Live Set-01.mp3", "Live Set-02.mp3"}));
 }
 
+// A stop asked for while a part is written (here: after the first chunk of
+// part 2) removes that file and starts no later part; the parts before it
+// stay written and saved, and the number is free again. A stop before the
+// first part writes nothing.
+TEST(WriteParts, StopEndsTheRunBetweenChunks) {
+    ScratchFolder out;
+    std::vector<int32_t> lengths(3 * 2600, 1000);  // three parts of 2.6 MB: three chunks each
+    Source s = SyntheticSource(lengths, false, out.Path());
+    CutAt(s, {0, 2600, 5200});
+    int asked = 0;
+    PartWriteOptions options;
+    // Asked once before each part and before each of its chunks and its rename.
+    options.Stopped = [&] { return ++asked > 5 + 2; };
+    const PartWriteReport report = WriteParts(s, options);
+    EXPECT_TRUE(report.Stopped);
+    EXPECT_EQ(report.Error, "Interrupted: part 2 and any later parts were not written.");
+    EXPECT_EQ(Paths(report), std::vector<std::string>{out.File("Live Set-01.mp3")});
+    EXPECT_EQ(out.List(), std::vector<std::string>{"Live Set-01.mp3"});
+    EXPECT_EQ(s.parts.WrittenPartCount, 1);
+    EXPECT_EQ(SavedFlags(s, 3), (std::vector<uint8_t>{1, 0, 0}));
+
+    ScratchFolder none;
+    Source t = SyntheticSource(Lengths, false, none.Path());
+    CutAt(t, {0, 4});
+    options.Stopped = [] { return true; };
+    const PartWriteReport nothing = WriteParts(t, options);
+    EXPECT_EQ(nothing.Error, "Interrupted: part 1 and any later parts were not written.");
+    EXPECT_TRUE(nothing.Written.empty());
+    EXPECT_TRUE(none.List().empty());
+    EXPECT_EQ(t.parts.WrittenPartCount, 0);
+}
+
 // A part name of the longest legal length (255 bytes: 82 CJK characters and
 // "ab-01.mp3") is written: the temporary name does not grow with it.
 TEST(WriteParts, LongestLegalNameIsWritten) {
