@@ -98,7 +98,9 @@ fi
 # eatmydata's library: the difference to the plain row is what they cost. The
 # library is preloaded directly; the eatmydata script around it would add its
 # own start-up time to the row.
-if [ -n "$split_out_option" ] && /sbin/ldconfig -p 2>/dev/null | grep -q 'libeatmydata\.so\.1 '; then
+# (No pipe into grep -q here: under pipefail its early exit fails the pipe.)
+libraries=$(/sbin/ldconfig -p 2>/dev/null)
+if [ -n "$split_out_option" ] && [[ "$libraries" == *"libeatmydata.so.1 "* ]]; then
   add "  without syncs (eatmydata)" "LD_PRELOAD=libeatmydata.so.1 '$sarvello' split --parts 10 $split_out_option '$out' '$file'"
 else
   add "  without syncs (eatmydata)" "- apt-get install eatmydata (or scripts/install-deps --bench)"
