@@ -290,7 +290,8 @@ void RunSplitBatch(const SplitOptions& o) {
     const size_t count = o.paths.size();
     std::vector<SplitOutcome> outcomes(count);
     std::vector<std::string> warnings(count);
-    // Files a signal kept from starting: neither listed nor counted as failed.
+    // Files a signal kept from starting: no lines, no entry, no message; the
+    // last line counts them among the files not split.
     std::vector<char> notStarted(count, 0);
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     TerminalProgress progress;
