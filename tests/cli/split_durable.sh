@@ -5,6 +5,9 @@
 # also when the run stops early at a part that cannot be created.
 # Usage: split_durable.sh BUILD_DIR DATA_DIR
 source "$(dirname "$0")/setup.bash"
+# Under strace, a sanitizer build's leak check at exit (which traces the
+# program itself) cannot run.
+traced_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 if ! strace -o /dev/null true 2>/dev/null; then
     echo "note: strace cannot run here (scripts/install-deps installs it); nothing tried"
@@ -17,7 +20,7 @@ durable() {
     local name=$1 want=$2 listed=$3
     shift 3
     local out="$tmp/$name"
-    strace -f -qq -y -o "$tmp/trace" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+    ASAN_OPTIONS="$traced_asan" strace -f -qq -y -o "$tmp/trace" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
         "$bin" split "$@" --no-tags --output "$out" >"$tmp/stdout" 2>"$tmp/stderr"
     local rc=$?
     if [ $rc -ne "$want" ]; then echo "FAIL: $name: exit $rc, expected $want; stderr [$(cat "$tmp/stderr")]"; fail=1; fi

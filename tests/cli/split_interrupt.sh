@@ -5,6 +5,9 @@
 # being opened ends the run within about a second, with nothing written.
 # Usage: split_interrupt.sh BUILD_DIR DATA_DIR
 source "$(dirname "$0")/setup.bash"
+# Under strace, a sanitizer build's leak check at exit (which traces the
+# program itself) cannot run.
+traced_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Long sources from a fixture without tags, joined to itself: 300 copies (10
 # minutes, 10 MB) for the writes, 2000 (68 minutes, 65 MB) for a peak pass
@@ -72,7 +75,7 @@ interrupt_writes() {  # SIGNAL FORMAT PARTS SOURCE...
     [ "$format" = json ] && args+=(--json)
     [ $# -gt 1 ] && args+=(--jobs 2)
     # The program started from a script would inherit SIGINT ignored.
-    strace -D -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=400000 \
+    ASAN_OPTIONS="$traced_asan" strace -D -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=400000 \
         env --default-signal=INT "$bin" "${args[@]}" "$@" >"$tmp/stdout" 2>"$tmp/stderr" &
     local pid=$! deadline=$((SECONDS + 60))
     until compgen -G "$out/*.mp3" >/dev/null && compgen -G "$out/.sarvello-*.tmp" >/dev/null; do
