@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Wall time and peak memory of our whole analysis and of our splits against
-# public tools, and of a sample-exact split against a plain one, on one
-# generated hour of 128 kbit/s stereo audio.
+# public tools, of a sample-exact split against a plain one, and of a split
+# with its syncs to the disk against one without, on one generated hour of
+# 128 kbit/s stereo audio.
 #
 # Usage: bench/compare.sh [BUILD_DIR]        (default: build beside bench/)
 #   RUNS=n  timed runs per command (default 3); the fastest counts. The rounds
@@ -93,11 +94,22 @@ if [ -n "$split_out_option" ] && grep -q -- "--gapless" "$work/split-help"; then
 else
   add "sarvello split --gapless" "- this build has no split --gapless"
 fi
+# The split's syncs to the disk (each part, then the folder) made no-ops by
+# eatmydata's library: the difference to the plain row is what they cost. The
+# library is preloaded directly; the eatmydata script around it would add its
+# own start-up time to the row.
+# (No pipe into grep -q here: under pipefail its early exit fails the pipe.)
+libraries=$(/sbin/ldconfig -p 2>/dev/null)
+if [ -n "$split_out_option" ] && [[ "$libraries" == *"libeatmydata.so.1 "* ]]; then
+  add "  without syncs (eatmydata)" "LD_PRELOAD=libeatmydata.so.1 '$sarvello' split --parts 10 $split_out_option '$out' '$file'"
+else
+  add "  without syncs (eatmydata)" "- apt-get install eatmydata (or scripts/install-deps --bench)"
+fi
 
 # Rows of the table: title, then the row numbers it compares (ours first).
 groups=("Whole analysis (probe, load, frame walk, peaks)|0 1 2"
         "Split at silences|3 5"
-        "Split into 10 equal parts|4 6"
+        "Split into 10 equal parts|4 6 9"
         "Split at the tracks of a cue sheet|7 6"
         "Sample-exact parts against plain ones (10 parts)|8 4")
 
@@ -182,6 +194,14 @@ for i in 4 7; do
     echo "  $label <= 0.5 x ffmpeg -f segment -c copy: n/a  (${why[i]:-${why[ffmpeg_row]:-not run}})"
   fi
 done
+# What the syncs cost: the plain split against the same split with syncs
+# made no-ops. No goal; the goals above are met with the syncs.
+if [ -n "${best[4]}" ] && [ -n "${best[9]}" ]; then
+  ratio=$(awk -v a="${best[4]}" -v b="${best[9]}" 'BEGIN { printf "%.2f", a / b }')
+  echo "  split --parts 10 with syncs / without:     $ratio  (information)"
+else
+  echo "  split --parts 10 with syncs / without:     n/a  (${why[9]:-${why[4]:-not run}})"
+fi
 # Sample-exact parts cost a pass over the bytes written (their CRC) and a
 # header frame per part: at most 5% over the plain split.
 if [ -n "${best[8]}" ] && [ -n "${best[4]}" ]; then

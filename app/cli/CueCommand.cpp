@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SplitMode.h"
+#include "cli/StandardOutput.h"
 #include "formats/CueSheetWriter.h"
 
 namespace sarvello {
@@ -26,8 +27,7 @@ void AddCueCommand(CLI::App& app) {
         auto st = OpenForSplit(o->path, o->mode);
         PrepareParts(*st, o->mode);
         const std::string text = CueSheetText(st->Source, st->Stream, st->Parts);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        WriteOut(text);
     });
 }
 

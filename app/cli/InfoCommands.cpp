@@ -14,6 +14,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OpenSource.h"
+#include "cli/StandardOutput.h"
 #include "core/FrameHeader.h"
 #include "core/SourceAnalysis.h"
 
@@ -74,7 +75,7 @@ void PrintInfo(const std::string& path, bool json) {
         out = StreamInfoText(st->Stream) + '\n';
         for (const auto& [name, value] : InfoFields(*st)) out += std::string(name) + ": " + ValueText(value) + '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
 }
 
 void PrintFrames(const std::string& path) {
@@ -104,7 +105,7 @@ void PrintFrames(const std::string& path) {
         out.append(line, static_cast<size_t>(n));
     }
     st->Stream.Decoder = afterWalk;
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
 }
 
 void PrintPeaks(const std::string& path) {
@@ -120,7 +121,7 @@ void PrintPeaks(const std::string& path) {
                               int{p.PeakMaxRight[j]}, int{p.PeakMinRight[j]});
         out.append(line, static_cast<size_t>(n));
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "audio/AudioEngine.h"
+#include "cli/Interruption.h"
 #include "cli/TerminalProgress.h"
 #include "core/Error.h"
 
@@ -36,10 +37,17 @@ std::unique_ptr<Session> OpenSource(const std::string& path, const OpenOptions& 
     engine.Init();
     TerminalProgress progress;
     OpenHooks hooks;
-    if (showProgress) {
-        hooks.LoadProgress = [&](double p) { progress.Update("Opening file", p); };
-        hooks.PeakProgress = [&](double p) { progress.Update("Calculating Peaks", p); };
-    }
+    // The load and the peak pass report often: a stop asked for by a signal
+    // ends them there rather than after seconds of decoding.
+    hooks.LoadProgress = [&](double p) {
+        interruption::ThrowIfStopped();
+        if (showProgress) progress.Update("Opening file", p);
+    };
+    hooks.PeakProgress = [&](double p) {
+        interruption::ThrowIfStopped();
+        if (showProgress) progress.Update("Calculating Peaks", p);
+    };
+    hooks.AfterStage = [](OpenStage) { interruption::ThrowIfStopped(); };
     RunOpenPipeline(*st, path, engine, hooks, options);
     return st;
 }

@@ -23,7 +23,9 @@
 
 #include "cli/Commands.h"
 #include "cli/FileBatch.h"
+#include "cli/Interruption.h"
 #include "cli/SplitMode.h"
+#include "cli/StandardOutput.h"
 #include "cli/TerminalProgress.h"
 #include "core/DecimalDigits.h"
 #include "core/Error.h"
@@ -189,10 +191,7 @@ std::string JsonText(const nlohmann::ordered_json& doc) {
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 }
 
-void PrintOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+void PrintOut(const std::string& text) { WriteOut(text); }
 
 // What splitting one file gave: its listing, and the message when a part
 // could not be written (the parts written before it stay and are listed).
@@ -211,7 +210,9 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
                        bool showProgress, const std::string& linePrefix, SplitRun* run = nullptr,
                        size_t runIndex = 0) {
     auto st = OpenForSplit(path, o.mode, peakWorkers, showProgress);
+    interruption::ThrowIfStopped();
     PrepareParts(*st, o.mode, warn);
+    interruption::ThrowIfStopped();
     if (st->Parts.PartCount <= 1) throw SarvelloError("No parts prepared to split.");
 
     SplitOutcome outcome;
@@ -247,6 +248,7 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
     job.RunIndex = runIndex;
     TerminalProgress progress;
     if (showProgress) job.Progress = [&](double p) { progress.Update("Writing parts", p); };
+    job.Stopped = interruption::StopRequested;
     const PartWriteReport report = RunSplitJob(*st, job);
     progress.Clear();
     outcome.Lines = ResultLines(*st, report.Written, false, linePrefix);
@@ -288,10 +290,18 @@ void RunSplitBatch(const SplitOptions& o) {
     SplitRun run(o.paths);
     std::vector<SplitOutcome> outcomes(count);
     std::vector<std::string> warnings(count);
+    // Files a signal kept from starting: no lines, no entry, no message; the
+    // last line counts them among the files not split.
+    std::vector<char> notStarted(count, 0);
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     TerminalProgress progress;
 
     const auto job = [&](size_t i, unsigned cores) {
+        if (interruption::StopRequested()) {
+            notStarted[i] = 1;
+            run.GiveUp(i);
+            return;
+        }
         std::ostringstream warn;
         try {
             outcomes[i] = SplitFile(o, o.paths[i], warn, cores, false, o.paths[i] + ' ', &run, i);
@@ -306,6 +316,7 @@ void RunSplitBatch(const SplitOptions& o) {
         if (!outcomes[i].Error.empty()) throw SarvelloError(outcomes[i].Error);
     };
     const auto done = [&](size_t i, const std::string& error) {
+        if (notStarted[i] != 0) return;
         progress.Clear();
         SplitOutcome outcome = std::move(outcomes[i]);
         if (o.json) {
@@ -330,6 +341,11 @@ void RunSplitBatch(const SplitOptions& o) {
         nlohmann::ordered_json doc;
         doc["Files"] = std::move(files);
         PrintOut(JsonText(doc));
+    }
+    const auto unsplit = failed + static_cast<size_t>(std::count(notStarted.begin(), notStarted.end(), 1));
+    if (interruption::StopRequested()) {
+        throw SarvelloError("Interrupted: " + std::to_string(unsplit) + " of " + std::to_string(count) +
+                            " files were not split.");
     }
     if (failed > 0) {
         throw SarvelloError(std::to_string(failed) + " of " + std::to_string(count) + " files were not split.");
@@ -422,7 +438,12 @@ void AddSplitCommand(CLI::App& app) {
                     "With several FILEs: how many are split at once (default: one per hardware thread)")
         ->check(CLI::Range(1, 1024));
 
-    cmd->callback([o] { RunSplit(*o); });
+    cmd->callback([o] {
+        // Stopped by a signal, the split removes the file it is writing and
+        // still lists what it wrote.
+        interruption::StopOnSignal();
+        RunSplit(*o);
+    });
 }
 
 }  // namespace sarvello

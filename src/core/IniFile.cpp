@@ -208,6 +208,9 @@ void IniFile::Save(const std::string& path) const {
     if (!ec) ec = file.Close();
     if (!ec) ec = file.Commit();
     if (ec) FailWrite(path, ec);
+    // The file is in place and whole; a folder that cannot be synced only
+    // leaves its new name to the system's own write-back.
+    (void)SyncFolder(FolderOf(target.string()));
 }
 
 }  // namespace sarvello

@@ -1,10 +1,11 @@
 #include "core/PartWriter.h"
 
 #include <algorithm>
-#include <future>
-#include <thread>
 #include <filesystem>
+#include <future>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
@@ -29,20 +30,30 @@ std::string DropLastCharacters(const std::string& text, size_t count) {
     return text.substr(0, end);
 }
 
-// Writes one part file; returns the error message, empty on success.
-std::string WritePartFile(const SourceFile& source, const std::string& path, const std::vector<uint8_t>& head,
-                          ByteRange range, const Id3v1Record* tag) {
+// What writing one part file gave: nothing when it is in place, else the
+// message, or Stopped when options.Stopped ended it.
+struct FileOutcome {
+    std::string Error;
+    bool Stopped = false;
+};
+
+// Writes one part file. A stop between chunks or before the rename leaves the
+// ReplacementFile to remove what was written.
+FileOutcome WritePartFile(const SourceFile& source, const std::string& path, const std::vector<uint8_t>& head,
+                          ByteRange range, const Id3v1Record* tag, const std::function<bool()>& stopped) {
+    const auto isStopped = [&] { return stopped && stopped(); };
     ReplacementFile file(path);
-    if (auto ec = file.Open()) return "Cannot create file \"" + path + "\". " + ec.message();
+    if (auto ec = file.Open()) return {"Cannot create file \"" + path + "\". " + ec.message()};
     auto writeError = [&](const std::error_code& ec) {
-        return "Stream write error: \"" + path + "\" could not be written completely (" + ec.message() +
-               "). The part was not saved.";
+        return FileOutcome{"Stream write error: \"" + path + "\" could not be written completely (" + ec.message() +
+                           "). The part was not saved."};
     };
     if (!head.empty()) {
         if (auto ec = file.Write(head.data(), head.size())) return writeError(ec);
     }
     const uint32_t total = range.End - range.Begin;
     for (uint32_t done = 0; done < total;) {
+        if (isStopped()) return {{}, true};
         const size_t n = std::min<size_t>(ChunkSize, total - done);
         if (auto ec = file.Write(source.FileData.data() + range.Begin + done, n)) return writeError(ec);
         done += static_cast<uint32_t>(n);
@@ -51,7 +62,10 @@ std::string WritePartFile(const SourceFile& source, const std::string& path, con
         if (auto ec = file.Write(tag->data(), tag->size())) return writeError(ec);
     }
     if (auto ec = file.Close()) return writeError(ec);
-    if (auto ec = file.Commit()) return "Cannot create file \"" + path + "\". " + ec.message();
+    // The sync in Close can take a while; a stop asked for meanwhile still
+    // keeps this file out.
+    if (isStopped()) return {{}, true};
+    if (auto ec = file.Commit()) return {"Cannot create file \"" + path + "\". " + ec.message()};
     return {};
 }
 
@@ -65,8 +79,9 @@ std::string PartList(const std::vector<int>& parts) {
     return list;
 }
 
-// One line per empty part, then a line for the skipped and one for the plain parts.
-std::string WarningText(const PartTable& parts, const PartWriteReport& report) {
+// One line per empty part, then a line for the skipped and one for the plain
+// parts, then `more`.
+std::string WarningText(const PartTable& parts, const PartWriteReport& report, const std::vector<std::string>& more) {
     std::vector<std::string> lines;
     for (int p : report.EmptyParts) {
         lines.push_back("Part " + std::to_string(p) + " is empty (its cut line and the next are both on frame " +
@@ -84,6 +99,7 @@ std::string WarningText(const PartTable& parts, const PartWriteReport& report) {
                         (onePlain ? " was written as a plain run" : " were written as plain runs") +
                         " of frames: the stream cannot carry the header of a sample-exact part.");
     }
+    lines.insert(lines.end(), more.begin(), more.end());
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;
@@ -164,8 +180,17 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
     }
     size_t nextPrefix = 0;
 
+    const auto stop = [&](int part) {
+        report.Stopped = true;
+        report.Error = "Interrupted: part " + std::to_string(part) + " and any later parts were not written.";
+    };
+    std::set<std::string> folders;
     for (size_t k = 0; k < ticked.size(); ++k) {
         const int i = ticked[k];
+        if (options.Stopped && options.Stopped()) {
+            stop(i);
+            break;
+        }
         const std::optional<ByteRange>& range = ranges[PartTable::Slot(i)];
         if (!range) {
             (parts.Last(i) < parts.First(i) ? report.EmptyParts : report.SkippedParts).push_back(i);
@@ -188,19 +213,30 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
                 report.PlainParts.push_back(i);
             }
         }
-        report.Error = WritePartFile(source, path, head, *range, tag);
+        const FileOutcome outcome = WritePartFile(source, path, head, *range, tag, options.Stopped);
+        report.Error = outcome.Error;
+        if (outcome.Stopped) stop(i);
         if (!report.Error.empty()) {
             // No file was written under this number; the next split may use it.
             --parts.WrittenPartCount;
             break;
         }
         parts.PartSaved[PartTable::Slot(i)] = 1;
+        folders.insert(FolderOf(path));
         const int64_t lastIndexed = static_cast<int64_t>(frames.IndexedCount()) - 1;
         report.Written.push_back({i, path, head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0),
                                   parts.First(i), static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed))});
         if (options.Progress) options.Progress(static_cast<double>(k + 1) / static_cast<double>(ticked.size()) * 100.0);
     }
-    report.Warning = WarningText(parts, report);
+    // Once per folder: the renames above reach the disk together.
+    std::vector<std::string> unsynced;
+    for (const std::string& folder : folders) {
+        if (auto ec = SyncFolder(folder)) {
+            unsynced.push_back("The folder \"" + folder + "\" could not be synced to disk (" + ec.message() +
+                               "); its new part files may be lost if the system stops before it writes them.");
+        }
+    }
+    report.Warning = WarningText(parts, report, unsynced);
     return report;
 }
 

@@ -56,8 +56,10 @@ struct PartWriteReport {
     std::vector<int> SkippedParts;     // ticked, with frames none of which the walk located
     std::vector<int> PlainParts;       // written without the sample-exact header GaplessParts asked for
     std::string Error;                 // what stopped the run; empty when it ran to the end
+    bool Stopped = false;              // options.Stopped ended the run (Error says so)
     // The empty parts, one line each, then the skipped parts and the plain
-    // parts, a line for each list; empty when there are none.
+    // parts, a line for each list, then a line for each folder that could
+    // not be synced to disk; empty when there are none.
     std::string Warning;
 
     // A part with frames was not written: a skipped part, or the error.
@@ -72,15 +74,22 @@ struct PartWriteOptions {
     std::function<std::vector<uint8_t>(int p)> Head;
     // Gets the percentage of the ticked parts done, after each one.
     ProgressFn Progress;
+    // Asked before each part, between its chunks and before it is renamed
+    // into place: true stops the run there. The file being written is
+    // removed, the parts written before it stay, and Error says so.
+    std::function<bool()> Stopped;
 };
 
 // Writes every ticked part in increasing order, with the additions of options.
 // Each file is numbered by WrittenPartCount (raised before it is written,
 // given back when it fails) and marked in PartSaved once complete. A file is
 // written under a temporary name in the output folder and renamed when
-// complete, so a failed write leaves no partial part file and no earlier file
-// of that name is lost. The first failure stops the run; parts written before
-// it stay written and saved. Never throws for file errors.
+// complete and on disk, so a failed write leaves no partial part file and no
+// earlier file of that name is lost. A read-only file at a part's name is not
+// replaced (ReplacementFile.h). The first failure stops the run; parts written
+// before it stay written and saved. Each folder that received parts is synced
+// once at the end, also after a failure; a folder that cannot be synced adds
+// a line to Warning. Never throws for file errors.
 PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
                            PartTable& parts, const UserSettings& settings, const PartWriteOptions& options = {});
 

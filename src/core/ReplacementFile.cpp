@@ -1,30 +1,67 @@
 #include "core/ReplacementFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace sarvello {
 
 namespace {
 
-std::error_code LastError() {
-    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+std::error_code Errno(int code) { return std::error_code(code != 0 ? code : EIO, std::generic_category()); }
+
+std::error_code LastError() { return Errno(errno); }
+
+// Whether the entry at `path` may be replaced, and the permission bits the
+// new file takes from it when it is a regular file (header: the rules).
+std::error_code CheckFinalPath(const std::string& path, std::optional<mode_t>& keepMode) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::error_code{} : LastError();
+    if (S_ISLNK(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Errno(EEXIST);
+    // The rename needs only the folder's permission; a file the user may not
+    // write is still not theirs to replace. The effective ids decide, as they
+    // would for an open of the file.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
+    keepMode = st.st_mode & 0777;
+    return {};
 }
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+std::error_code SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    std::error_code ec;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) ec = LastError();
+    ::close(fd);
+    return ec;
+}
+
 ReplacementFile::ReplacementFile(std::string finalPath) : finalPath_(std::move(finalPath)) {}
 
 ReplacementFile::~ReplacementFile() {
-    file_.reset();
-    if (!committed_ && !tempPath_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(tempPath_, ignored);
-    }
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 std::error_code ReplacementFile::Open() {
+    if (fd_ >= 0 || !tempPath_.empty()) return Errno(EBADF);
+    std::optional<mode_t> keepMode;
+    if (auto ec = CheckFinalPath(finalPath_, keepMode)) return ec;
+
     // One generator per thread: parts of several sources may be written side by side.
     thread_local std::mt19937_64 rng{std::random_device{}()};
     // A short name of its own rather than the final name with a suffix, so
@@ -35,50 +72,63 @@ std::error_code ReplacementFile::Open() {
         std::snprintf(name, sizeof name, ".sarvello-%012llx.tmp",
                       static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
         const std::string candidate = (folder / name).string();
-        errno = 0;
-        // "x": fail rather than open a file that already exists.
-        if (std::FILE* f = std::fopen(candidate.c_str(), "wbx")) {
-            file_.reset(f);
+        // O_EXCL: fail rather than open a file that already exists.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
             tempPath_ = candidate;
+            // A file being replaced keeps its permissions, on the descriptor
+            // so that nothing else at that name is changed. Best effort: a
+            // file system without modes keeps its own.
+            if (keepMode) (void)::fchmod(fd_, *keepMode);
             return {};
         }
         if (errno != EEXIST) return LastError();
     }
-    return std::make_error_code(std::errc::file_exists);
+    return Errno(EEXIST);
 }
 
 std::error_code ReplacementFile::Write(const void* data, size_t size) {
-    if (!file_) return std::make_error_code(std::errc::bad_file_descriptor);
-    errno = 0;
-    if (std::fwrite(data, 1, size, file_.get()) != size) return LastError();
+    if (fd_ < 0) return Errno(EBADF);
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        // No progress and no error: the file can take no more.
+        if (n == 0) return Errno(ENOSPC);
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
     return {};
 }
 
 std::error_code ReplacementFile::Close() {
-    if (!file_) return std::make_error_code(std::errc::bad_file_descriptor);
-    errno = 0;
-    if (std::fflush(file_.get()) != 0) {
+    if (fd_ < 0) return Errno(EBADF);
+    const int fd = fd_;
+    fd_ = -1;
+    // On disk before the rename puts it in place: a crash then leaves the old
+    // file or the whole new one, never a named file of lost blocks.
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
         const auto ec = LastError();
-        file_.reset();
+        ::close(fd);
         return ec;
     }
-    errno = 0;
-    const int rc = std::fclose(file_.release());
-    if (rc != 0) return LastError();
+    // Linux releases the descriptor even when close reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR) return LastError();
     closed_ = true;
     return {};
 }
 
 std::error_code ReplacementFile::Commit() {
-    namespace fs = std::filesystem;
-    if (!closed_) return std::make_error_code(std::errc::bad_file_descriptor);
-    std::error_code ec;
-    // A file being replaced keeps its permissions.
-    const auto old = fs::status(finalPath_, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(tempPath_, old.permissions(), ec);
-    ec.clear();
-    fs::rename(tempPath_, finalPath_, ec);
-    if (ec) return ec;
+    if (!closed_ || committed_) return Errno(EBADF);
+    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return LastError();
     committed_ = true;
     return {};
 }

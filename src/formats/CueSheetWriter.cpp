@@ -60,6 +60,9 @@ void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const Par
     if (!ec) ec = file.Close();
     if (!ec) ec = file.Commit();
     if (ec) throw SarvelloError("Cannot write the cue sheet \"" + path + "\". " + ec.message());
+    // The sheet is in place and whole; a folder that cannot be synced only
+    // leaves its new name to the system's own write-back.
+    (void)SyncFolder(FolderOf(path));
 }
 
 }  // namespace sarvello

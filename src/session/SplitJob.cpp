@@ -79,6 +79,7 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     const std::map<int, std::string> paths(plan.begin(), plan.end());
     additions.Path = [&paths](int p, int) { return paths.at(p); };
     additions.Progress = o.Progress;
+    additions.Stopped = o.Stopped;
     return WriteParts(s.Source, s.Stream, s.Frames, s.Parts, s.Settings, additions);
 }
 

@@ -7,6 +7,7 @@
 // the run's inputs and the names other sources of the run claimed.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "core/Error.h"
@@ -25,6 +26,8 @@ struct SplitJobOptions {
     std::optional<FileNameTemplate> Names;
     // Gets the percentage of the ticked parts done after each part.
     ProgressFn Progress;
+    // True stops the writing between parts and chunks (PartWriteOptions::Stopped).
+    std::function<bool()> Stopped;
     // The run this split belongs to and the session's source's index among
     // its inputs; without one, a run of the session's source alone.
     SplitRun* Run = nullptr;

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <sys/resource.h>
 
+#include "CheckingUser.h"
 #include "GaplessFixture.h"
 #include "ScratchFolder.h"
 #include "core/Crc16.h"
@@ -14,6 +15,8 @@
 
 namespace sarvello {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int32_t PrefixSize = 30;  // a small ID3v2 tag and some junk before the first frame
 
@@ -306,6 +309,68 @@ TEST(WriteParts, ReplacesAnExistingFile) {
     ASSERT_EQ(WriteParts(s).Error, "");
     EXPECT_EQ(ReadBytes(out.File("Live Set-01.mp3")), Slice(s, PrefixSize, PrefixSize + 200));
     EXPECT_EQ(out.List(), std::vector<std::string>{"Live Set-01.mp3"});
+}
+
+// A part file at a part's name that the user may not write (read-only, or
+// another user's) is not replaced: the run stops there as at any file that
+// cannot be created, the parts before it stay written.
+TEST(WriteParts, ReadOnlyPartStopsTheRun) {
+    ScratchFolder out;
+    fs::permissions(out.Path(), fs::perms::all);  // the checking user may create and rename here
+    const std::string second = out.File("Live Set-02.mp3");
+    WriteText(second, "old");
+    fs::permissions(second, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(GiveToCheckingUser(second));
+    Source s = SyntheticSource(Lengths, false, out.Path());
+    CutAt(s, {0, 4, 8});
+
+    EXPECT_EXIT(
+        {
+            BecomeCheckingUser();
+            const PartWriteReport report = WriteParts(s);
+            int code = 0;
+            if (report.Error != "Cannot create file \"" + second + "\". Permission denied") code = 1;
+            if (report.Written.size() != 1 || s.parts.WrittenPartCount != 1) code = 2;
+            if (s.parts.PartSaved[1] != 1 || s.parts.PartSaved[2] != 0 || s.parts.PartSaved[3] != 0) code = 3;
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadText(second), "old");
+    EXPECT_EQ(fs::status(second).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(out.List(), (std::vector<std::string>{"Live Set-01.mp3", "Live Set-02.mp3"}));
+}
+
+// A stop asked for while a part is written (here: after the first chunk of
+// part 2) removes that file and starts no later part; the parts before it
+// stay written and saved, and the number is free again. A stop before the
+// first part writes nothing.
+TEST(WriteParts, StopEndsTheRunBetweenChunks) {
+    ScratchFolder out;
+    std::vector<int32_t> lengths(3 * 2600, 1000);  // three parts of 2.6 MB: three chunks each
+    Source s = SyntheticSource(lengths, false, out.Path());
+    CutAt(s, {0, 2600, 5200});
+    int asked = 0;
+    PartWriteOptions options;
+    // Asked once before each part and before each of its chunks and its rename.
+    options.Stopped = [&] { return ++asked > 5 + 2; };
+    const PartWriteReport report = WriteParts(s, options);
+    EXPECT_TRUE(report.Stopped);
+    EXPECT_EQ(report.Error, "Interrupted: part 2 and any later parts were not written.");
+    EXPECT_EQ(Paths(report), std::vector<std::string>{out.File("Live Set-01.mp3")});
+    EXPECT_EQ(out.List(), std::vector<std::string>{"Live Set-01.mp3"});
+    EXPECT_EQ(s.parts.WrittenPartCount, 1);
+    EXPECT_EQ(SavedFlags(s, 3), (std::vector<uint8_t>{1, 0, 0}));
+
+    ScratchFolder none;
+    Source t = SyntheticSource(Lengths, false, none.Path());
+    CutAt(t, {0, 4});
+    options.Stopped = [] { return true; };
+    const PartWriteReport nothing = WriteParts(t, options);
+    EXPECT_EQ(nothing.Error, "Interrupted: part 1 and any later parts were not written.");
+    EXPECT_TRUE(nothing.Written.empty());
+    EXPECT_TRUE(none.List().empty());
+    EXPECT_EQ(t.parts.WrittenPartCount, 0);
 }
 
 // A part name of the longest legal length (255 bytes: 82 CJK characters and

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "CheckingUser.h"
 #include "ScratchFolder.h"
 #include "core/Error.h"
 #include "core/IniFile.h"
@@ -267,6 +268,34 @@ TEST(SaveSettings, UnreadableFileIsKept) {
     }
     EXPECT_TRUE(fs::is_symlink(loop));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"Loop.ini", "Quenlor.ini"}));
+}
+
+// A settings file the user may read but not write is not replaced: the save
+// fails as a failed write does and the file keeps its text.
+TEST(SaveSettings, ReadOnlyFileIsKept) {
+    ScratchFolder dir;
+    const std::string path = dir.File("Quenlor.ini");
+    const std::string old = "[Window]\nLeft=10\n[Settings]\nVolume=9\n";
+    WriteText(path, old);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(GiveToCheckingUser(path));
+    fs::permissions(dir.Path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            BecomeCheckingUser();
+            try {
+                SaveSettings(UserSettings{}, path);
+            } catch (const SarvelloError& e) {
+                const bool named = std::string(e.what()) ==
+                                   "Cannot write the settings file \"" + path + "\". Permission denied";
+                std::exit(named ? 0 : 2);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Quenlor.ini"});
 }
 
 TEST(SaveSettings, LongestLegalNameIsWritten) {

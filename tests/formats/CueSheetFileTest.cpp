@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/CheckingUser.h"
+#include "core/Error.h"
+#include "core/Id3v1.h"
+#include "core/PartTable.h"
+#include "core/ScratchFolder.h"
+#include "formats/CueSheetWriter.h"
+
+namespace sarvello {
+namespace {
+
+// An exported sheet over one the user may read but not write is refused, as
+// any sheet that cannot be written; the old sheet keeps its text.
+TEST(WriteCueSheet, ReadOnlySheetIsKept) {
+    SourceFile source;
+    source.SourcePath = "/music/Live Set.mp3";
+    StreamInfo stream;
+    stream.SamplesPerFrame = 1152;
+    stream.Decoder.HeaderSampleRate = 44100;
+    stream.FrameDuration = 1152.0 / 44100;
+    stream.FrameCount = 1000;
+    PartTable parts;
+    ReadSourceTag(source, parts);
+    parts.PartCount = 1;
+    parts.PartUsed[1] = 1;
+    NormalizeCuts(parts, stream.FrameCount);
+
+    ScratchFolder dir;
+    namespace fs = std::filesystem;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string path = dir.File("Live Set.cue");
+    WriteText(path, "old sheet");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(GiveToCheckingUser(path));
+    EXPECT_EXIT(
+        {
+            BecomeCheckingUser();
+            try {
+                WriteCueSheet(source, stream, parts, path);
+            } catch (const SarvelloError& e) {
+                std::exit(std::string(e.what()) == "Cannot write the cue sheet \"" + path + "\". Permission denied"
+                              ? 0
+                              : 2);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadText(path), "old sheet");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Live Set.cue"});
+
+    // A sheet the user may write is replaced.
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    WriteCueSheet(source, stream, parts, path);
+    EXPECT_EQ(ReadText(path), CueSheetText(source, stream, parts));
+}
+
+}  // namespace
+}  // namespace sarvello
