@@ -1,10 +1,12 @@
 // Cue sheets and label files come from outside: any bytes must be read or
 // refused with a message, never crash or read out of bounds. A list that is
 // read must give a valid part table, and a cue sheet written from that table
-// must read back to the same cut lines.
+// must read back to the same cut lines. A refusal of what the program wrote
+// itself is a fault, so it aborts rather than counting as bad input.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -36,12 +38,31 @@ struct Opened {
     }
 };
 
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
 void CheckTable(const sarvello::PartTable& parts, uint32_t frameCount) {
     if (parts.PartCount < 1 || parts.PartCount > sarvello::MaxParts || parts.Cut(1) != 0) std::abort();
     for (int i = 1; i <= parts.PartCount; ++i) {
         const int32_t c = parts.Cut(i);
         if (c < 0 || c >= static_cast<int32_t>(frameCount)) std::abort();
         if (i > 1 && c < parts.Cut(i - 1)) std::abort();
+    }
+}
+
+// The written sheet read back and applied to a fresh table gives the same cut lines.
+void CueRoundTrip(const Opened& s) {
+    const std::string sheet = sarvello::CueSheetText(s.source, s.stream, s.parts);
+    Opened again;
+    try {
+        sarvello::ApplyTrackList(again.source, again.stream, again.parts, sarvello::ReadCueSheet(sheet).Tracks);
+    } catch (const sarvello::SarvelloError& e) {
+        Fail(e.what(), sheet);
+    }
+    if (again.parts.PartCount != s.parts.PartCount || again.parts.CutFrames != s.parts.CutFrames) {
+        Fail("The written cue sheet reads back to other cut lines.", sheet);
     }
 }
 
@@ -53,23 +74,27 @@ void Apply(const sarvello::TrackList& list) {
         return;
     }
     CheckTable(s.parts, s.stream.FrameCount);
-    Opened again;
-    const std::string sheet = sarvello::CueSheetText(s.source, s.stream, s.parts);
-    sarvello::ApplyTrackList(again.source, again.stream, again.parts, sarvello::ReadCueSheet(sheet).Tracks);
-    if (again.parts.PartCount != s.parts.PartCount || again.parts.CutFrames != s.parts.CutFrames) std::abort();
+    CueRoundTrip(s);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    sarvello::TrackList list;
+    bool read = true;
     try {
-        Apply(sarvello::ReadCueSheet(bytes).Tracks);
+        list = sarvello::ReadCueSheet(std::string(bytes)).Tracks;
     } catch (const sarvello::SarvelloError&) {
+        read = false;
     }
+    if (read) Apply(list);
+    read = true;
     try {
-        Apply(sarvello::ReadLabelFile(bytes));
+        list = sarvello::ReadLabelFile(std::string(bytes));
     } catch (const sarvello::SarvelloError&) {
+        read = false;
     }
+    if (read) Apply(list);
     return 0;
 }
