@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/CutTimes.h"
@@ -136,29 +137,35 @@ std::string LineText(int line) { return "line " + std::to_string(line); }
 // The first n lines, completed so that a sheet cut there is whole: a FILE
 // without a TRACK gets one, and a TRACK without an INDEX gets one. A prefix
 // that libcue still complains about holds the fault.
-std::string CompletedPrefix(const std::vector<std::string>& lines, size_t n) {
-    std::string text;
+std::string CompletedPrefix(std::string_view text, size_t n) {
+    const std::string_view all = text;
     bool fileOpen = false, trackOpen = false;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string word = FirstWord(lines[i]);
+    for (size_t i = 0; i < n && !text.empty(); ++i) {
+        const std::string word = FirstWord(TakeLine(text));
         if (word == "FILE") fileOpen = true, trackOpen = false;
         if (word == "TRACK") fileOpen = false, trackOpen = true;
         if (word == "INDEX") trackOpen = false;
-        text += lines[i];
-        text += '\n';
     }
-    if (fileOpen) text += "TRACK 01 AUDIO\n";
-    if (fileOpen || trackOpen) text += "INDEX 01 00:00:00\n";
-    return text;
+    std::string prefix(all.substr(0, all.size() - text.size()));
+    if (!prefix.empty() && prefix.back() != '\n') prefix += '\n';
+    if (fileOpen) prefix += "TRACK 01 AUDIO\n";
+    if (fileOpen || trackOpen) prefix += "INDEX 01 00:00:00\n";
+    return prefix;
+}
+
+// Lines of a text whose line ends are all LF.
+size_t LineCount(std::string_view text) {
+    const auto ends = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 // The line whose addition makes libcue complain: the shortest completed
 // prefix that does not parse cleanly.
-int FaultyLine(const std::vector<std::string>& lines) {
-    size_t good = 0, bad = lines.size();
+int FaultyLine(std::string_view text) {
+    size_t good = 0, bad = LineCount(text);
     while (bad - good > 1) {
         const size_t mid = good + (bad - good) / 2;
-        if (ParsesCleanly(CompletedPrefix(lines, mid))) {
+        if (ParsesCleanly(CompletedPrefix(text, mid))) {
             good = mid;
         } else {
             bad = mid;
@@ -201,23 +208,23 @@ void RequireIndex(const std::vector<TrackLine>& tracks) {
 // The TRACK and INDEX 01 lines in order, with the checks libcue leaves out or
 // cannot place on a line: quotes closed on their line, seconds below 60 and
 // frames below 75 in every INDEX time.
-std::vector<TrackLine> ScanTracks(const std::vector<std::string>& lines, int& fileLines) {
+std::vector<TrackLine> ScanTracks(std::string_view text, int& fileLines) {
     std::vector<TrackLine> tracks;
     fileLines = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int line = static_cast<int>(i) + 1;
-        if (std::count(lines[i].begin(), lines[i].end(), '"') % 2 != 0) {
+    for (int line = 1; !text.empty(); ++line) {
+        const std::string_view current = TakeLine(text);
+        if (std::count(current.begin(), current.end(), '"') % 2 != 0) {
             throw SarvelloError("The cue sheet is malformed at " + LineText(line) + ": a quoted text is not closed.");
         }
-        const std::string word = FirstWord(lines[i]);
+        const std::string word = FirstWord(current);
         if (word == "FILE") ++fileLines;
         if (word == "TRACK") {
             RequireIndex(tracks);
-            const auto words = Words(lines[i]);
+            const auto words = Words(current);
             tracks.push_back({line, words.size() > 1 ? Number(words[1], 999).value_or(0) : 0, 0});
         }
         if (word != "INDEX") continue;
-        const auto words = Words(lines[i]);
+        const auto words = Words(current);
         if (words.size() != 3) continue;  // libcue tells
         const std::string_view time = words[2];
         const size_t c1 = time.find(':');
@@ -242,10 +249,10 @@ std::string Text(const char* value) { return value != nullptr ? std::string(valu
 
 }  // namespace
 
-CueSheet ReadCueSheet(std::string_view bytes) {
-    const SheetText text = DecodeSheetText(bytes, "The cue sheet");
+CueSheet ReadCueSheet(std::string bytes) {
+    const SheetText text = DecodeSheetText(std::move(bytes), "The cue sheet");
     int fileLines = 0;
-    const std::vector<TrackLine> lines = ScanTracks(text.Lines, fileLines);
+    const std::vector<TrackLine> lines = ScanTracks(text.Utf8, fileLines);
     if (lines.empty()) throw SarvelloError("The cue sheet is empty: it holds no TRACK.");
     if (fileLines > 1) {
         throw SarvelloError("The cue sheet names " + std::to_string(fileLines) +
@@ -254,7 +261,7 @@ CueSheet ReadCueSheet(std::string_view bytes) {
 
     const Parsed parsed = Parse(text.Utf8);
     if (!parsed.Complaint.empty() || !parsed.Cd) {
-        throw SarvelloError("The cue sheet is malformed at " + LineText(FaultyLine(text.Lines)) + ": " +
+        throw SarvelloError("The cue sheet is malformed at " + LineText(FaultyLine(text.Utf8)) + ": " +
                             ComplaintText(parsed.Complaint) + ".");
     }
     const Cd* cd = parsed.Cd.get();

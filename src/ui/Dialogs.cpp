@@ -51,9 +51,10 @@ QString AskCutLineFileName(QWidget* owner) {
                                         "Cue Sheets and Label Files (*.cue *.txt);;All Files (*)");
 }
 
-QString AskCueSheetSaveName(QWidget* owner, const QString& suggested) {
-    if (Hooks().CueSheetSaveName) return Hooks().CueSheetSaveName(owner, suggested);
-    return QFileDialog::getSaveFileName(owner, "Export Cue Sheet", suggested, "Cue Sheets (*.cue)");
+QString AskCutLinesSaveName(QWidget* owner, const QString& suggested, QString& filter) {
+    if (Hooks().CutLinesSaveName) return Hooks().CutLinesSaveName(owner, suggested, filter);
+    return QFileDialog::getSaveFileName(owner, "Export Cut Lines", suggested, CueSheetFilter + ";;" + LabelFileFilter,
+                                        &filter);
 }
 
 ScopedDialogHooks::ScopedDialogHooks(DialogHooks hooks) : previous_(std::move(Hooks())) {
