@@ -1,8 +1,10 @@
 // Cue sheets and label files come from outside: any bytes must be read or
 // refused with a message, never crash or read out of bounds. A list that is
-// read must give a valid part table, and a cue sheet written from that table
-// must read back to the same cut lines. A refusal of what the program wrote
-// itself is a fault, so it aborts rather than counting as bad input.
+// read must give a valid part table; a cue sheet written from that table (of
+// at most 99 parts; larger ones must be refused) must read back to the same
+// cut lines, and a label file to the same cut lines and titles. A refusal of
+// what the program wrote itself is a fault, so it aborts rather than counting
+// as bad input.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +15,14 @@
 
 #include "core/Error.h"
 #include "core/PartTable.h"
+#include "core/PartTagTexts.h"
 #include "core/SourceFile.h"
 #include "core/StreamInfo.h"
 #include "core/TrackList.h"
 #include "formats/CueSheetReader.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/LabelFileReader.h"
+#include "formats/LabelFileWriter.h"
 
 namespace {
 
@@ -52,9 +56,17 @@ void CheckTable(const sarvello::PartTable& parts, uint32_t frameCount) {
     }
 }
 
-// The written sheet read back and applied to a fresh table gives the same cut lines.
+// The written sheet read back and applied to a fresh table gives the same cut
+// lines; a table a sheet cannot hold is refused instead.
 void CueRoundTrip(const Opened& s) {
-    const std::string sheet = sarvello::CueSheetText(s.source, s.stream, s.parts);
+    std::string sheet;
+    try {
+        sheet = sarvello::CueSheetText(s.source, s.stream, s.parts);
+    } catch (const sarvello::SarvelloError& e) {
+        if (s.parts.Count() <= sarvello::MaxCueTracks) Fail(e.what(), "a table a cue sheet holds was refused");
+        return;
+    }
+    if (s.parts.Count() > sarvello::MaxCueTracks) Fail("A cue sheet of more than 99 tracks was written.", sheet);
     Opened again;
     try {
         sarvello::ApplyTrackList(again.source, again.stream, again.parts, sarvello::ReadCueSheet(sheet).Tracks);
@@ -63,6 +75,27 @@ void CueRoundTrip(const Opened& s) {
     }
     if (again.parts.PartCount != s.parts.PartCount || again.parts.CutFrames != s.parts.CutFrames) {
         Fail("The written cue sheet reads back to other cut lines.", sheet);
+    }
+}
+
+// The written label file read back gives the same cut lines, and each part
+// the label its title was written as.
+void LabelRoundTrip(const Opened& s) {
+    const std::string text = sarvello::LabelFileText(s.stream, s.parts);
+    Opened again;
+    try {
+        sarvello::ApplyTrackList(again.source, again.stream, again.parts, sarvello::ReadLabelFile(text));
+    } catch (const sarvello::SarvelloError& e) {
+        Fail(e.what(), text);
+    }
+    if (again.parts.PartCount != s.parts.PartCount || again.parts.CutFrames != s.parts.CutFrames) {
+        Fail("The written label file reads back to other cut lines.", text);
+    }
+    for (int p = 1; p <= s.parts.Count(); ++p) {
+        const std::string want = sarvello::LabelText(sarvello::PartTagTexts(s.parts, p).Title);
+        if (sarvello::PartTagTexts(again.parts, p).Title != want) {
+            Fail("The written label file reads back to other titles.", text);
+        }
     }
 }
 
@@ -75,6 +108,7 @@ void Apply(const sarvello::TrackList& list) {
     }
     CheckTable(s.parts, s.stream.FrameCount);
     CueRoundTrip(s);
+    LabelRoundTrip(s);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -134,20 +135,36 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 std::string LineText(int line) { return "line " + std::to_string(line); }
 
+// The first n lines as libcue is given them: without blank lines, which
+// mean nothing to it, so that a file of mostly blank lines does not cost a
+// second copy of itself.
+std::string ParserText(std::string_view text, size_t n, bool& fileOpen, bool& trackOpen) {
+    std::string out;
+    fileOpen = trackOpen = false;
+    for (size_t i = 0; i < n && !text.empty(); ++i) {
+        const std::string_view line = TakeLine(text);
+        const std::string word = FirstWord(line);
+        if (word.empty()) continue;
+        if (word == "FILE") fileOpen = true, trackOpen = false;
+        if (word == "TRACK") fileOpen = false, trackOpen = true;
+        if (word == "INDEX") trackOpen = false;
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string ParserText(std::string_view text) {
+    bool fileOpen = false, trackOpen = false;
+    return ParserText(text, std::numeric_limits<size_t>::max(), fileOpen, trackOpen);
+}
+
 // The first n lines, completed so that a sheet cut there is whole: a FILE
 // without a TRACK gets one, and a TRACK without an INDEX gets one. A prefix
 // that libcue still complains about holds the fault.
 std::string CompletedPrefix(std::string_view text, size_t n) {
-    const std::string_view all = text;
     bool fileOpen = false, trackOpen = false;
-    for (size_t i = 0; i < n && !text.empty(); ++i) {
-        const std::string word = FirstWord(TakeLine(text));
-        if (word == "FILE") fileOpen = true, trackOpen = false;
-        if (word == "TRACK") fileOpen = false, trackOpen = true;
-        if (word == "INDEX") trackOpen = false;
-    }
-    std::string prefix(all.substr(0, all.size() - text.size()));
-    if (!prefix.empty() && prefix.back() != '\n') prefix += '\n';
+    std::string prefix = ParserText(text, n, fileOpen, trackOpen);
     if (fileOpen) prefix += "TRACK 01 AUDIO\n";
     if (fileOpen || trackOpen) prefix += "INDEX 01 00:00:00\n";
     return prefix;
@@ -259,7 +276,7 @@ CueSheet ReadCueSheet(std::string bytes) {
                             " audio files (FILE); only a sheet of one file can split it.");
     }
 
-    const Parsed parsed = Parse(text.Utf8);
+    const Parsed parsed = Parse(ParserText(text.Utf8));
     if (!parsed.Complaint.empty() || !parsed.Cd) {
         throw SarvelloError("The cue sheet is malformed at " + LineText(FaultyLine(text.Utf8)) + ": " +
                             ComplaintText(parsed.Complaint) + ".");

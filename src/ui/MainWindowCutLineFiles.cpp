@@ -87,6 +87,11 @@ void TForm1::menuExportCutLinesClick() {
         AskCutLinesSaveName(this, source.path() + "/" + source.completeBaseName() + (fitsCue ? ".cue" : ".txt"), filter);
     if (path.isEmpty()) return;
     const auto [file, kind] = ExportTarget(path, filter);
+    // The dialog asked before replacing the name it was given, not this one.
+    if (file != path && QFileInfo::exists(file)) {
+        ShowMessage(this, QString("\"%1\" exists already; choose it by that name to replace it.").arg(file));
+        return;
+    }
     if (kind == CutLineFileKind::CueSheet && !fitsCue) {
         ShowMessage(this, QString("A cue sheet holds at most %1 tracks, and the table has %2 parts. Export them as "
                                   "a label file (%3), which has no such limit.")

@@ -215,6 +215,15 @@ TEST_F(CutLineFiles, ExportByFileTypeImportsToTheSameCutLinesAndTitles) {
         EXPECT_EQ(Cuts(), cuts) << c.answer;
         EXPECT_EQ(Cell(3, 6), "Fourth part") << c.answer;
     }
+    // The dialog asked about "table", not about the "table.txt" that is there now.
+    const QByteArray before = Contents(dir.filePath("table.txt"));
+    Control<QToolButton>("SpdBtnClear").click();
+    exportAnswer = dir.filePath("table");
+    exportFilter = LabelFileFilter;
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "\"" + dir.filePath("table.txt") + "\" exists already; choose it by that name to replace it.");
+    EXPECT_EQ(Contents(dir.filePath("table.txt")), before);
 }
 
 TEST_F(CutLineFiles, MoreThan99PartsAreExportedAsALabelFile) {
