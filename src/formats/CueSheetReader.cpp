@@ -18,6 +18,7 @@
 #include "core/DecimalDigits.h"
 #include "core/Error.h"
 #include "core/TextLines.h"
+#include "formats/CueSheetWriter.h"
 #include "formats/SheetText.h"
 
 namespace sarvello {
@@ -271,6 +272,12 @@ CueSheet ReadCueSheet(std::string bytes) {
     int fileLines = 0;
     const std::vector<TrackLine> lines = ScanTracks(text.Utf8, fileLines);
     if (lines.empty()) throw SarvelloError("The cue sheet is empty: it holds no TRACK.");
+    if (lines.size() > static_cast<size_t>(MaxCueTracks)) {
+        throw SarvelloError("The cue sheet holds " + std::to_string(lines.size()) + " tracks; a cue sheet holds at most " +
+                            std::to_string(MaxCueTracks) + " (the track at " +
+                            LineText(lines[static_cast<size_t>(MaxCueTracks)].Line) +
+                            " is one too many). A label file holds any number.");
+    }
     if (fileLines > 1) {
         throw SarvelloError("The cue sheet names " + std::to_string(fileLines) +
                             " audio files (FILE); only a sheet of one file can split it.");

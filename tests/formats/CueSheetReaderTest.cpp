@@ -113,6 +113,13 @@ TEST(CueSheetReader, BadSheetsAreRefusedNamingTheLine) {
         {head + "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n  TRACK 03 AUDIO\n    INDEX 01 00:09:74\n",
          "out of order at line 7"},
         {head + "FILE \"b.mp3\" MP3\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n", "2 audio files"},
+        {[&] {
+             std::string sheet = head;
+             for (int t = 2; t <= 101; ++t) sheet += "  TRACK " + std::to_string(t) + " AUDIO\n    INDEX 01 00:10:00\n";
+             return sheet;
+         }(),
+         "The cue sheet holds 101 tracks; a cue sheet holds at most 99 (the track at line 200 is one too many). A "
+         "label file holds any number."},
     };
     for (const Case& c : cases) {
         const std::string message = Message(c.sheet);
