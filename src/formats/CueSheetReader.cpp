@@ -93,13 +93,28 @@ struct Parsed {
     std::string Complaint;  // libcue's first message, empty when it had none
 };
 
+// libcue's scanner keeps its start condition from one parse to the next: a
+// sheet that ends its parse inside a field (a TITLE without its text) would
+// have the next sheet's first word taken for that text. A parse of an empty
+// quoted text and a line end leaves the scanner at its start from every
+// state; its own result and complaints are dropped. A clean parse ends there
+// anyway (every line the scanner is given ends in a line end), so only a
+// parse that complained is followed by this one.
+void ResetScanner() {
+    CapturedStderr quiet;
+    const CdPtr discarded(cue_parse_string("\"\"\n"));
+}
+
 Parsed Parse(const std::string& text) {
     std::lock_guard lock(CueParserMutex());
-    CapturedStderr captured;
     Parsed result;
-    result.Cd.reset(cue_parse_string(text.c_str()));
-    result.Complaint = captured.Complaint();
+    {
+        CapturedStderr captured;
+        result.Cd.reset(cue_parse_string(text.c_str()));
+        result.Complaint = captured.Complaint();
+    }
     if (!result.Cd && result.Complaint.empty()) result.Complaint = "syntax error";
+    if (!result.Complaint.empty()) ResetScanner();
     return result;
 }
 
@@ -136,6 +151,14 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 std::string LineText(int line) { return "line " + std::to_string(line); }
 
+// "REM REPLAYGAIN_..." without its value: libcue's scanner has no rule for
+// the line end that follows and echoes it to stdout, and takes the next
+// line's first word for the value. The line carries nothing, so it is left out.
+bool ValuelessReplayGain(std::string_view line) {
+    const auto words = Words(line);
+    return words.size() == 2 && FirstWord(line) == "REM" && words[1].substr(0, 11) == "REPLAYGAIN_";
+}
+
 // The first n lines as libcue is given them: without blank lines, which
 // mean nothing to it, so that a file of mostly blank lines does not cost a
 // second copy of itself.
@@ -145,7 +168,7 @@ std::string ParserText(std::string_view text, size_t n, bool& fileOpen, bool& tr
     for (size_t i = 0; i < n && !text.empty(); ++i) {
         const std::string_view line = TakeLine(text);
         const std::string word = FirstWord(line);
-        if (word.empty()) continue;
+        if (word.empty() || ValuelessReplayGain(line)) continue;
         if (word == "FILE") fileOpen = true, trackOpen = false;
         if (word == "TRACK") fileOpen = false, trackOpen = true;
         if (word == "INDEX") trackOpen = false;
