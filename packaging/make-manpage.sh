@@ -11,7 +11,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   cat "$include"
   echo
   echo "[COMMANDS]"
-  for command in info frames peaks split; do
+  for command in info frames peaks split cue labels; do
     echo ".SS $command"
     echo ".nf"
     # Backslashes and leading dots would read as troff requests.

@@ -15,7 +15,7 @@ void AddInfoCommands(CLI::App& app);
 // split: prepare the parts in one mode and write them.
 void AddSplitCommand(CLI::App& app);
 
-// cue: print the part table of one mode as a cue sheet.
+// cue and labels: print the part table of one mode as a cue sheet or a label file.
 void AddCueCommand(CLI::App& app);
 
 }  // namespace sarvello

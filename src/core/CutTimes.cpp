@@ -119,6 +119,16 @@ std::optional<int64_t> ParseDecimalSeconds(std::string_view text) {
     return total;
 }
 
+std::string DecimalSecondsText(int64_t ticks) {
+    constexpr int64_t TicksPerMicrosecond = TicksPerSecond / 1'000'000;
+    ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
+    const int64_t micro = (ticks + TicksPerMicrosecond / 2) / TicksPerMicrosecond;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(micro / 1'000'000),
+                  static_cast<long long>(micro % 1'000'000));
+    return buf;
+}
+
 std::string CueTimeText(int64_t ticks) {
     ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
     const int64_t cueFrames = (ticks + TicksPerCueFrame / 2) / TicksPerCueFrame;

@@ -41,6 +41,11 @@ std::optional<std::vector<int64_t>> ParseClockTimes(std::string_view text);
 // Nothing for a sign, an exponent, another character or a time past MaxTimeTicks.
 std::optional<int64_t> ParseDecimalSeconds(std::string_view text);
 
+// Decimal seconds as label files are written: six decimals, rounded to the
+// microsecond ("12.500000"); ParseDecimalSeconds reads it back to within a
+// third of a microsecond.
+std::string DecimalSecondsText(int64_t ticks);
+
 // A time as a cue sheet's INDEX holds it: "mm:ss:ff", minutes of two or more digits.
 std::string CueTimeText(int64_t ticks);
 

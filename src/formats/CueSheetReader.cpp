@@ -6,16 +6,19 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/CutTimes.h"
 #include "core/DecimalDigits.h"
 #include "core/Error.h"
 #include "core/TextLines.h"
+#include "formats/CueSheetWriter.h"
 #include "formats/SheetText.h"
 
 namespace sarvello {
@@ -90,13 +93,28 @@ struct Parsed {
     std::string Complaint;  // libcue's first message, empty when it had none
 };
 
+// libcue's scanner keeps its start condition from one parse to the next: a
+// sheet that ends its parse inside a field (a TITLE without its text) would
+// have the next sheet's first word taken for that text. A parse of an empty
+// quoted text and a line end leaves the scanner at its start from every
+// state; its own result and complaints are dropped. A clean parse ends there
+// anyway (every line the scanner is given ends in a line end), so only a
+// parse that complained is followed by this one.
+void ResetScanner() {
+    CapturedStderr quiet;
+    const CdPtr discarded(cue_parse_string("\"\"\n"));
+}
+
 Parsed Parse(const std::string& text) {
     std::lock_guard lock(CueParserMutex());
-    CapturedStderr captured;
     Parsed result;
-    result.Cd.reset(cue_parse_string(text.c_str()));
-    result.Complaint = captured.Complaint();
+    {
+        CapturedStderr captured;
+        result.Cd.reset(cue_parse_string(text.c_str()));
+        result.Complaint = captured.Complaint();
+    }
     if (!result.Cd && result.Complaint.empty()) result.Complaint = "syntax error";
+    if (!result.Complaint.empty()) ResetScanner();
     return result;
 }
 
@@ -133,32 +151,62 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 std::string LineText(int line) { return "line " + std::to_string(line); }
 
-// The first n lines, completed so that a sheet cut there is whole: a FILE
-// without a TRACK gets one, and a TRACK without an INDEX gets one. A prefix
-// that libcue still complains about holds the fault.
-std::string CompletedPrefix(const std::vector<std::string>& lines, size_t n) {
-    std::string text;
-    bool fileOpen = false, trackOpen = false;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string word = FirstWord(lines[i]);
+// "REM REPLAYGAIN_..." without its value: libcue's scanner has no rule for
+// the line end that follows and echoes it to stdout, and takes the next
+// line's first word for the value. The line carries nothing, so it is left out.
+bool ValuelessReplayGain(std::string_view line) {
+    const auto words = Words(line);
+    return words.size() == 2 && FirstWord(line) == "REM" && words[1].substr(0, 11) == "REPLAYGAIN_";
+}
+
+// The first n lines as libcue is given them: without blank lines, which
+// mean nothing to it, so that a file of mostly blank lines does not cost a
+// second copy of itself.
+std::string ParserText(std::string_view text, size_t n, bool& fileOpen, bool& trackOpen) {
+    std::string out;
+    fileOpen = trackOpen = false;
+    for (size_t i = 0; i < n && !text.empty(); ++i) {
+        const std::string_view line = TakeLine(text);
+        const std::string word = FirstWord(line);
+        if (word.empty() || ValuelessReplayGain(line)) continue;
         if (word == "FILE") fileOpen = true, trackOpen = false;
         if (word == "TRACK") fileOpen = false, trackOpen = true;
         if (word == "INDEX") trackOpen = false;
-        text += lines[i];
-        text += '\n';
+        out += line;
+        out += '\n';
     }
-    if (fileOpen) text += "TRACK 01 AUDIO\n";
-    if (fileOpen || trackOpen) text += "INDEX 01 00:00:00\n";
-    return text;
+    return out;
+}
+
+std::string ParserText(std::string_view text) {
+    bool fileOpen = false, trackOpen = false;
+    return ParserText(text, std::numeric_limits<size_t>::max(), fileOpen, trackOpen);
+}
+
+// The first n lines, completed so that a sheet cut there is whole: a FILE
+// without a TRACK gets one, and a TRACK without an INDEX gets one. A prefix
+// that libcue still complains about holds the fault.
+std::string CompletedPrefix(std::string_view text, size_t n) {
+    bool fileOpen = false, trackOpen = false;
+    std::string prefix = ParserText(text, n, fileOpen, trackOpen);
+    if (fileOpen) prefix += "TRACK 01 AUDIO\n";
+    if (fileOpen || trackOpen) prefix += "INDEX 01 00:00:00\n";
+    return prefix;
+}
+
+// Lines of a text whose line ends are all LF.
+size_t LineCount(std::string_view text) {
+    const auto ends = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 // The line whose addition makes libcue complain: the shortest completed
 // prefix that does not parse cleanly.
-int FaultyLine(const std::vector<std::string>& lines) {
-    size_t good = 0, bad = lines.size();
+int FaultyLine(std::string_view text) {
+    size_t good = 0, bad = LineCount(text);
     while (bad - good > 1) {
         const size_t mid = good + (bad - good) / 2;
-        if (ParsesCleanly(CompletedPrefix(lines, mid))) {
+        if (ParsesCleanly(CompletedPrefix(text, mid))) {
             good = mid;
         } else {
             bad = mid;
@@ -201,23 +249,23 @@ void RequireIndex(const std::vector<TrackLine>& tracks) {
 // The TRACK and INDEX 01 lines in order, with the checks libcue leaves out or
 // cannot place on a line: quotes closed on their line, seconds below 60 and
 // frames below 75 in every INDEX time.
-std::vector<TrackLine> ScanTracks(const std::vector<std::string>& lines, int& fileLines) {
+std::vector<TrackLine> ScanTracks(std::string_view text, int& fileLines) {
     std::vector<TrackLine> tracks;
     fileLines = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int line = static_cast<int>(i) + 1;
-        if (std::count(lines[i].begin(), lines[i].end(), '"') % 2 != 0) {
+    for (int line = 1; !text.empty(); ++line) {
+        const std::string_view current = TakeLine(text);
+        if (std::count(current.begin(), current.end(), '"') % 2 != 0) {
             throw SarvelloError("The cue sheet is malformed at " + LineText(line) + ": a quoted text is not closed.");
         }
-        const std::string word = FirstWord(lines[i]);
+        const std::string word = FirstWord(current);
         if (word == "FILE") ++fileLines;
         if (word == "TRACK") {
             RequireIndex(tracks);
-            const auto words = Words(lines[i]);
+            const auto words = Words(current);
             tracks.push_back({line, words.size() > 1 ? Number(words[1], 999).value_or(0) : 0, 0});
         }
         if (word != "INDEX") continue;
-        const auto words = Words(lines[i]);
+        const auto words = Words(current);
         if (words.size() != 3) continue;  // libcue tells
         const std::string_view time = words[2];
         const size_t c1 = time.find(':');
@@ -242,19 +290,25 @@ std::string Text(const char* value) { return value != nullptr ? std::string(valu
 
 }  // namespace
 
-CueSheet ReadCueSheet(std::string_view bytes) {
-    const SheetText text = DecodeSheetText(bytes, "The cue sheet");
+CueSheet ReadCueSheet(std::string bytes) {
+    const SheetText text = DecodeSheetText(std::move(bytes), "The cue sheet");
     int fileLines = 0;
-    const std::vector<TrackLine> lines = ScanTracks(text.Lines, fileLines);
+    const std::vector<TrackLine> lines = ScanTracks(text.Utf8, fileLines);
     if (lines.empty()) throw SarvelloError("The cue sheet is empty: it holds no TRACK.");
+    if (lines.size() > static_cast<size_t>(MaxCueTracks)) {
+        throw SarvelloError("The cue sheet holds " + std::to_string(lines.size()) + " tracks; a cue sheet holds at most " +
+                            std::to_string(MaxCueTracks) + " (the track at " +
+                            LineText(lines[static_cast<size_t>(MaxCueTracks)].Line) +
+                            " is one too many). A label file holds any number.");
+    }
     if (fileLines > 1) {
         throw SarvelloError("The cue sheet names " + std::to_string(fileLines) +
                             " audio files (FILE); only a sheet of one file can split it.");
     }
 
-    const Parsed parsed = Parse(text.Utf8);
+    const Parsed parsed = Parse(ParserText(text.Utf8));
     if (!parsed.Complaint.empty() || !parsed.Cd) {
-        throw SarvelloError("The cue sheet is malformed at " + LineText(FaultyLine(text.Lines)) + ": " +
+        throw SarvelloError("The cue sheet is malformed at " + LineText(FaultyLine(text.Utf8)) + ": " +
                             ComplaintText(parsed.Complaint) + ".");
     }
     const Cd* cd = parsed.Cd.get();

@@ -33,6 +33,10 @@ std::string Quoted(const std::string& text) {
 
 std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
     const int count = parts.Count();
+    if (count > MaxCueTracks) {
+        throw SarvelloError("A cue sheet holds at most " + std::to_string(MaxCueTracks) + " tracks, and the table has " +
+                            std::to_string(count) + " parts: export the cut lines as a label file instead.");
+    }
     std::string text;
     const TagFields first = PartTagTexts(parts, 1);
     if (!first.Genre.empty()) text += "REM GENRE " + Quoted(first.Genre) + "\n";

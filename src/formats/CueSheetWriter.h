@@ -13,11 +13,16 @@
 
 namespace sarvello {
 
-// The sheet's text, UTF-8 with LF line ends.
+// Cue sheets number tracks 01 to 99, and readers (libcue among them, as every
+// reader made for CDs) refuse more: a larger table goes to a label file.
+inline constexpr int MaxCueTracks = 99;
+
+// The sheet's text, UTF-8 with LF line ends. Throws SarvelloError, writing
+// nothing, for a table of more than MaxCueTracks parts.
 std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
 
 // Writes the sheet to path through a temporary file, so a failure leaves no
-// partial file. Throws SarvelloError naming the file.
+// partial file. Throws SarvelloError naming the file, or as CueSheetText.
 void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
                    const std::string& path);
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <system_error>
+#include <utility>
 
+#include "core/Error.h"
 #include "formats/CueSheetReader.h"
+#include "formats/CueSheetWriter.h"
 #include "formats/LabelFileReader.h"
+#include "formats/LabelFileWriter.h"
 #include "formats/SheetText.h"
 
 namespace sarvello {
@@ -25,9 +30,9 @@ CutLineFileKind CutLineFileKindOf(const std::string& path) {
 
 TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const std::string& sourcePath,
                           std::vector<std::string>& notes) {
-    const std::string bytes = ReadSheetFile(path, MaxSheetBytes);
-    if (kind == CutLineFileKind::LabelFile) return ReadLabelFile(bytes);
-    CueSheet sheet = ReadCueSheet(bytes);
+    std::string bytes = ReadSheetFile(path, MaxSheetBytes);
+    if (kind == CutLineFileKind::LabelFile) return ReadLabelFile(std::move(bytes));
+    CueSheet sheet = ReadCueSheet(std::move(bytes));
     namespace fs = std::filesystem;
     // Sheets written elsewhere name the file as it was there, often with a folder.
     std::string named = sheet.FileName;
@@ -38,6 +43,26 @@ TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const s
                         source + "\".");
     }
     return std::move(sheet.Tracks);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    // Device and inode; false when either does not exist.
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
+                      const StreamInfo& stream, const PartTable& parts) {
+    if (SameFile(path, source.SourcePath)) {
+        throw SarvelloError("\"" + path + "\" is the open MP3 file itself; cut lines are never written over it. "
+                            "Choose another name.");
+    }
+    if (kind == CutLineFileKind::CueSheet) {
+        WriteCueSheet(source, stream, parts, path);
+    } else {
+        WriteLabelFile(stream, parts, path);
+    }
 }
 
 }  // namespace sarvello

@@ -1,10 +1,14 @@
 #pragma once
 // A cue sheet or label file read from disk into a track list, for both
-// programs' imports.
+// programs' imports, and the part table written as one for the desktop
+// program's export.
 
 #include <string>
 #include <vector>
 
+#include "core/PartTable.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
 #include "core/TrackList.h"
 
 namespace sarvello {
@@ -19,5 +23,16 @@ CutLineFileKind CutLineFileKindOf(const std::string& path);
 // than sourcePath. Throws SarvelloError with the reader's message.
 TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const std::string& sourcePath,
                           std::vector<std::string>& notes);
+
+// Whether two paths name the same existing file: the same device and inode
+// (a link or another spelling of the path included).
+bool SameFile(const std::string& a, const std::string& b);
+
+// Writes the part table to path as a cue sheet (formats/CueSheetWriter.h) or
+// a label file (formats/LabelFileWriter.h), through a temporary file. Throws
+// SarvelloError, writing nothing, when path is the source file itself (an
+// export never replaces the audio it describes), or with the writer's message.
+void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
+                      const StreamInfo& stream, const PartTable& parts);
 
 }  // namespace sarvello

@@ -2,9 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/CutTimes.h"
 #include "core/Error.h"
+#include "core/TextLines.h"
 #include "formats/SheetText.h"
 
 namespace sarvello {
@@ -37,14 +40,14 @@ int64_t TimeField(std::string_view text, int line, const char* which) {
 
 }  // namespace
 
-TrackList ReadLabelFile(std::string_view bytes) {
-    const SheetText text = DecodeSheetText(bytes, "The label file");
+TrackList ReadLabelFile(std::string bytes) {
+    const SheetText text = DecodeSheetText(std::move(bytes), "The label file");
     TrackList list;
     int64_t previous = 0;
     std::string previousText = "0";
-    for (size_t i = 0; i < text.Lines.size(); ++i) {
-        const int line = static_cast<int>(i) + 1;
-        const std::string_view l = text.Lines[i];
+    std::string_view rest = text.Utf8;
+    for (int line = 1; !rest.empty(); ++line) {
+        const std::string_view l = TakeLine(rest);
         if (Trim(l).empty() || l[0] == '\\') continue;
         const size_t tab1 = l.find('\t');
         if (tab1 == std::string_view::npos) Refuse(line, "expected start<TAB>end<TAB>label.");

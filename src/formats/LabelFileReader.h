@@ -4,7 +4,7 @@
 // becomes a track start and each label its title; a point label has start =
 // end. Format notes: docs/label-files.md.
 
-#include <string_view>
+#include <string>
 
 #include "core/TrackList.h"
 
@@ -14,6 +14,8 @@ namespace sarvello {
 // (beginning with a backslash), are skipped. Throws SarvelloError naming the
 // line for a file with no label, a line that is not of that form, a negative
 // time, an end before its start, or a start before the start above it.
-TrackList ReadLabelFile(std::string_view bytes);
+// Text rules as for cue sheets (formats/SheetText.h); bytes is taken over, so
+// that a large file is held about once.
+TrackList ReadLabelFile(std::string bytes);
 
 }  // namespace sarvello

@@ -1,24 +1,33 @@
 #pragma once
-// The text of a cue sheet or label file as UTF-8 lines: a UTF-8 byte order
-// mark is dropped, a file that is not valid UTF-8 is read as Latin-1, and a
-// file with bytes no text holds (NUL and other control characters but tab,
-// line feed and carriage return) is refused.
+// The text of a cue sheet or label file as UTF-8 with LF line ends. A byte
+// order mark decides the encoding: UTF-8 (dropped), UTF-16 little- or
+// big-endian (converted; a text that is not valid UTF-16 is refused). Without
+// one, a file that is valid UTF-8 is UTF-8 and any other is Latin-1. Lines may
+// end in LF, CR LF or CR alone (as old Mac editors write them); each becomes
+// one LF. A file with bytes no text holds (NUL and other control characters
+// but tab, line feed and carriage return) is refused.
+//
+// This rule is the sheets' own: the settings and user-dirs files keep the
+// shared one of core/TextLines.h, which the program itself writes for.
+//
+// Lines are taken from the text one at a time (core/TextLines.h TakeLine),
+// never stored one by one: a file of millions of blank lines costs no more
+// than its bytes.
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace sarvello {
 
 struct SheetText {
-    std::string Utf8;                      // the whole text, UTF-8, without a byte order mark
-    std::vector<std::string> Lines;        // without their line ends
+    std::string Utf8;  // the whole text, UTF-8, without a byte order mark, every line end one LF
     bool WasLatin1 = false;
 };
 
-// what names the file in messages ("The cue sheet", "The label file").
-// Throws SarvelloError naming the line of the first control character.
-SheetText DecodeSheetText(std::string_view bytes, const std::string& what);
+// bytes is taken over and reused where it can be, so that a large file is
+// held about once. what names the file in messages ("The cue sheet", "The
+// label file"). Throws SarvelloError naming the line of the first control
+// character, or naming the encoding and line of invalid UTF-16.
+SheetText DecodeSheetText(std::string bytes, const std::string& what);
 
 // The file's bytes; at most maxBytes. Throws SarvelloError naming the file
 // when it cannot be read or is larger.

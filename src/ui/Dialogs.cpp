@@ -51,9 +51,20 @@ QString AskCutLineFileName(QWidget* owner) {
                                         "Cue Sheets and Label Files (*.cue *.txt);;All Files (*)");
 }
 
-QString AskCueSheetSaveName(QWidget* owner, const QString& suggested) {
-    if (Hooks().CueSheetSaveName) return Hooks().CueSheetSaveName(owner, suggested);
-    return QFileDialog::getSaveFileName(owner, "Export Cue Sheet", suggested, "Cue Sheets (*.cue)");
+QString AskCutLinesSaveName(QWidget* owner, const QString& suggested, QString& filter) {
+    if (Hooks().CutLinesSaveName) return Hooks().CutLinesSaveName(owner, suggested, filter);
+    // The name gets the chosen type's ending in the dialog, so that the
+    // dialog's question before replacing a file is about the file written.
+    QFileDialog dialog(owner, "Export Cut Lines", suggested, CueSheetFilter + ";;" + LabelFileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto suffixOf = [](const QString& f) { return f == LabelFileFilter ? QStringLiteral("txt") : QStringLiteral("cue"); };
+    dialog.selectNameFilter(filter);
+    dialog.setDefaultSuffix(suffixOf(filter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&](const QString& chosen) { dialog.setDefaultSuffix(suffixOf(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    filter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().first();
 }
 
 ScopedDialogHooks::ScopedDialogHooks(DialogHooks hooks) : previous_(std::move(Hooks())) {

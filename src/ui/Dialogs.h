@@ -21,8 +21,13 @@ void OpenWithShell(const QString& path);
 QString AskFolderName(QWidget* owner, const QString& start);
 // The file-open dialog for cue sheets and label files; empty when cancelled.
 QString AskCutLineFileName(QWidget* owner);
-// The file-save dialog for a cue sheet, proposing suggested; empty when cancelled.
-QString AskCueSheetSaveName(QWidget* owner, const QString& suggested);
+// The file types of the export of cut lines, as the save dialog offers them.
+inline const QString CueSheetFilter = QStringLiteral("Cue Sheets (*.cue)");
+inline const QString LabelFileFilter = QStringLiteral("Label Files (*.txt)");
+// The file-save dialog for cut lines, proposing suggested and the file type
+// filter (CueSheetFilter or LabelFileFilter); filter receives the type chosen.
+// Empty when cancelled.
+QString AskCutLinesSaveName(QWidget* owner, const QString& suggested, QString& filter);
 
 struct DialogHooks {
     std::function<void(QWidget*, const QString&)> Message;
@@ -30,7 +35,8 @@ struct DialogHooks {
     std::function<void(const QString&)> Shell;
     std::function<QString(QWidget*, const QString&)> FolderName{};
     std::function<QString(QWidget*)> CutLineFileName{};
-    std::function<QString(QWidget*, const QString&)> CueSheetSaveName{};
+    // Answers the export's save dialog: the name, and the type in the filter.
+    std::function<QString(QWidget*, const QString&, QString&)> CutLinesSaveName{};
     // Sees the folder the open dialog would start in, before OpenFileName answers.
     std::function<void(const QString&)> OpenFileStart{};
 };

@@ -204,7 +204,7 @@ void TForm1::BuildMenus() {
     menuOpen.setObjectName("menuOpen");
     menuSplit.setObjectName("menuSplit");
     menuImportCutLines.setObjectName("menuImportCutLines");
-    menuExportCueSheet.setObjectName("menuExportCueSheet");
+    menuExportCutLines.setObjectName("menuExportCutLines");
     menuViewer.setObjectName("menuViewer");
     menuExplorer.setObjectName("menuExplorer");
     menuExit.setObjectName("menuExit");
@@ -213,7 +213,7 @@ void TForm1::BuildMenus() {
     menuFile.addAction(&menuOpen);
     menuFile.addAction(&menuSplit);
     menuFile.addAction(&menuImportCutLines);
-    menuFile.addAction(&menuExportCueSheet);
+    menuFile.addAction(&menuExportCutLines);
     menuFile.addAction(&menuViewer);
     menuFile.addSeparator();
     menuFile.addAction(&menuExplorer);

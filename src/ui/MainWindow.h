@@ -136,7 +136,7 @@ private:
     QAction menuOpen{"Open...", this};
     QAction menuSplit{"Split...", this};
     QAction menuImportCutLines{"Import Cut Lines...", this};
-    QAction menuExportCueSheet{"Export Cue Sheet...", this};
+    QAction menuExportCutLines{"Export Cut Lines...", this};
     QAction menuViewer{"Show Viewer", this};
     QAction menuExplorer{"Explorer", this};
     QAction menuExit{"Exit", this};
@@ -370,10 +370,10 @@ private:
     void WriteTickedParts();
 
     // --- MainWindowCutLineFiles.cpp: cut lines and part records from a cue
-    // sheet or label file, and the part table as a cue sheet (File menu).
+    // sheet or label file, and the part table as either (File menu).
     void ConnectCutLineFileHandlers();
     void menuImportCutLinesClick();
-    void menuExportCueSheetClick();
+    void menuExportCutLinesClick();
 
     // --- MainWindowPlayback.cpp: starting and stopping, volume and rate, the
     // playback part of the 33 ms tick.

@@ -1,8 +1,9 @@
 // The File menu's import of cut lines from a cue sheet or label file and its
-// export of the part table as a cue sheet.
+// export of the part table as either.
 
 #include <QFileInfo>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Error.h"
@@ -27,11 +28,22 @@ QString JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Where the export writes and which writer: a name ending in .cue or .txt is
+// written as that type, as the import will read it; any other name is of the
+// type chosen in the dialog and gets its ending.
+std::pair<QString, CutLineFileKind> ExportTarget(const QString& name, const QString& filter) {
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == "cue") return {name, CutLineFileKind::CueSheet};
+    if (suffix == "txt") return {name, CutLineFileKind::LabelFile};
+    if (filter == LabelFileFilter) return {name + ".txt", CutLineFileKind::LabelFile};
+    return {name + ".cue", CutLineFileKind::CueSheet};
+}
+
 }  // namespace
 
 void TForm1::ConnectCutLineFileHandlers() {
     connect(&menuImportCutLines, &QAction::triggered, this, &TForm1::menuImportCutLinesClick);
-    connect(&menuExportCueSheet, &QAction::triggered, this, &TForm1::menuExportCueSheetClick);
+    connect(&menuExportCutLines, &QAction::triggered, this, &TForm1::menuExportCutLinesClick);
 }
 
 void TForm1::menuImportCutLinesClick() {
@@ -61,17 +73,35 @@ void TForm1::menuImportCutLinesClick() {
     if (!notes.empty()) ShowMessage(this, JoinLines(notes));
 }
 
-void TForm1::menuExportCueSheetClick() {
+void TForm1::menuExportCutLinesClick() {
     if (Busy()) return;
     if (!St.FileLoaded || St.Stream.FrameCount == 0) {
         ShowMessage(this, NoFileMessage);
         return;
     }
+    // A cue sheet, as before, unless the table holds more than one can.
+    const bool fitsCue = St.Parts.Count() <= MaxCueTracks;
+    QString filter = fitsCue ? CueSheetFilter : LabelFileFilter;
     const QFileInfo source(QString::fromStdString(St.Source.SourcePath));
-    const QString path = AskCueSheetSaveName(this, source.path() + "/" + source.completeBaseName() + ".cue");
+    const QString path =
+        AskCutLinesSaveName(this, source.path() + "/" + source.completeBaseName() + (fitsCue ? ".cue" : ".txt"), filter);
     if (path.isEmpty()) return;
+    const auto [file, kind] = ExportTarget(path, filter);
+    // The dialog asked before replacing the name it was given, not this one.
+    if (file != path && QFileInfo::exists(file)) {
+        ShowMessage(this, QString("\"%1\" exists already; choose it by that name to replace it.").arg(file));
+        return;
+    }
+    if (kind == CutLineFileKind::CueSheet && !fitsCue) {
+        ShowMessage(this, QString("A cue sheet holds at most %1 tracks, and the table has %2 parts. Export them as "
+                                  "a label file (%3), which has no such limit.")
+                              .arg(MaxCueTracks)
+                              .arg(St.Parts.Count())
+                              .arg(LabelFileFilter));
+        return;
+    }
     try {
-        WriteCueSheet(St.Source, St.Stream, St.Parts, path.toStdString());
+        WriteCutLineFile(file.toStdString(), kind, St.Source, St.Stream, St.Parts);
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }

@@ -107,5 +107,36 @@ TEST(CutTimes, CueTimeText) {
     EXPECT_EQ(CueTimeText(TicksPerCueFrame / 2), "00:00:01");
 }
 
+TEST(CutTimes, DecimalSecondsTextReadsBackToTheSameFrame) {
+    const struct {
+        int64_t ticks;
+        const char* text;
+    } cases[] = {
+        {0, "0.000000"},
+        {12 * TicksPerSecond + TicksPerSecond / 2, "12.500000"},
+        {1, "0.000000"},  // a third of a microsecond rounds down
+        {2, "0.000001"},  // two thirds round up
+        {TicksPerSecond - 1, "1.000000"},
+        {3600 * 30 * TicksPerSecond + 3, "108000.000001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecimalSecondsText(c.ticks), c.text) << c.ticks;
+        EXPECT_EQ(ParseDecimalSeconds(c.text), (c.ticks + 1) / 3 * 3) << c.text;
+    }
+    // Microseconds are far finer than half a frame: every frame start comes back.
+    struct Rate {
+        int32_t spf, rate;
+    };
+    for (Rate r : {Rate{1152, 44100}, Rate{1152, 48000}, Rate{576, 22050}, Rate{576, 8000}}) {
+        StreamInfo s;
+        s.SamplesPerFrame = r.spf;
+        s.Decoder.HeaderSampleRate = r.rate;
+        for (int64_t f = 0; f < 2'000'000; f += 997) {
+            const std::string text = DecimalSecondsText(FrameStartTicks(s, f));
+            ASSERT_EQ(NearestFrame(s, ParseDecimalSeconds(text).value_or(-1)), f) << r.spf << "/" << r.rate << " " << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarvello

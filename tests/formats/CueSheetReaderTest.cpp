@@ -113,6 +113,13 @@ TEST(CueSheetReader, BadSheetsAreRefusedNamingTheLine) {
         {head + "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n  TRACK 03 AUDIO\n    INDEX 01 00:09:74\n",
          "out of order at line 7"},
         {head + "FILE \"b.mp3\" MP3\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n", "2 audio files"},
+        {[&] {
+             std::string sheet = head;
+             for (int t = 2; t <= 101; ++t) sheet += "  TRACK " + std::to_string(t) + " AUDIO\n    INDEX 01 00:10:00\n";
+             return sheet;
+         }(),
+         "The cue sheet holds 101 tracks; a cue sheet holds at most 99 (the track at line 200 is one too many). A "
+         "label file holds any number."},
     };
     for (const Case& c : cases) {
         const std::string message = Message(c.sheet);
@@ -128,6 +135,25 @@ TEST(CueSheetReader, LibcueKeepsNoStateBetweenSheets) {
     EXPECT_EQ(ReadCueSheet(good).Tracks.Tracks.size(), 2u);
     EXPECT_NE(Message("FILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n  BROKEN here\n    INDEX 01 00:00:00\n").find("line 3"),
               std::string::npos);
+    // libcue's scanner keeps the state a sheet leaves it in: after a TITLE
+    // without its text it would take the next sheet's FILE for that text.
+    const std::string head = "FILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    for (const std::string& bad : {head + "    TITLE\n", head + "    PERFORMER\n  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n",
+                                   head + "REM DATE\n", "CATALOG\n" + head}) {
+        EXPECT_THROW(ReadCueSheet(bad), SarvelloError) << bad;
+        EXPECT_EQ(Message(good), "(read without complaint)") << "after [" << bad << "]";
+    }
+}
+
+TEST(CueSheetReader, NothingReachesStdout) {
+    // libcue's scanner echoes what it has no rule for to stdout: a REPLAYGAIN
+    // line without its value would put a line end among the program's output.
+    ::testing::internal::CaptureStdout();
+    const std::string message = Message("REM REPLAYGAIN_ALBUM_GAIN\nFILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n"
+                                        "    REM REPLAYGAIN_TRACK_GAIN  \n    INDEX 01 00:00:00\n");
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(message, "(read without complaint)");
 }
 
 }  // namespace

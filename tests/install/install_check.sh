@@ -48,7 +48,7 @@ if [ -s "$dest/man-warnings" ]; then
   cat "$dest/man-warnings"
   exit 1
 fi
-for text in NAME SYNOPSIS "sarvello - inspect and split MP3 files" "EXIT STATUS" "--parts"; do
+for text in NAME SYNOPSIS "sarvello - inspect and split MP3 files" "EXIT STATUS" "--parts" "sarvello cue" "sarvello labels"; do
   grep -q -- "$text" <<<"$page" || { echo "the man page lacks \"$text\""; exit 1; }
 done
 echo "install holds every file; entry, metainfo and man page pass"

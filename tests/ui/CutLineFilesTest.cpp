@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace sarvello::testing {
 namespace {
 
-// Import Cut Lines... and Export Cue Sheet... of the File menu, chosen with
+// Import Cut Lines... and Export Cut Lines... of the File menu, chosen with
 // the mouse in the opened menu.
 class CutLineFiles : public UiTest {
 protected:
@@ -24,8 +25,10 @@ protected:
             [this](const QString& path) { shellRequests << path; },
             {},
             [this](QWidget*) { return importAnswer; },
-            [this](QWidget*, const QString& suggested) {
+            [this](QWidget*, const QString& suggested, QString& filter) {
                 suggestions << suggested;
+                offeredFilters << filter;
+                if (!exportFilter.isEmpty()) filter = exportFilter;
                 return exportAnswer;
             },
         });
@@ -58,9 +61,15 @@ protected:
     std::vector<int32_t> Cuts() const { return {st.Parts.CutFrames.begin() + 1, st.Parts.CutFrames.begin() + 1 + st.Parts.PartCount}; }
     QString Cell(int row, int column) { return Control<QTreeWidget>("ListView1").topLevelItem(row)->text(column); }
 
+    QByteArray Contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+
     std::unique_ptr<ScopedDialogHooks> fileHooks;
     QString importAnswer, exportAnswer;
-    QStringList suggestions;
+    QString exportFilter;  // the file type the user picks; empty keeps the one offered
+    QStringList suggestions, offeredFilters;
 };
 
 TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
@@ -147,8 +156,10 @@ TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     const auto cuts = Cuts();
 
     exportAnswer = dir.filePath("table.cue");
-    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
     EXPECT_EQ(suggestions, QStringList{DataFile("sample.cue")});
+    EXPECT_EQ(offeredFilters, QStringList{CueSheetFilter});
+    EXPECT_TRUE(Contents(exportAnswer).startsWith("FILE \"sample.mp3\" MP3\n"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
     Control<QToolButton>("SpdBtnClear").click();
@@ -162,14 +173,108 @@ TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     // A folder that cannot be written: a message, and no file.
     messages.clear();
     exportAnswer = dir.filePath("no/such/folder/t.cue");
-    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Cannot write the cue sheet")) << messages[0].toStdString();
 }
 
+TEST_F(CutLineFiles, ExportByFileTypeImportsToTheSameCutLinesAndTitles) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(5));
+    SetCuts({0, 7, 7, 120, 301});
+    Control<QTreeWidget>("ListView1").topLevelItem(3)->setSelected(true);
+    Control<QLineEdit>("EditTitle").setText("Fourth\tpart");
+    Control<QPushButton>("BtnTagsSet").click();
+    const auto cuts = Cuts();
+    // A name without an ending gets the chosen type's; a name that has one is
+    // written as that type, as the import will read it.
+    const struct {
+        const char* answer;
+        const QString& filter;
+        const char* written;
+        const char* begins;
+    } cases[] = {
+        {"table", LabelFileFilter, "table.txt", "0.000000\t0.182857\t\n"},
+        {"sheet", CueSheetFilter, "sheet.cue", "FILE "},
+        {"named.txt", CueSheetFilter, "named.txt", "0.000000\t"},
+        {"named.cue", LabelFileFilter, "named.cue", "FILE "},
+        {"v1.2", LabelFileFilter, "v1.2.txt", "0.000000\t"},
+    };
+    for (const auto& c : cases) {
+        exportAnswer = dir.filePath(c.answer);
+        exportFilter = c.filter;
+        ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        const QByteArray written = Contents(dir.filePath(c.written));
+        EXPECT_TRUE(written.startsWith(c.begins)) << c.answer << ": " << written.toStdString();
+
+        Control<QToolButton>("SpdBtnClear").click();
+        ASSERT_EQ(st.Parts.PartCount, 1);
+        importAnswer = dir.filePath(c.written);
+        ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        EXPECT_EQ(Cuts(), cuts) << c.answer;
+        EXPECT_EQ(Cell(3, 6), "Fourth part") << c.answer;
+    }
+    // The dialog asked about "table", not about the "table.txt" that is there now.
+    const QByteArray before = Contents(dir.filePath("table.txt"));
+    Control<QToolButton>("SpdBtnClear").click();
+    exportAnswer = dir.filePath("table");
+    exportFilter = LabelFileFilter;
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "\"" + dir.filePath("table.txt") + "\" exists already; choose it by that name to replace it.");
+    EXPECT_EQ(Contents(dir.filePath("table.txt")), before);
+}
+
+TEST_F(CutLineFiles, MoreThan99PartsAreExportedAsALabelFile) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(120));
+    const auto cuts = Cuts();
+    // The dialog offers a label file; a cue sheet chosen anyway is refused and not written.
+    exportAnswer = dir.filePath("many.cue");
+    exportFilter = CueSheetFilter;
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+    EXPECT_EQ(suggestions, QStringList{DataFile("sample.txt")});
+    EXPECT_EQ(offeredFilters, QStringList{LabelFileFilter});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "A cue sheet holds at most 99 tracks, and the table has 120 parts. Export them as a label "
+                           "file (Label Files (*.txt)), which has no such limit.");
+    EXPECT_FALSE(QFileInfo::exists(exportAnswer));
+
+    messages.clear();
+    exportAnswer = dir.filePath("many");
+    exportFilter.clear();
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    Control<QToolButton>("SpdBtnClear").click();
+    importAnswer = dir.filePath("many.txt");
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(Cuts(), cuts);
+}
+
+TEST_F(CutLineFiles, TheOpenFileIsNeverExportedOver) {
+    // A copy of the fixture, reached through a link named like a cue sheet
+    // and a label file.
+    const QString source = dir.filePath("song.mp3");
+    ASSERT_TRUE(QFile::copy(DataFile("sample.mp3"), source));
+    ASSERT_TRUE(Form().OpenFile(source)) << messages.join("\n").toStdString();
+    const QByteArray audio = Contents(source);
+    ASSERT_TRUE(QFile::link(source, dir.filePath("song.cue")));
+    ASSERT_TRUE(QFile::link(source, dir.filePath("song.txt")));
+    for (const char* name : {"song.cue", "song.txt"}) {
+        messages.clear();
+        exportAnswer = dir.filePath(name);
+        ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+        ASSERT_EQ(messages.size(), 1) << name;
+        EXPECT_TRUE(messages[0].contains("is the open MP3 file itself")) << messages[0].toStdString();
+        EXPECT_EQ(Contents(source), audio) << name;
+        EXPECT_TRUE(QFileInfo(exportAnswer).isSymLink()) << name;
+    }
+}
+
 TEST_F(CutLineFiles, NeedAnOpenFileAndACancelDoesNothing) {
     ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
-    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
     EXPECT_EQ(messages, QStringList({"Open an MP3 file first.", "Open an MP3 file first."}));
     EXPECT_TRUE(suggestions.isEmpty());
 
@@ -177,7 +282,7 @@ TEST_F(CutLineFiles, NeedAnOpenFileAndACancelDoesNothing) {
     messages.clear();
     const auto cuts = Cuts();
     ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));  // the file dialog cancelled
-    ChooseFromFileMenu(Control<QAction>("menuExportCueSheet"));
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(Cuts(), cuts);
 }

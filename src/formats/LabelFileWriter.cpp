@@ -1,0 +1,42 @@
+#include "formats/LabelFileWriter.h"
+
+#include "core/CutTimes.h"
+#include "core/Error.h"
+#include "core/PartTagTexts.h"
+#include "core/ReplacementFile.h"
+
+namespace sarvello {
+
+std::string LabelText(const std::string& title) {
+    std::string label;
+    for (char ch : title) {
+        const auto c = static_cast<unsigned char>(ch);
+        label += c < 0x20 || c == 0x7F ? ' ' : ch;
+    }
+    const size_t begin = label.find_first_not_of(' ');
+    if (begin == std::string::npos) return {};
+    return label.substr(begin, label.find_last_not_of(' ') - begin + 1);
+}
+
+std::string LabelFileText(const StreamInfo& stream, const PartTable& parts) {
+    std::string text;
+    for (int p = 1; p <= parts.Count(); ++p) {
+        const int64_t start = FrameStartTicks(stream, parts.First(p));
+        const int64_t end = parts.Last(p) >= parts.First(p) ? FrameStartTicks(stream, int64_t{parts.Last(p)} + 1) : start;
+        text += DecimalSecondsText(start) + '\t' + DecimalSecondsText(end) + '\t' +
+                LabelText(PartTagTexts(parts, p).Title) + '\n';
+    }
+    return text;
+}
+
+void WriteLabelFile(const StreamInfo& stream, const PartTable& parts, const std::string& path) {
+    const std::string text = LabelFileText(stream, parts);
+    ReplacementFile file(path);
+    std::error_code ec = file.Open();
+    if (!ec) ec = file.Write(text.data(), text.size());
+    if (!ec) ec = file.Close();
+    if (!ec) ec = file.Commit();
+    if (ec) throw SarvelloError("Cannot write the label file \"" + path + "\". " + ec.message());
+}
+
+}  // namespace sarvello

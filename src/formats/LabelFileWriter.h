@@ -1,0 +1,29 @@
+#pragma once
+// Writes the part table as a label file (docs/label-files.md): one line
+// "start<TAB>end<TAB>title" per part, the times in seconds with six decimals,
+// so that the label file reader gives back the same cut lines and titles.
+// Unlike a cue sheet it holds any number of parts. Reads the stream's frame
+// timing and the part table.
+
+#include <string>
+
+#include "core/PartTable.h"
+#include "core/StreamInfo.h"
+
+namespace sarvello {
+
+// The label of a title: tabs, line ends and other control characters become
+// spaces (they would break the line's form), and the ends are trimmed as the
+// reader trims them.
+std::string LabelText(const std::string& title);
+
+// The file's text, UTF-8 with LF line ends. Start: the start of the part's
+// first frame; end: the end of its last frame (the start again for an empty
+// part); label: the part's title at full length (PartTagTexts).
+std::string LabelFileText(const StreamInfo& stream, const PartTable& parts);
+
+// Writes the file to path through a temporary file, so a failure leaves no
+// partial file. Throws SarvelloError naming the file.
+void WriteLabelFile(const StreamInfo& stream, const PartTable& parts, const std::string& path);
+
+}  // namespace sarvello

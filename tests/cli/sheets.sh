@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# sarvello cue refuses tables a cue sheet cannot hold and points at label
+# files; sarvello labels prints any table as a label file that --labels reads
+# back to the same table; sheets with CR or CR LF line ends, or in UTF-16,
+# read as their LF and UTF-8 forms do.
+# Usage: sheets.sh BUILD_DIR DATA_DIR
+source "$(dirname "$0")/setup.bash"
+
+src="$data/sample.mp3"
+
+# More than 99 parts: no sheet, a message that names the way out, exit 1.
+"$bin" cue "$src" --parts 120 >"$tmp/out" 2>"$tmp/err"; rc=$?
+want='A cue sheet holds at most 99 tracks, and the table has 120 parts. `sarvello labels` prints it as a label file, which has no such limit.'
+if [ $rc -ne 1 ] || [ "$(cat "$tmp/err")" != "$want" ] || [ -s "$tmp/out" ]; then
+    echo "FAIL: cue of 120 parts: exit $rc, stderr [$(cat "$tmp/err")], stdout $(wc -c <"$tmp/out") bytes"; fail=1
+fi
+
+# What cue and labels print reads back (--cue, --labels) to the table of the
+# mode itself, on streams of each MPEG version and at the limits.
+round_trip() {  # round_trip SRC COMMAND OPTION MODE...
+    local file=$1 command=$2 option=$3
+    shift 3
+    "$bin" "$command" "$file" "$@" >"$tmp/sheet" 2>"$tmp/err" &&
+        "$bin" split "$file" "$@" --dry-run >"$tmp/a.txt" &&
+        "$bin" split "$file" "$option" "$tmp/sheet" --dry-run >"$tmp/b.txt" 2>>"$tmp/err"
+    local rc=$?
+    if [ $rc -ne 0 ] || ! cmp -s "$tmp/a.txt" "$tmp/b.txt"; then
+        echo "FAIL: $command $(basename "$file") $*: exit $rc [$(cat "$tmp/err")]"; fail=1
+    fi
+}
+for f in sample.mp3 mpeg1_48k.mp3 mpeg2_22k.mp3 mpeg25_8k.mp3; do
+    round_trip "$data/$f" labels --labels --parts 7
+    round_trip "$data/$f" labels --labels --cuts 3,3,40,41
+done
+round_trip "$src" labels --labels --parts 200
+round_trip "$src" cue --cue --parts 99
+"$bin" labels "$src" --parts 3 >"$tmp/three.txt"
+printf '0.000000\t3.343673\t\n3.343673\t6.687347\t\n6.687347\t10.031020\t\n' | cmp -s - "$tmp/three.txt" ||
+    { echo "FAIL: labels layout [$(cat "$tmp/three.txt")]"; fail=1; }
+
+# Line ends and encodings: each form of one sheet gives the LF form's table.
+cat >"$tmp/lf.cue" <<'CUE'
+TITLE "Set"
+FILE "sample.mp3" MP3
+  TRACK 01 AUDIO
+    TITLE "Café"
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    TITLE "Two"
+    INDEX 01 00:04:00
+CUE
+printf '0.5\t1\tCaf\xc3\xa9\n\n4.25\t5\tTwo\n' >"$tmp/lf.txt"
+for kind in cue txt; do
+    option=--cue; [ $kind = txt ] && option=--labels
+    "$bin" split "$src" "$option" "$tmp/lf.$kind" --dry-run --json >"$tmp/want.json" 2>/dev/null
+    sed 's/$/\r/' "$tmp/lf.$kind" >"$tmp/crlf.$kind"
+    tr '\n' '\r' <"$tmp/lf.$kind" >"$tmp/cr.$kind"
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$tmp/cr.$kind"; } >"$tmp/utf16le.$kind"
+    { printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE "$tmp/crlf.$kind"; } >"$tmp/utf16be.$kind"
+    for form in crlf cr utf16le utf16be; do
+        "$bin" split "$src" "$option" "$tmp/$form.$kind" --dry-run --json >"$tmp/got.json" 2>"$tmp/err"
+        cmp -s "$tmp/want.json" "$tmp/got.json" ||
+            { echo "FAIL: $form.$kind [$(cat "$tmp/err")] $(cat "$tmp/got.json")"; fail=1; }
+    done
+done
+# Broken UTF-16 is refused naming its encoding and line; nothing is written.
+{ printf '\xff\xfe'; printf 'FILE "a.mp3" MP3\r\n  TRACK 01 AUDIO\r\n' | iconv -f UTF-8 -t UTF-16LE; printf '\x3d\xd8'; } \
+    >"$tmp/broken.cue"
+mkdir "$tmp/none"
+"$bin" split "$src" --cue "$tmp/broken.cue" --output "$tmp/none" >"$tmp/out" 2>"$tmp/err"; rc=$?
+if [ $rc -ne 1 ] || ! grep -qF 'not valid UTF-16 little-endian text (it begins with that byte order mark): line 3' "$tmp/err" ||
+    [ -n "$(ls -A "$tmp/none")" ]; then
+    echo "FAIL: broken UTF-16: exit $rc [$(cat "$tmp/err")]"; fail=1
+fi
+
+# Both commands are in the help, with their modes.
+"$bin" --help | grep -q '^  labels ' || { echo "FAIL: sarvello --help lacks labels"; fail=1; }
+"$bin" labels --help | grep -q -- '--parts' || { echo "FAIL: labels --help"; fail=1; }
+"$bin" labels "$src" >/dev/null 2>&1
+[ $? -eq 2 ] || { echo "FAIL: labels without a mode is not a usage error"; fail=1; }
+
+exit $fail
