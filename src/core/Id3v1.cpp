@@ -187,11 +187,17 @@ std::string Windows1252ToUtf8(std::string_view text) {
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
-    std::string out;
-    out.reserve(text.size());
+    auto codePoint = [](unsigned char c) -> char32_t { return (c >= 0x80 && c < 0xA0) ? High[c - 0x80] : c; };
+    // Sized once: a large file grown by doubling would hold half as much again.
+    size_t size = 0;
     for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const char32_t cp = (c >= 0x80 && c < 0xA0) ? High[c - 0x80] : c;
+        const char32_t cp = codePoint(static_cast<unsigned char>(ch));
+        size += cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    }
+    std::string out;
+    out.reserve(size);
+    for (char ch : text) {
+        const char32_t cp = codePoint(static_cast<unsigned char>(ch));
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else if (cp < 0x800) {

@@ -246,6 +246,20 @@ void RequireIndex(const std::vector<TrackLine>& tracks) {
     }
 }
 
+// Whether every quoted text of the line is closed on it: inside quotes a
+// backslash takes the next character with it (\" is a quote in the text).
+bool QuotesClosed(std::string_view line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted && line[i] == '\\') {
+            ++i;
+        }
+    }
+    return !quoted;
+}
+
 // The TRACK and INDEX 01 lines in order, with the checks libcue leaves out or
 // cannot place on a line: quotes closed on their line, seconds below 60 and
 // frames below 75 in every INDEX time.
@@ -254,7 +268,7 @@ std::vector<TrackLine> ScanTracks(std::string_view text, int& fileLines) {
     fileLines = 0;
     for (int line = 1; !text.empty(); ++line) {
         const std::string_view current = TakeLine(text);
-        if (std::count(current.begin(), current.end(), '"') % 2 != 0) {
+        if (!QuotesClosed(current)) {
             throw SarvelloError("The cue sheet is malformed at " + LineText(line) + ": a quoted text is not closed.");
         }
         const std::string word = FirstWord(current);
@@ -286,7 +300,17 @@ std::vector<TrackLine> ScanTracks(std::string_view text, int& fileLines) {
     return tracks;
 }
 
-std::string Text(const char* value) { return value != nullptr ? std::string(value) : std::string(); }
+// A value as libcue hands it over, with each \" inside the quotes (how sheets
+// write a quote in a text) read as the quote it stands for.
+std::string Text(const char* value) {
+    if (value == nullptr) return {};
+    std::string text;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (c[0] == '\\' && c[1] == '"') ++c;
+        text.push_back(*c);
+    }
+    return text;
+}
 
 }  // namespace
 

@@ -13,15 +13,16 @@ namespace sarvello {
 
 namespace {
 
-// A text as a quoted cue field: the format has no escapes, so a double quote
-// becomes a single one and a control character a space. Readers take a
-// backslash before the closing quote as escaping it, so a text ending in one
-// gets a space after it.
+// A text as a quoted cue field: a double quote as \", as readers take it, and
+// a control character as a space. Readers take a backslash before a quote as
+// escaping it, so a text ending in one gets a space after it.
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (ch == '"') out += '\'';
+        // A quote as \" (the reader takes it back); one right after a
+        // backslash would pair with it instead, so a blank separates them.
+        if (ch == '"') out += out.back() == '\\' ? " \\\"" : "\\\"";
         else if (c < 0x20 || c == 0x7F) out += ' ';
         else out += ch;
     }

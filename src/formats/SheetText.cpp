@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/Error.h"
+#include "core/Id3v1.h"
 
 namespace sarvello {
 
@@ -84,17 +85,6 @@ std::string Utf16ToUtf8(std::string_view units, bool bigEndian, const std::strin
     return out;
 }
 
-// Latin-1 as UTF-8, sized once: a large file grown by doubling would hold
-// half as much again.
-std::string Latin1Text(std::string_view latin1) {
-    size_t size = latin1.size();
-    for (char ch : latin1) size += static_cast<unsigned char>(ch) >= 0x80 ? 1 : 0;
-    std::string out;
-    out.reserve(size);
-    for (char ch : latin1) AppendUtf8(out, static_cast<unsigned char>(ch));
-    return out;
-}
-
 // Every line end as one LF, in place, refusing control characters on the way.
 void NormaliseLines(std::string& text, const std::string& what) {
     size_t w = 0;
@@ -129,8 +119,8 @@ SheetText DecodeSheetText(std::string bytes, const std::string& what) {
         bytes = Utf16ToUtf8(std::string_view(bytes).substr(2), bigEndian, what);
     }
     NormaliseLines(bytes, what);
-    text.WasLatin1 = !IsUtf8(bytes);
-    text.Utf8 = text.WasLatin1 ? Latin1Text(bytes) : std::move(bytes);
+    text.WasWindows1252 = !IsUtf8(bytes);
+    text.Utf8 = text.WasWindows1252 ? Windows1252ToUtf8(bytes) : std::move(bytes);
     return text;
 }
 

@@ -2,7 +2,8 @@
 // The text of a cue sheet or label file as UTF-8 with LF line ends. A byte
 // order mark decides the encoding: UTF-8 (dropped), UTF-16 little- or
 // big-endian (converted; a text that is not valid UTF-16 is refused). Without
-// one, a file that is valid UTF-8 is UTF-8 and any other is Latin-1. Lines may
+// one, a file that is valid UTF-8 is UTF-8 and any other is Windows-1252 (the
+// Latin-1 superset Windows editors save: ’ “ ” – … € in 0x80 to 0x9F). Lines may
 // end in LF, CR LF or CR alone (as old Mac editors write them); each becomes
 // one LF. A file with bytes no text holds (NUL and other control characters
 // but tab, line feed and carriage return) is refused.
@@ -20,7 +21,7 @@ namespace sarvello {
 
 struct SheetText {
     std::string Utf8;  // the whole text, UTF-8, without a byte order mark, every line end one LF
-    bool WasLatin1 = false;
+    bool WasWindows1252 = false;
 };
 
 // bytes is taken over and reused where it can be, so that a large file is

@@ -90,6 +90,19 @@ TEST(CueSheetReader, TextEncodings) {
     const CueSheet cue = ReadCueSheet(latin1);
     EXPECT_EQ(cue.Tracks.Tracks[0].Title, "Caf\xC3\xA9");
     EXPECT_EQ(cue.Tracks.Tracks[0].Performer, "M\xC3\xB6tley");
+    // Not UTF-8 from a Windows editor: its quotes, dashes and euro sign.
+    const std::string cp1252 = "FILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n    TITLE \"It\x92s \x93hi\x94 \x96 5\x80\"\n"
+                               "    INDEX 01 00:00:00\n";
+    EXPECT_EQ(ReadCueSheet(cp1252).Tracks.Tracks[0].Title, "It\u2019s \u201Chi\u201D \u2013 5\u20AC");
+}
+
+TEST(CueSheetReader, EscapedQuotesAreQuotes) {
+    const CueSheet cue = ReadCueSheet(
+        "TITLE \"He said \\\"hi\\\"\"\nFILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n    TITLE \"\\\"Quoted\"\n"
+        "    PERFORMER \"A \\\"B\\\" C\"\n    INDEX 01 00:00:00\n");
+    EXPECT_EQ(cue.Tracks.Album, "He said \"hi\"");
+    EXPECT_EQ(cue.Tracks.Tracks[0].Title, "\"Quoted");
+    EXPECT_EQ(cue.Tracks.Tracks[0].Performer, "A \"B\" C");
 }
 
 TEST(CueSheetReader, BadSheetsAreRefusedNamingTheLine) {

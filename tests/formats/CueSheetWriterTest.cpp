@@ -44,15 +44,19 @@ TEST(CueSheetWriter, ExportedSheetImportsToTheSameCutLines) {
         // Cut lines at awkward frames, one empty part, one past 99 minutes.
         for (int32_t f : {1, 2, 3, 997, 997, 45678, 199980}) ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, f));
         ApplyTags(s.parts, 2, TagFields{.Title = "Say \"hi\"\tnow", .Artist = "Ann"});
+        // Backslashes next to quotes and at the end must not close a text early.
+        ApplyTags(s.parts, 3, TagFields{.Title = "back\\\"slash\\", .Artist = "\"Odd"});
         const std::vector<int32_t> before = Cuts(s);
 
         const std::string text = CueSheetText(s.source, s.stream, s.parts);
         File again = Opened(spf, rate, 200000);
         const CueSheet sheet = ReadCueSheet(text);
-        EXPECT_EQ(sheet.FileName, "Live 'Set'.mp3");
+        EXPECT_EQ(sheet.FileName, "Live \"Set\".mp3");
         ApplyTrackList(again.source, again.stream, again.parts, sheet.Tracks);
         EXPECT_EQ(Cuts(again), before) << spf << "/" << rate << "\n" << text;
-        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Title, "Say 'hi' now");
+        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Title, "Say \"hi\" now");
+        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[3]).Title, "back\\ \"slash\\ ");
+        EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[3]).Artist, "\"Odd");
         EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Artist, "Ann");
         EXPECT_EQ(TagFieldsFromRecord(again.parts.PartTags[2]).Track, "2");
     }
@@ -62,7 +66,7 @@ TEST(CueSheetWriter, SheetLayout) {
     File s = Opened(1152, 44100, 1000);
     ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, 383));
     EXPECT_EQ(CueSheetText(s.source, s.stream, s.parts),
-              "FILE \"Live 'Set'.mp3\" MP3\n"
+              "FILE \"Live \\\"Set\\\".mp3\" MP3\n"
               "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
               "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
 }
