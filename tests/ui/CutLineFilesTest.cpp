@@ -168,7 +168,7 @@ TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_EQ(Cuts(), cuts);
-    EXPECT_EQ(Cell(2, 6), "Third 'part'");
+    EXPECT_EQ(Cell(2, 6), "Third \"part\"");
 
     // A folder that cannot be written: a message, and no file.
     messages.clear();
