@@ -4,6 +4,7 @@
 
 #include "core/NumericField.h"
 #include "core/PartTagTexts.h"
+#include "core/Utf8.h"
 
 namespace sarvello {
 
@@ -197,17 +198,7 @@ std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(size);
     for (char ch : text) {
-        const char32_t cp = codePoint(static_cast<unsigned char>(ch));
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        AppendUtf8(out, codePoint(static_cast<unsigned char>(ch)));
     }
     return out;
 }
