@@ -201,16 +201,7 @@ void IniFile::Save(const std::string& path) const {
         const fs::path resolved = fs::weakly_canonical(target, ec);
         if (!ec) target = resolved;
     }
-    ReplacementFile file(target.string());
-    const std::string text = Text();
-    ec = file.Open();
-    if (!ec) ec = file.Write(text.data(), text.size());
-    if (!ec) ec = file.Close();
-    if (!ec) ec = file.Commit();
-    if (ec) FailWrite(path, ec);
-    // The file is in place and whole; a folder that cannot be synced only
-    // leaves its new name to the system's own write-back.
-    (void)SyncFolder(FolderOf(target.string()));
+    if (const auto written = WriteWholeFile(target.string(), Text())) FailWrite(path, written);
 }
 
 }  // namespace sarvello

@@ -133,4 +133,14 @@ std::error_code ReplacementFile::Commit() {
     return {};
 }
 
+std::error_code WriteWholeFile(const std::string& path, std::string_view text) {
+    ReplacementFile file(path);
+    std::error_code ec = file.Open();
+    if (!ec) ec = file.Write(text.data(), text.size());
+    if (!ec) ec = file.Close();
+    if (!ec) ec = file.Commit();
+    if (!ec) (void)SyncFolder(FolderOf(path));
+    return ec;
+}
+
 }  // namespace sarvello

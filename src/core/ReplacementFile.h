@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace sarvello {
@@ -51,6 +52,12 @@ private:
 // system that cannot sync a folder gives no error: nothing more can be done
 // there. An empty path means the current folder.
 std::error_code SyncFolder(const std::string& folder);
+
+// Writes `text` as the whole file at `path` through a ReplacementFile, then
+// syncs its folder. The error of the first step that failed; a folder that
+// cannot be synced is no error here, as the file is already in place and
+// whole (only its new name is left to the system's own write-back).
+std::error_code WriteWholeFile(const std::string& path, std::string_view text);
 
 // The folder that holds `path` ("." for a bare name), as SyncFolder takes it.
 std::string FolderOf(const std::string& path);

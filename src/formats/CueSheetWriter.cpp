@@ -58,16 +58,9 @@ std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, con
 
 void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
                    const std::string& path) {
-    const std::string text = CueSheetText(source, stream, parts);
-    ReplacementFile file(path);
-    std::error_code ec = file.Open();
-    if (!ec) ec = file.Write(text.data(), text.size());
-    if (!ec) ec = file.Close();
-    if (!ec) ec = file.Commit();
-    if (ec) throw SarvelloError("Cannot write the cue sheet \"" + path + "\". " + ec.message());
-    // The sheet is in place and whole; a folder that cannot be synced only
-    // leaves its new name to the system's own write-back.
-    (void)SyncFolder(FolderOf(path));
+    if (const auto ec = WriteWholeFile(path, CueSheetText(source, stream, parts))) {
+        throw SarvelloError("Cannot write the cue sheet \"" + path + "\". " + ec.message());
+    }
 }
 
 }  // namespace sarvello

@@ -30,13 +30,9 @@ std::string LabelFileText(const StreamInfo& stream, const PartTable& parts) {
 }
 
 void WriteLabelFile(const StreamInfo& stream, const PartTable& parts, const std::string& path) {
-    const std::string text = LabelFileText(stream, parts);
-    ReplacementFile file(path);
-    std::error_code ec = file.Open();
-    if (!ec) ec = file.Write(text.data(), text.size());
-    if (!ec) ec = file.Close();
-    if (!ec) ec = file.Commit();
-    if (ec) throw SarvelloError("Cannot write the label file \"" + path + "\". " + ec.message());
+    if (const auto ec = WriteWholeFile(path, LabelFileText(stream, parts))) {
+        throw SarvelloError("Cannot write the label file \"" + path + "\". " + ec.message());
+    }
 }
 
 }  // namespace sarvello
