@@ -227,10 +227,12 @@ bool Mpg123Decoder::Classify() {
         Peek(0, head.data(), head.size()) ? static_cast<uint64_t>(Id3v2TagSize(head).value_or(0)) : 0;
 
     std::optional<MpegHeader> first;
+    uint64_t firstPos = 0;
+    int64_t firstLength = 0;
     uint64_t expectedPos = 0;
-    int run = 0;              // contiguous frames so far
-    bool firstCutShort = false;
-    int beforeRun = 0;        // frames let through after a cut-short first frame
+    int run = 0;                           // contiguous frames so far
+    std::optional<bool> firstCutShort;     // looked at when the first break comes
+    int beforeRun = 0;                     // frames let through after a cut-short first frame
     for (int k = 0; run < RunLength; ++k) {
         if (k > 0) {
             int r = mpg123_framebyframe_next(mh);
@@ -255,9 +257,13 @@ bool Mpg123Decoder::Classify() {
         } else {
             const bool sameStream = layer3 && h->Version == first->Version && h->SampleRate == first->SampleRate &&
                                     (h->Mode == ChannelMode::Mono) == (first->Mode == ChannelMode::Mono);
-            if (sameStream && static_cast<uint64_t>(pos) == expectedPos) {
+            const bool contiguous = sameStream && static_cast<uint64_t>(pos) == expectedPos;
+            if (!contiguous && run == 1 && !firstCutShort) {
+                firstCutShort = !first->FreeFormat() && CutShort(firstPos, firstLength, *first);
+            }
+            if (contiguous) {
                 ++run;
-            } else if (firstCutShort && run == 1 && beforeRun < MaxFramesBeforeRun) {
+            } else if (run == 1 && *firstCutShort && beforeRun < MaxFramesBeforeRun) {
                 // After a cut-short first frame the run starts anew with the
                 // next frame of the stream libmpg123 decodes.
                 ++beforeRun;
@@ -272,7 +278,8 @@ bool Mpg123Decoder::Classify() {
         expectedPos = static_cast<uint64_t>(pos) + static_cast<uint64_t>(bytesInFrame);
         if (k == 0) {
             run = 1;
-            firstCutShort = !h->FreeFormat() && CutShort(static_cast<uint64_t>(pos), bytesInFrame, *first);
+            firstPos = static_cast<uint64_t>(pos);
+            firstLength = bytesInFrame;
         }
     }
     return true;

@@ -66,9 +66,10 @@ std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader
 // warm-up frames. Decoders skip delay + DecoderDelaySamples samples and drop
 // padding - DecoderDelaySamples at the end. A part skips its warm-up and what
 // remains of the source's own skip (its delay and the decoder's) past its
-// first frame; the part holding the source's last frame keeps the source's
-// padding, every other part drops nothing. A source that states no delay
-// and padding is taken untrimmed.
+// first frame; a part `atEnd` (it holds the source's last frame, and the
+// source's tag counts the frames there are: SampleExactPart.h) keeps the
+// source's padding, every other part drops nothing. A source that states no
+// delay and padding is taken untrimmed.
 struct GaplessTrim {
     int32_t Delay = 0;
     int32_t Padding = 0;
