@@ -46,7 +46,8 @@ for f in truncated.mp3 truncated_info.mp3; do
     CHECK_ARGS=--cut-short-end run "$f" 0 --cuts 20,50 --no-tags
 done
 # mpg123 rounds MPEG-2 and 2.5 mono differently by up to 1 where the warm-up
-# cannot match the phase of a part's first frame.
+# cannot match the phase of a part's first frame; so does GStreamer, whose
+# decoder element is libmpg123. ffmpeg stays exact.
 for f in mono22_deep.mp3 mono8k.mp3; do
     run "$f" 1 --cuts 2,3,6,9,13,16,19 --no-tags
 done
