@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 #include "core/MpegHeader.h"
 
@@ -21,6 +22,11 @@ namespace {
 // MP3. libmpg123 resyncs into almost any data; a short run of contiguous,
 // matching Layer III frames is what real files have and junk does not.
 constexpr int RunLength = 4;
+// Frames libmpg123 may decode between a cut-short first frame and the run
+// (false syncs in the frame it read past).
+constexpr int MaxFramesBeforeRun = 4;
+// The longest Layer III frame: 320 kbit/s at 32 kHz, padded.
+constexpr int64_t MaxLayer3Frame = 1441;
 
 // stdio buffer of a decoder reading a file.
 constexpr size_t FileBufferBytes = size_t{256} << 10;
@@ -180,6 +186,40 @@ bool Mpg123Decoder::Peek(uint64_t at, uint8_t* out, size_t n) const {
     return true;
 }
 
+size_t Mpg123Decoder::PeekSome(uint64_t at, uint8_t* out, size_t n) const {
+    Source& s = *source_;
+    if (s.file) {
+        off_t saved = ftello(s.file);
+        if (saved < 0) return 0;
+        size_t got = fseeko(s.file, static_cast<off_t>(at), SEEK_SET) == 0 ? std::fread(out, 1, n, s.file) : 0;
+        return fseeko(s.file, saved, SEEK_SET) == 0 ? got : 0;
+    }
+    if (at >= s.size) return 0;
+    n = std::min(n, s.size - static_cast<size_t>(at));
+    std::memcpy(out, s.data + at, n);
+    return n;
+}
+
+bool Mpg123Decoder::CutShort(uint64_t pos, int64_t length, const MpegHeader& first) const {
+    // Another frame of the stream starts inside this one and is followed by
+    // a third right where it ends: libmpg123 reads the first frame whole, over
+    // the start of the second, and resyncs after it.
+    std::vector<uint8_t> window(static_cast<size_t>(length + MaxLayer3Frame + 4));
+    window.resize(PeekSome(pos, window.data(), window.size()));
+    const auto sameStream = [&](int64_t q) -> int64_t {
+        const auto h = ParseMpegHeaderAt(window, q);
+        if (!h || h->Layer != MpegLayerId::Layer3 || h->FreeFormat() || h->Version != first.Version ||
+            h->SampleRate != first.SampleRate || (h->Mode == ChannelMode::Mono) != (first.Mode == ChannelMode::Mono))
+            return 0;
+        return h->FrameLength;
+    };
+    for (int64_t q = 1; q < length; ++q) {
+        const int64_t inner = sameStream(q);
+        if (inner > 0 && sameStream(q + inner) > 0) return true;
+    }
+    return false;
+}
+
 bool Mpg123Decoder::Classify() {
     mpg123_handle* mh = handle_.get();
     std::array<uint8_t, 10> head{};
@@ -187,37 +227,60 @@ bool Mpg123Decoder::Classify() {
         Peek(0, head.data(), head.size()) ? static_cast<uint64_t>(Id3v2TagSize(head).value_or(0)) : 0;
 
     std::optional<MpegHeader> first;
+    uint64_t firstPos = 0;
+    int64_t firstLength = 0;
     uint64_t expectedPos = 0;
-    for (int k = 0; k < RunLength; ++k) {
+    int run = 0;                           // contiguous frames so far
+    std::optional<bool> firstCutShort;     // looked at when the first break comes
+    int beforeRun = 0;                     // frames let through after a cut-short first frame
+    for (int k = 0; run < RunLength; ++k) {
         if (k > 0) {
             int r = mpg123_framebyframe_next(mh);
             // A stream shorter than the run still needs two contiguous
             // frames, as the first-frame search does.
-            if (r == MPG123_DONE) return k >= 2;
+            if (r == MPG123_DONE) return run >= 2;
             if (r != MPG123_OK && r != MPG123_NEW_FORMAT) return false;
         }
         mpg123_frameinfo2 info{};
-        if (mpg123_info2(mh, &info) != MPG123_OK || info.layer != 3) return false;
+        if (mpg123_info2(mh, &info) != MPG123_OK) return false;
         off_t pos = mpg123_framepos(mh);
         if (pos < 0 || static_cast<uint64_t>(pos) < tagEnd) return false;
         std::array<uint8_t, 4> bytes{};
         if (!Peek(static_cast<uint64_t>(pos), bytes.data(), bytes.size())) return false;
         const auto h = ParseMpegHeader(bytes);
-        if (!h || h->Layer != MpegLayerId::Layer3) return false;
-        if (Mpg123Version(h->Version) != info.version || h->SampleRate != info.rate ||
-            (h->Mode == ChannelMode::Mono) != (info.mode == MPG123_M_MONO))
-            return false;
+        const bool layer3 = info.layer == 3 && h && h->Layer == MpegLayerId::Layer3 &&
+                            Mpg123Version(h->Version) == info.version && h->SampleRate == info.rate &&
+                            (h->Mode == ChannelMode::Mono) == (info.mode == MPG123_M_MONO);
         if (k == 0) {
+            if (!layer3) return false;
             first = h;
-        } else if (h->Version != first->Version || h->SampleRate != first->SampleRate ||
-                   (h->Mode == ChannelMode::Mono) != (first->Mode == ChannelMode::Mono) ||
-                   static_cast<uint64_t>(pos) != expectedPos) {
-            return false;
+        } else {
+            const bool sameStream = layer3 && h->Version == first->Version && h->SampleRate == first->SampleRate &&
+                                    (h->Mode == ChannelMode::Mono) == (first->Mode == ChannelMode::Mono);
+            const bool contiguous = sameStream && static_cast<uint64_t>(pos) == expectedPos;
+            if (!contiguous && run == 1 && !firstCutShort) {
+                firstCutShort = !first->FreeFormat() && CutShort(firstPos, firstLength, *first);
+            }
+            if (contiguous) {
+                ++run;
+            } else if (run == 1 && *firstCutShort && beforeRun < MaxFramesBeforeRun) {
+                // After a cut-short first frame the run starts anew with the
+                // next frame of the stream libmpg123 decodes.
+                ++beforeRun;
+                if (!sameStream) continue;
+            } else {
+                return false;
+            }
         }
         // Free format: the length libmpg123 measured.
         int64_t bytesInFrame = h->FreeFormat() ? std::max(info.framesize, 0) : h->FrameLength;
         if (bytesInFrame < 4) return false;
         expectedPos = static_cast<uint64_t>(pos) + static_cast<uint64_t>(bytesInFrame);
+        if (k == 0) {
+            run = 1;
+            firstPos = static_cast<uint64_t>(pos);
+            firstLength = bytesInFrame;
+        }
     }
     return true;
 }

@@ -15,6 +15,8 @@ struct mpg123_handle_struct;
 
 namespace sarvello {
 
+struct MpegHeader;
+
 enum class DecoderOpenError { None, FileOpen, Format };
 
 // One frame decoded by DecodeFrame, held by the decoder until its next call.
@@ -49,7 +51,9 @@ public:
     Mpg123Decoder& operator=(const Mpg123Decoder&) = delete;
 
     // True only when the data starts (after an ID3v2 tag) with a consistent,
-    // contiguous run of MPEG Layer III frames.
+    // contiguous run of MPEG Layer III frames. The first frame libmpg123
+    // decodes may be cut short (a whole frame of the stream starts inside it):
+    // the run then starts with the next frame of the stream it decodes.
     bool IsMp3() const { return isMp3_; }
     uint32_t SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
@@ -81,7 +85,12 @@ private:
 
     bool Start(DecoderOpenError* error);
     bool Classify();
+    // True when a whole frame of `first`'s stream starts inside the frame of
+    // `length` bytes at `pos`, which is then cut short.
+    bool CutShort(uint64_t pos, int64_t length, const MpegHeader& first) const;
     bool Peek(uint64_t at, uint8_t* out, size_t n) const;
+    // Up to n bytes at `at`: fewer at the end of the data.
+    size_t PeekSome(uint64_t at, uint8_t* out, size_t n) const;
 
     std::unique_ptr<Source> source_;  // outlives handle_ (declared first)
     std::unique_ptr<mpg123_handle_struct, HandleDeleter> handle_;

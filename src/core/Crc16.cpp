@@ -43,4 +43,14 @@ uint16_t Crc16Arc(const uint8_t* data, size_t size, uint16_t crc) {
     return crc;
 }
 
+uint16_t Crc16Mpeg(const uint8_t* data, size_t size, uint16_t crc) {
+    // A few dozen bytes per frame: bit by bit is enough.
+    unsigned c = crc;
+    for (size_t i = 0; i < size; ++i) {
+        c ^= unsigned{data[i]} << 8;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 0x8000u) != 0 ? (c << 1) ^ 0x8005u : c << 1;
+    }
+    return static_cast<uint16_t>(c);
+}
+
 }  // namespace sarvello

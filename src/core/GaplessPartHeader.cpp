@@ -14,7 +14,7 @@ constexpr size_t XingBytes = 120;
 constexpr size_t TocEntries = 100;
 constexpr char DefaultEncoder[] = "LAME3.100";
 
-// The stream header when it is Layer III, the only layer with these frames.
+// The header when it is Layer III, the only layer with these frames.
 std::optional<MpegHeader> KindOf(const std::array<uint8_t, 4>& h) {
     auto header = ParseMpegHeader(h);
     if (!header || header->Layer != MpegLayerId::Layer3) return std::nullopt;
@@ -25,9 +25,9 @@ int32_t LengthAt(const MpegHeader& k, int bitrateIndex) {
     return MpegFrameLength(k.Version, k.Layer, MpegBitrate(k.Version, k.Layer, bitrateIndex), k.SampleRate, 0);
 }
 
-// The bitrate index GaplessFrameLength takes, 0 when none fits.
-int BitrateIndexFor(const MpegHeader& k, int32_t payload) {
-    const int32_t needed = 4 + k.SideInfoSize + payload;
+// The bitrate index of a frame of this kind of at least `needed` bytes: its
+// own when that is big enough, else the smallest that is; 0 when none is.
+int BitrateIndexFor(const MpegHeader& k, int32_t needed) {
     const int own = k.BitrateIndex;
     if (own >= 1 && own <= 14 && LengthAt(k, own) >= needed) return own;
     for (int i = 1; i <= 14; ++i) {
@@ -36,15 +36,29 @@ int BitrateIndexFor(const MpegHeader& k, int32_t payload) {
     return 0;
 }
 
-// A frame of `length` bytes, all zero after a header of the stream's kind at
-// the given bitrate: no CRC, no padding, mode extension 0.
+// Bytes a frame needs for `payload` bytes after its first 4 + side
+// information bytes (where the tag starts, with or without CRC).
+int32_t NeededFor(const MpegHeader& k, int32_t payload) { return 4 + k.SideInfoSize + payload; }
+
+// A frame of `length` bytes, all zero after a header of h's kind at the given
+// bitrate: h's version, protection, sample rate, channel mode, copyright,
+// original and emphasis; no padding, private bit or mode extension.
 std::vector<uint8_t> EmptyFrame(const std::array<uint8_t, 4>& h, int bitrateIndex, int32_t length) {
     std::vector<uint8_t> frame(static_cast<size_t>(length), 0);
     frame[0] = 0xFF;
-    frame[1] = static_cast<uint8_t>((h[1] & 0xF8) | 0x02 | 0x01);  // Layer III, not protected
+    frame[1] = h[1];  // Layer III (KindOf), h's version and protection
     frame[2] = static_cast<uint8_t>((static_cast<unsigned>(bitrateIndex) << 4) | (h[2] & 0x0Cu));
-    frame[3] = static_cast<uint8_t>(h[3] & 0xCF);  // channel mode, copyright, original, emphasis
+    frame[3] = static_cast<uint8_t>(h[3] & 0xCF);
     return frame;
+}
+
+// A protected frame's CRC, over header bytes 2 and 3 and the side
+// information; to be written once those bytes are final.
+void SealCrc(std::vector<uint8_t>& frame, const MpegHeader& k) {
+    if (!k.Crc) return;
+    const uint16_t crc = Crc16Mpeg(&frame[6], static_cast<size_t>(k.SideInfoSize), Crc16Mpeg(&frame[2], 2));
+    frame[4] = static_cast<uint8_t>(crc >> 8);
+    frame[5] = static_cast<uint8_t>(crc);
 }
 
 void PutU32(uint8_t* at, uint32_t v) {
@@ -64,14 +78,14 @@ void PutU16(uint8_t* at, uint16_t v) {
 int32_t GaplessFrameLength(const std::array<uint8_t, 4>& streamHeader, int32_t payload) {
     const auto kind = KindOf(streamHeader);
     if (!kind) return 0;
-    const int index = BitrateIndexFor(*kind, payload);
+    const int index = BitrateIndexFor(*kind, NeededFor(*kind, payload));
     return index == 0 ? 0 : LengthAt(*kind, index);
 }
 
 std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& f) {
     const auto kind = KindOf(f.StreamHeader);
     if (!kind) return {};
-    const int index = BitrateIndexFor(*kind, GaplessTagBytes);
+    const int index = BitrateIndexFor(*kind, NeededFor(*kind, GaplessTagBytes));
     if (index == 0) return {};
     const int32_t length = LengthAt(*kind, index);
     std::vector<uint8_t> frame = EmptyFrame(f.StreamHeader, index, length);
@@ -92,8 +106,14 @@ std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& f) {
     PutU32(x + 116, f.Source ? f.Source->Quality : 0);
 
     uint8_t* e = x + XingBytes;
-    if (f.Source) {
+    // GStreamer reads the delay fields only after lame's string; the others
+    // ffmpeg and libmpg123 read after any of the ones they accept.
+    if (f.Source && IsLameEncoderString(f.Source->Encoder)) {
         std::copy(f.Source->Encoder.begin(), f.Source->Encoder.end(), e);
+    } else {
+        std::memcpy(e, DefaultEncoder, 9);
+    }
+    if (f.Source) {
         e[9] = f.Source->RevisionAndMethod;
         e[10] = f.Source->Lowpass;
         e[19] = f.Source->EncodingFlags;
@@ -101,8 +121,6 @@ std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& f) {
         e[24] = f.Source->Misc;
         e[26] = f.Source->Preset[0];
         e[27] = f.Source->Preset[1];
-    } else {
-        std::memcpy(e, DefaultEncoder, 9);
     }
     // Bytes 11 to 18 (ReplayGain) and 25 (gain change) stay zero: they
     // described the whole source, not the part.
@@ -113,6 +131,8 @@ std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& f) {
     e[23] = static_cast<uint8_t>(padding);
     PutU32(e + 28, static_cast<uint32_t>(total));
     PutU16(e + 32, f.MusicCrc);
+    // The frame's CRC covers the tag's first bytes, the tag's CRC the frame's.
+    SealCrc(frame, *kind);
     const size_t tagCrcAt = tagAt + XingBytes + 34;
     PutU16(e + 34, Crc16Arc(frame.data(), tagCrcAt));
     return frame;
@@ -121,9 +141,11 @@ std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& f) {
 std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader, const std::vector<uint8_t>& tail) {
     const auto kind = KindOf(streamHeader);
     if (!kind) return {};
-    const int index = BitrateIndexFor(*kind, static_cast<int32_t>(tail.size()));
+    const auto payload = static_cast<int32_t>(tail.size()) + (kind->Crc ? 2 : 0);
+    const int index = BitrateIndexFor(*kind, NeededFor(*kind, payload));
     if (index == 0) return {};
     std::vector<uint8_t> frame = EmptyFrame(streamHeader, index, LengthAt(*kind, index));
+    SealCrc(frame, *kind);
     std::copy(tail.begin(), tail.end(), frame.end() - static_cast<std::ptrdiff_t>(tail.size()));
     return frame;
 }

@@ -25,8 +25,11 @@ inline constexpr int32_t GaplessTagBytes = 156;
 
 // What the header frame says about its part file.
 struct GaplessHeaderFields {
-    // A frame header of the source: its version, sample rate, channel mode,
-    // copyright, original and emphasis are the header frame's.
+    // The header of the source frame that follows the header frame (and the
+    // silent frames) in the part file: its version, protection, sample rate,
+    // channel mode, copyright, original and emphasis are the header frame's.
+    // Players check that a file's first frame looks like the next ones and
+    // drop it otherwise.
     std::array<uint8_t, 4> StreamHeader{};
     bool Vbr = false;  // "Xing" rather than "Info"
     // Where each frame after the header frame starts, counted from the end of
@@ -40,28 +43,33 @@ struct GaplessHeaderFields {
 };
 
 // The length of a frame of the stream's kind that holds `payload` bytes after
-// its header and side information: the stream's own bitrate when that frame
-// is big enough, else the smallest that is. 0 when no bitrate is big enough
-// or the header is not Layer III with a known sample rate.
+// its first 4 + side information bytes (where the tag of an information frame
+// starts, with or without CRC): the stream's own bitrate when that frame is
+// big enough, else the smallest that is. 0 when no bitrate is big enough or
+// the header is not Layer III with a known sample rate.
 int32_t GaplessFrameLength(const std::array<uint8_t, 4>& streamHeader, int32_t payload);
 
-// The header frame; empty when GaplessFrameLength gives 0. The tag follows the
-// side information; trim values are clamped to 0..MaxTrimSamples.
+// The header frame, GaplessFrameLength(StreamHeader, GaplessTagBytes) long;
+// empty when that is 0. The tag follows the side information of a frame
+// without CRC, as in every information frame; a protected header frame gets
+// its CRC (which covers the tag's first two bytes) before the tag's own CRC.
+// Trim values are clamped to 0..MaxTrimSamples.
 std::vector<uint8_t> BuildGaplessHeaderFrame(const GaplessHeaderFields& fields);
 
 // A frame of the stream's kind that decodes to silence (main_data_begin 0 and
 // no audio bits in its side information) whose main-data area ends with
-// `tail`: the bit reservoir the frames after it reach back into. Empty when
-// GaplessFrameLength gives 0.
+// `tail`: the bit reservoir the frames after it reach back into. Protected
+// like `streamHeader`, with its CRC. Empty when no bitrate holds the tail.
 std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader, const std::vector<uint8_t>& tail);
 
 // Delay and padding of a part starting at `firstFrame` with `warmUpFrames`
 // warm-up frames. Decoders skip delay + DecoderDelaySamples samples and drop
 // padding - DecoderDelaySamples at the end. A part skips its warm-up and what
 // remains of the source's own skip (its delay and the decoder's) past its
-// first frame; the part holding the source's last frame keeps the source's
-// padding, every other part drops nothing. A source that states no delay
-// and padding is taken untrimmed.
+// first frame; a part `atEnd` (it holds the source's last frame, and the
+// source's tag counts the frames there are: SampleExactPart.h) keeps the
+// source's padding, every other part drops nothing. A source that states no
+// delay and padding is taken untrimmed.
 struct GaplessTrim {
     int32_t Delay = 0;
     int32_t Padding = 0;

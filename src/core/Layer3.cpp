@@ -129,7 +129,10 @@ std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>&
     const uint32_t flags = GetU32(&data[pos + 4]);
     pos += 8;
     SourceEncoderTag tag;
-    if ((flags & 0x01) != 0) pos += 4;
+    // Without a frame count libmpg123 and GStreamer do not trim at all.
+    if ((flags & 0x01) == 0 || pos + 4 > data.size()) return std::nullopt;
+    tag.Frames = GetU32(&data[pos]);
+    pos += 4;
     if ((flags & 0x02) != 0) pos += 4;
     if ((flags & 0x04) != 0) pos += TocEntries;
     if ((flags & 0x08) != 0) {
@@ -137,7 +140,12 @@ std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>&
         tag.Quality = GetU32(&data[pos]);
         pos += 4;
     }
-    if (pos + 36 > data.size() || std::memcmp(&data[pos], "LAME", 4) != 0) return std::nullopt;
+    if (pos + 36 > data.size()) return std::nullopt;
+    // The strings ffmpeg trims by; libmpg123 trims by any.
+    if (std::memcmp(&data[pos], "LAME", 4) != 0 && std::memcmp(&data[pos], "Lavf", 4) != 0 &&
+        std::memcmp(&data[pos], "Lavc", 4) != 0) {
+        return std::nullopt;
+    }
     std::copy_n(&data[pos], tag.Encoder.size(), tag.Encoder.begin());
     tag.RevisionAndMethod = data[pos + 9];
     tag.Lowpass = data[pos + 10];
@@ -148,6 +156,10 @@ std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>&
     tag.Misc = data[pos + 24];
     tag.Preset = {data[pos + 26], data[pos + 27]};
     return tag;
+}
+
+bool IsLameEncoderString(const std::array<uint8_t, 9>& encoder) {
+    return std::memcmp(encoder.data(), "LAME", 4) == 0;
 }
 
 std::optional<SourceEncoderTag> SourceEncoderTagOf(const SourceFile& source, const StreamInfo& stream) {

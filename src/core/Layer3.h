@@ -88,11 +88,12 @@ std::array<std::optional<uint8_t>, 4> ReadGlobalGainFields(std::span<const uint8
 // cut off before its tag.
 bool IsInformationFrame(const std::vector<uint8_t>& data, int64_t offset);
 
-// The encoder extension of a source's information frame, when its encoder
-// string starts with "LAME": the trim it states and the fields a part's header
-// hands on unchanged.
+// The encoder extension of a source's information frame, when decoders trim
+// by it (ReadSourceEncoderTag): the trim it states, the frames it counts, and
+// the fields a part's header hands on unchanged.
 struct SourceEncoderTag {
     std::array<uint8_t, 9> Encoder{};
+    uint32_t Frames = 0;   // audio frames after the information frame, as the tag counts them
     uint32_t Quality = 0;  // of the Xing part, 0 when it has none
     uint8_t RevisionAndMethod = 0;
     uint8_t Lowpass = 0;
@@ -104,9 +105,16 @@ struct SourceEncoderTag {
     int32_t Padding = 0;
 };
 
-// Reads the Xing or Info frame at `offset` of a Layer III stream. Nothing when
-// there is none, or no encoder extension starting "LAME" lies within `data`.
+// Reads the Xing or Info frame at `offset` of a Layer III stream, as ffmpeg and
+// libmpg123 both trim by it: a tag with a frame count and an encoder extension
+// whose string starts with "LAME" (lame), "Lavf" or "Lavc" (ffmpeg's
+// libmp3lame). Nothing when there is none, it has no frame count (libmpg123
+// then trims nothing), its string is another encoder's (ffmpeg then trims
+// nothing), or the extension does not lie within `data`. The delay may be 0.
 std::optional<SourceEncoderTag> ReadSourceEncoderTag(const std::vector<uint8_t>& data, int64_t offset);
+
+// True when an encoder string is lame's own: the only one GStreamer trims by.
+bool IsLameEncoderString(const std::array<uint8_t, 9>& encoder);
 
 // The encoder extension of the source's information frame: the Xing or Info
 // frame between FrameSearchStart and the first audio frame that ends where

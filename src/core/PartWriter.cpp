@@ -79,8 +79,8 @@ std::string PartList(const std::vector<int>& parts) {
     return list;
 }
 
-// One line per empty part, then a line for the skipped and one for the plain
-// parts, then `more`.
+// One line per empty part, then a line for the skipped, the plain and the
+// too short parts, then `more`.
 std::string WarningText(const PartTable& parts, const PartWriteReport& report, const std::vector<std::string>& more) {
     std::vector<std::string> lines;
     for (int p : report.EmptyParts) {
@@ -98,6 +98,13 @@ std::string WarningText(const PartTable& parts, const PartWriteReport& report, c
         lines.push_back(std::string(onePlain ? "Part " : "Parts ") + PartList(report.PlainParts) +
                         (onePlain ? " was written as a plain run" : " were written as plain runs") +
                         " of frames: the stream cannot carry the header of a sample-exact part.");
+    }
+    const bool oneShort = report.TooShortParts.size() == 1;
+    if (!report.TooShortParts.empty()) {
+        lines.push_back(std::string(oneShort ? "Part " : "Parts ") + PartList(report.TooShortParts) +
+                        (oneShort ? " was written as a plain run" : " were written as plain runs") +
+                        " of frames: a sample-exact part needs more than one frame and more samples than its delay and"
+                        " padding skip.");
     }
     lines.insert(lines.end(), more.begin(), more.end());
     std::string text;
@@ -159,7 +166,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
     // CRC pass over its part, which then overlaps the writing of the parts
     // before it. The builders only read; the loop below writes other members
     // of the part table (counts, saved flags) and FileData stays as it is.
-    std::vector<std::future<std::optional<SampleExactPrefix>>> prefixes;
+    std::vector<std::future<SampleExactBuild>> prefixes;
     std::vector<int> prefixParts;
     const auto sourceTag = settings.GaplessParts ? SourceEncoderTagOf(source, stream) : std::nullopt;
     const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
@@ -207,10 +214,10 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
             auto made = prefixes[nextPrefix].get();
             startPrefix(nextPrefix + ahead);
             ++nextPrefix;
-            if (made) {
-                head.insert(head.end(), made->Bytes.begin(), made->Bytes.end());
+            if (made.Prefix) {
+                head.insert(head.end(), made.Prefix->Bytes.begin(), made.Prefix->Bytes.end());
             } else {
-                report.PlainParts.push_back(i);
+                (made.Reason == PlainPartReason::TooShort ? report.TooShortParts : report.PlainParts).push_back(i);
             }
         }
         const FileOutcome outcome = WritePartFile(source, path, head, *range, tag, options.Stopped);

@@ -55,11 +55,13 @@ struct PartWriteReport {
     std::vector<int> EmptyParts;       // ticked, with no frame: the cut line and the next are on one frame
     std::vector<int> SkippedParts;     // ticked, with frames none of which the walk located
     std::vector<int> PlainParts;       // written without the sample-exact header GaplessParts asked for
+    std::vector<int> TooShortParts;    // the same, for a part too short to carry one (a single frame)
     std::string Error;                 // what stopped the run; empty when it ran to the end
     bool Stopped = false;              // options.Stopped ended the run (Error says so)
-    // The empty parts, one line each, then the skipped parts and the plain
-    // parts, a line for each list, then a line for each folder that could
-    // not be synced to disk; empty when there are none.
+    // The empty parts, one line each, then the skipped parts, the plain
+    // parts and the parts too short for a sample-exact header, a line for
+    // each list, then a line for each folder that could not be synced to
+    // disk; empty when there are none.
     std::string Warning;
 
     // A part with frames was not written: a skipped part, or the error.

@@ -7,23 +7,27 @@
 
 namespace sarvello {
 
-std::optional<SampleExactPrefix> BuildSampleExactPrefix(const SourceFile& source, const StreamInfo& stream,
-                                                        const FrameIndex& frames, const PartTable& parts, int p,
-                                                        ByteRange range, const std::optional<SourceEncoderTag>& tag) {
+SampleExactBuild BuildSampleExactPrefix(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
+                                        const PartTable& parts, int p, ByteRange range,
+                                        const std::optional<SourceEncoderTag>& tag) {
+    SampleExactBuild build;
     const auto indexed = static_cast<int64_t>(frames.IndexedCount());
-    if (indexed <= 0 || p < 1 || p > parts.Count()) return std::nullopt;
+    if (indexed <= 0 || p < 1 || p > parts.Count()) return build;
     const std::vector<uint8_t>& data = source.FileData;
     const std::vector<int32_t>& offsets = frames.FrameOffsets;
-    // The header and silent frames take the stream's kind from its first frame.
-    if (!ReadLayer3Reach(data, offsets[0], stream.Decoder.FreeFormatLength)) return std::nullopt;
-    const auto firstOffset = static_cast<size_t>(offsets[0]);
-    const std::array<uint8_t, 4> header = {data[firstOffset], data[firstOffset + 1], data[firstOffset + 2],
-                                           data[firstOffset + 3]};
     const auto first = static_cast<uint32_t>(parts.First(p));
-    if (first >= indexed) return std::nullopt;
+    if (first >= indexed) return build;
 
     SampleExactPrefix out;
     out.WarmUp = PlanGaplessWarmUp(source, stream, frames, first, tag.has_value());
+    // The header and silent frames look like the first source frame after
+    // them: the first copied frame, else the part's first frame.
+    const uint32_t follower = out.WarmUp.CopyEnd > out.WarmUp.CopyFirst ? out.WarmUp.CopyFirst : first;
+    const int64_t followerAt = offsets[follower];
+    if (!ReadLayer3Reach(data, followerAt, stream.Decoder.FreeFormatLength)) return build;
+    const auto at = static_cast<size_t>(followerAt);
+    const std::array<uint8_t, 4> header = {data[at], data[at + 1], data[at + 2], data[at + 3]};
+
     std::vector<uint8_t> warmUp;
     std::vector<uint32_t> starts;  // of every frame after the header frame
     auto append = [&](auto begin, auto end) {
@@ -31,19 +35,19 @@ std::optional<SampleExactPrefix> BuildSampleExactPrefix(const SourceFile& source
         warmUp.insert(warmUp.end(), begin, end);
     };
     const std::vector<uint8_t> silent = BuildSilentFrame(header, {});
-    if (silent.empty()) return std::nullopt;
+    if (silent.empty()) return build;
     for (uint32_t i = 0; i < out.WarmUp.SilentFrames; ++i) append(silent.begin(), silent.end());
     if (out.WarmUp.Carrier) {
         const std::vector<uint8_t> carrier = BuildSilentFrame(header, out.WarmUp.ReservoirBytes);
-        if (carrier.empty()) return std::nullopt;
+        if (carrier.empty()) return build;
         append(carrier.begin(), carrier.end());
     }
     // Copies run up to the next frame's start, which the walk found.
     for (uint32_t k = out.WarmUp.CopyFirst; k < out.WarmUp.CopyEnd; ++k) {
-        const int64_t at = offsets[k];
+        const int64_t from = offsets[k];
         const int64_t end = offsets[k + 1];
-        if (at < 0 || end < at || end > static_cast<int64_t>(data.size())) return std::nullopt;
-        append(data.begin() + at, data.begin() + end);
+        if (from < 0 || end < from || end > static_cast<int64_t>(data.size())) return build;
+        append(data.begin() + from, data.begin() + end);
     }
 
     // The part's own frames, and whether they keep one bitrate.
@@ -51,16 +55,24 @@ std::optional<SampleExactPrefix> BuildSampleExactPrefix(const SourceFile& source
     fields.StreamHeader = header;
     const uint8_t bitrate = data[static_cast<size_t>(offsets[first]) + 2] >> 4;
     for (int64_t k = first; k < indexed && offsets[static_cast<size_t>(k)] < static_cast<int64_t>(range.End); ++k) {
-        const auto at = static_cast<uint32_t>(offsets[static_cast<size_t>(k)]);
-        starts.push_back(static_cast<uint32_t>(warmUp.size()) + at - range.Begin);
-        if (size_t{at} + 2 < data.size() && (data[at + 2] >> 4) != bitrate) fields.Vbr = true;
+        const auto frameAt = static_cast<uint32_t>(offsets[static_cast<size_t>(k)]);
+        starts.push_back(static_cast<uint32_t>(warmUp.size()) + frameAt - range.Begin);
+        if (size_t{frameAt} + 2 < data.size() && (data[frameAt + 2] >> 4) != bitrate) fields.Vbr = true;
     }
     out.Frames = static_cast<uint32_t>(starts.size());
 
     // The source's padding belongs to its last frame: only a part that holds
-    // it drops the padding (the walk may have left the last frames out).
-    const bool atEnd = p == parts.Count() && indexed >= static_cast<int64_t>(stream.FrameCount);
+    // it drops the padding (the walk may have left the last frames out), and
+    // decoders drop it only where the tag counts the frames there are.
+    const bool atEnd = p == parts.Count() && indexed >= static_cast<int64_t>(stream.FrameCount) && tag &&
+                       tag->Frames == stream.FrameCount;
     out.Trim = PartTrim(first, atEnd, out.WarmUp.Frames(), stream.SamplesPerFrame, tag);
+    const int64_t samples = int64_t{out.Frames} * stream.SamplesPerFrame - (out.Trim.Delay + DecoderDelaySamples) -
+                            std::max(out.Trim.Padding - DecoderDelaySamples, 0);
+    if (out.Frames <= 1 || samples <= 0) {
+        build.Reason = PlainPartReason::TooShort;
+        return build;
+    }
     fields.FrameStarts = std::move(starts);
     fields.MusicBytes = static_cast<uint32_t>(warmUp.size()) + (range.End - range.Begin);
     const uint16_t crc = Crc16Arc(warmUp.data(), warmUp.size());
@@ -70,9 +82,10 @@ std::optional<SampleExactPrefix> BuildSampleExactPrefix(const SourceFile& source
     fields.Source = tag;
 
     out.Bytes = BuildGaplessHeaderFrame(fields);
-    if (out.Bytes.empty()) return std::nullopt;
+    if (out.Bytes.empty()) return build;
     out.Bytes.insert(out.Bytes.end(), warmUp.begin(), warmUp.end());
-    return out;
+    build.Prefix = std::move(out);
+    return build;
 }
 
 }  // namespace sarvello

@@ -101,7 +101,8 @@ TEST(Mpg123Decoder, ClassifiesEncodedFilesAsMp3WithTheirOwnFormat) {
         {"freeformat.mp3", 44100, 2}, {"id3v2.mp3", 44100, 2},      {"id3v2_big.mp3", 44100, 2},
         {"id3v1_0.mp3", 44100, 2},    {"id3v1_1.mp3", 44100, 2},    {"junk_head.mp3", 44100, 2},
         {"junk_mid.mp3", 44100, 2},   {"truncated.mp3", 44100, 2},  {"emphasis.mp3", 24000, 2},
-        {"vbri.mp3", 44100, 2},
+        {"vbri.mp3", 44100, 2},       {"vbri_crc.mp3", 44100, 2},   {"ffmpeg_cbr.mp3", 44100, 2},
+        {"lavc_delay0.mp3", 44100, 2}, {"truncated_info.mp3", 44100, 2}, {"firstcut.mp3", 44100, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +156,45 @@ TEST(Mpg123Decoder, RefusesEverythingThatIsNotALayer3Stream) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(Classify(c.bytes).mp3);
+    }
+}
+
+// The first frame libmpg123 decodes may be cut short: a whole frame starts
+// inside it, libmpg123 reads over that frame's start and resyncs after it,
+// maybe through false syncs in its data, and decodes the stream from there.
+// A first frame followed by junk, with no frame inside it, is still refused.
+TEST(Mpg123Decoder, AcceptsAFirstFrameCutShortButNotOneBeforeJunk) {
+    const auto info = fixtures::Bytes("cbr_info.mp3");
+    // The Info frame, then the first audio frame.
+    const size_t audio = fixtures::Layer3FrameLength(info, 0);
+    const size_t second = audio + fixtures::Layer3FrameLength(info, audio);
+    auto cut = [&](size_t at, size_t bytes) {
+        std::vector<uint8_t> v(info.begin(), info.begin() + static_cast<long>(at - bytes));
+        v.insert(v.end(), info.begin() + static_cast<long>(at), info.end());
+        return v;
+    };
+    auto junkAt = [&](size_t at) {
+        std::vector<uint8_t> v = info;
+        v.insert(v.begin() + static_cast<long>(at), {0x00, 0x13, 0x37, 0x42, 0x99});
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool mp3;
+    } cases[] = {
+        {"firstcut.mp3: the next frame comes 100 bytes early", fixtures::Bytes("firstcut.mp3"), true},
+        // libmpg123 takes a Layer I false sync in the tone's data before the stream.
+        {"cut short by 100 bytes, a false sync after it", cut(second, 100), true},
+        {"cut short by 300 bytes", cut(second, 300), true},
+        {"junk after the first audio frame", junkAt(second), false},
+        {"junk after the second audio frame", junkAt(second + fixtures::Layer3FrameLength(info, second)), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Classify(c.bytes).mp3, c.mp3) << c.what;
+        fixtures::TempFile file("cut.mp3", c.bytes);
+        auto d = Mpg123Decoder::OpenFile(file.path());
+        EXPECT_EQ(d && d->IsMp3(), c.mp3) << c.what << " (file)";
     }
 }
 

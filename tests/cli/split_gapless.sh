@@ -2,13 +2,19 @@
 # sarvello split --gapless on lame-encoded files of every kind (MPEG-1 stereo,
 # mono and dual channel, CBR, VBR and ABR, CRC-protected, MPEG-2 and MPEG-2.5
 # stereo and mono, no information frame, ID3v1 and ID3v2 tags, free format),
-# cut at frames of every phase and near the start. gapless_check.py decodes
-# the parts and the source with ffmpeg and mpg123 and compares; mutagen reads
-# each part's length. Without the option the output is today's.
+# on ffmpeg-made files, on a VBRI frame before frames unlike it and on
+# truncated files, cut at frames of every phase and near the start.
+# gapless_check.py decodes the parts and the source with ffmpeg, mpg123 and
+# GStreamer and compares; mutagen reads each part's length. Without the
+# option the output is today's.
 # Usage: split_gapless.sh BUILD_DIR DATA_DIR
 source "$(dirname "$0")/setup.bash"
+if ! command -v gst-launch-1.0 >/dev/null || ! gst-inspect-1.0 mpg123audiodec >/dev/null 2>&1; then
+    echo "FAIL: GStreamer with its mpg123 element is not installed (scripts/install-deps)"; exit 1
+fi
 
-# run FILE MPG123_LSB SPLIT_ARGS...: split FILE with and without --gapless and check.
+# run FILE MPG123_LSB SPLIT_ARGS...: split FILE with and without --gapless and
+# check. CHECK_ARGS, when set, go to the checker.
 run() {
     local file=$1 lsb=$2
     shift 2
@@ -19,22 +25,29 @@ run() {
         echo "FAIL: split $file $*: $(cat "$tmp/err")"; fail=1; return
     fi
     if ! "$py" "$(dirname "$check_py")/gapless_check.py" "$data/$file" "$tmp/info.json" "$tmp/g.json" "$tmp/p.json" \
-            --mpg123-lsb "$lsb"; then
+            --mpg123-lsb "$lsb" ${CHECK_ARGS:-}; then
         echo "FAIL: in split $file $* --gapless"; fail=1
     fi
 }
 
 # Cuts at frames of each phase modulo 4 (mpg123's synthesis rounding), at the
 # first frames (fewer frames to copy than a warm-up wants) and further on.
-# (ffmpeg refuses a file of a header frame and one frame, so the first part
-# has two.)
+# (A first part of one frame is written plain: see the end.)
 cuts=2,3,6,9,13,16,19,24,41
 for f in cbr_info.mp3 vbr.mp3 abr.mp3 crc.mp3 mono.mp3 dual.mp3 mpeg1_32k.mp3 mpeg1_48k.mp3 \
-         mpeg2_22k.mp3 silences.mp3 mpeg25_8k.mp3 cbr_noinfo.mp3 id3v2.mp3; do
+         mpeg2_22k.mp3 silences.mp3 mpeg25_8k.mp3 cbr_noinfo.mp3 id3v2.mp3 \
+         ffmpeg_cbr.mp3 ffmpeg_xing.mp3 lavc_delay0.mp3 vbri.mp3 vbri_crc.mp3; do
     run "$f" 0 --cuts "$cuts" --no-tags
 done
+# Cut short at the end: the Info frame of truncated_info.mp3 counts frames
+# the file no longer holds, so decoders keep the samples its padding would drop.
+for f in truncated.mp3 truncated_info.mp3; do
+    CHECK_ARGS=--cut-short-end run "$f" 0 --cuts "$cuts" --no-tags
+    CHECK_ARGS=--cut-short-end run "$f" 0 --cuts 20,50 --no-tags
+done
 # mpg123 rounds MPEG-2 and 2.5 mono differently by up to 1 where the warm-up
-# cannot match the phase of a part's first frame.
+# cannot match the phase of a part's first frame; so does GStreamer, whose
+# decoder element is libmpg123. ffmpeg stays exact.
 for f in mono22_deep.mp3 mono8k.mp3; do
     run "$f" 1 --cuts 2,3,6,9,13,16,19 --no-tags
 done
@@ -42,6 +55,17 @@ run mono22_deep.mp3 1 --parts 4 --no-tags
 run sample.mp3 0 --silence --threshold 10 --pause 400 --no-tags
 # The ID3v1 record follows the frames, as without the option.
 run id3v1_1.mp3 0 --parts 4 --tags --title Gapless
+
+# A first part of one frame (a header frame and one frame: ffmpeg, GStreamer's
+# libmpg123 element and browsers do not open it, and an MPEG-2 frame is
+# shorter than its delay) is written plain, and the split says so; the parts
+# after it are sample-exact.
+for f in cbr_info.mp3 mpeg2_22k.mp3; do
+    CHECK_ARGS="--plain 1" run "$f" 0 --cuts 1,5 --no-tags
+    if ! grep -q "^Part 1 was written as a plain run of frames: a sample-exact part needs more than one frame" "$tmp/err"; then
+        echo "FAIL: split $f --cuts 1,5 --gapless does not name its plain part 1: $(cat "$tmp/err")"; fail=1
+    fi
+done
 
 # Off, the output is byte for byte the plain split's: by default, and with
 # --no-gapless after a settings file asked for it.

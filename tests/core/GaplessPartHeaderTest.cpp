@@ -39,6 +39,23 @@ TEST(Crc16Arc, StandardCheckValueAndContinuation) {
     EXPECT_EQ(Crc16Arc(bytes, 0), 0);
 }
 
+// Protected frames: the CRC-16 with polynomial 0x8005 and initial value
+// 0xFFFF (its check value), as lame stored it in every frame of a protected
+// stream, its Info frame too.
+TEST(Crc16Mpeg, CheckValueAndTheCrcsLameStored) {
+    const std::string text = "123456789";
+    EXPECT_EQ(Crc16Mpeg(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0xAEE7);
+    const FileParts w = WalkedFixtureParts("crc.mp3");
+    const std::vector<uint8_t>& d = w.Source.FileData;
+    std::vector<size_t> frames = {static_cast<size_t>(w.Stream.FrameSearchStart)};
+    for (int32_t off : w.Frames.FrameOffsets) frames.push_back(static_cast<size_t>(off));
+    ASSERT_GT(frames.size(), 50u);
+    for (size_t at : frames) {
+        ASSERT_EQ(d[at + 1] & 1, 0) << at;
+        EXPECT_EQ(U16(d, at + 4), Crc16Mpeg(&d[at + 6], 32, Crc16Mpeg(&d[at + 2], 2))) << at;
+    }
+}
+
 // lame's own information frames: our CRC over the ranges the format names
 // gives their stored CRCs, and a header frame built for the whole stream from
 // the stream's own facts says what lame's says, field for field.
@@ -126,8 +143,9 @@ TEST(GaplessHeaderFrame, HeaderBitsAndBitrate) {
         // The stream's own bitrate holds the tag; padding, private bit and
         // mode extension go.
         {"MPEG-1 128 kbit/s", {0xFF, 0xFB, 0x93, 0x64}, {0xFF, 0xFB, 0x90, 0x44}, 417},
-        // CRC protection goes; copyright, original and emphasis stay.
-        {"protected, flags", {0xFF, 0xFA, 0x90, 0x7F}, {0xFF, 0xFB, 0x90, 0x4F}, 417},
+        // CRC protection, copyright, original and emphasis stay.
+        {"protected, flags", {0xFF, 0xFA, 0x90, 0x7F}, {0xFF, 0xFA, 0x90, 0x4F}, 417},
+        {"protected mono MPEG-2", {0xFF, 0xF2, 0x82, 0xC4}, {0xFF, 0xF2, 0x80, 0xC4}, 208},
         // 32 kbit/s frames hold 104 bytes: the smallest that holds 4 + 32 + 156.
         {"too small", {0xFF, 0xFB, 0x10, 0x44}, {0xFF, 0xFB, 0x50, 0x44}, 208},
         {"mono needs less", {0xFF, 0xFB, 0x10, 0xC4}, {0xFF, 0xFB, 0x40, 0xC4}, 182},
@@ -148,7 +166,14 @@ TEST(GaplessHeaderFrame, HeaderBitsAndBitrate) {
         EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + 4),
                   std::vector<uint8_t>(c.header.begin(), c.header.end()));
         const size_t tagAt = 4 + SideInfo(frame);
-        for (size_t i = 4; i < tagAt; ++i) EXPECT_EQ(frame[i], 0) << "side information byte " << i;
+        // A protected frame's CRC covers the side information, which ends
+        // with the tag's first two bytes; the rest before the tag is zero.
+        const bool crc = (frame[1] & 1) == 0;
+        for (size_t i = crc ? 6 : 4; i < tagAt; ++i) EXPECT_EQ(frame[i], 0) << "side information byte " << i;
+        if (crc) {
+            EXPECT_EQ(U16(frame, 4), Crc16Mpeg(&frame[6], SideInfo(frame), Crc16Mpeg(&frame[2], 2)));
+        }
+        EXPECT_EQ(U16(frame, tagAt + 120 + TagCrcAt), Crc16Arc(frame.data(), tagAt + 120 + TagCrcAt));
         EXPECT_EQ(std::memcmp(&frame[tagAt], "Info", 4), 0);
         EXPECT_EQ(U32(frame, tagAt + 4), 0x0Fu);
         EXPECT_EQ(std::memcmp(&frame[tagAt + 120], "LAME3.100", 9), 0);
@@ -219,7 +244,10 @@ TEST(GaplessHeaderFrame, SilentFrameEndsWithTheReservoir) {
         {"fits the stream's frames", {0xFF, 0xFB, 0x90, 0x64}, 381, 417},
         // 511 bytes need 4 + 32 + 511: 192 kbit/s (626 bytes).
         {"largest MPEG-1 reservoir", {0xFF, 0xFB, 0x90, 0x64}, 511, 626},
+        // A protected frame's main data starts two bytes later.
         {"protected stream", {0xFF, 0xFA, 0x90, 0x64}, 10, 417},
+        {"protected stream, full frame", {0xFF, 0xFA, 0x90, 0x64}, 379, 417},
+        {"protected stream, two bytes more", {0xFF, 0xFA, 0x90, 0x64}, 380, 522},
         // 255 bytes at 8 kHz: 4 + 9 + 255 needs 32 kbit/s (288 bytes).
         {"largest MPEG-2.5 reservoir, mono", {0xFF, 0xE3, 0x18, 0xC4}, 255, 288},
     };
@@ -229,12 +257,18 @@ TEST(GaplessHeaderFrame, SilentFrameEndsWithTheReservoir) {
         for (size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<uint8_t>(i * 7 + 1);
         const std::vector<uint8_t> frame = BuildSilentFrame(c.stream, tail);
         ASSERT_EQ(frame.size(), c.length);
-        EXPECT_EQ(frame[1] & 1, 1) << "no CRC";
+        // Protected as the stream is, with the CRC of its header and side information.
+        const bool crc = (c.stream[1] & 1) == 0;
+        EXPECT_EQ(frame[1], c.stream[1]);
         const auto reach = ReadLayer3Reach(frame, 0, 0);
         ASSERT_TRUE(reach);
         EXPECT_EQ(reach->MainDataBegin, 0);
         EXPECT_EQ(reach->FrameLength, static_cast<int32_t>(c.length));
-        for (size_t i = 4; i < frame.size() - c.tail; ++i) ASSERT_EQ(frame[i], 0) << i;
+        EXPECT_LE(c.tail, static_cast<size_t>(reach->FrameLength - reach->MainDataOffset));
+        if (crc) {
+            EXPECT_EQ(U16(frame, 4), Crc16Mpeg(&frame[6], SideInfo(frame), Crc16Mpeg(&frame[2], 2)));
+        }
+        for (size_t i = crc ? 6 : 4; i < frame.size() - c.tail; ++i) ASSERT_EQ(frame[i], 0) << i;
         EXPECT_TRUE(std::equal(tail.begin(), tail.end(), frame.end() - static_cast<std::ptrdiff_t>(c.tail)));
     }
 }

@@ -169,14 +169,26 @@ TEST(Layer3, InformationFrameNeedsZeroSideInformationAndItsWholeTag) {
     EXPECT_FALSE(IsInformationFrame(cut, 0));
 }
 
-TEST(Layer3, ReadsTheSourcesTrimOnlyFromALameExtension) {
+TEST(Layer3, ReadsTheSourcesTrimFromTheExtensionsDecodersTrimBy) {
+    // lame's and ffmpeg's libmp3lame's tags (ffmpeg writes "Lavf" with
+    // +bitexact, "Lavc" and its version without), a delay of 0 among them.
     struct Case {
         const char* file;
         bool found;
+        const char* encoder;
         int32_t delay, padding;
-    } cases[] = {{"cbr_info.mp3", true, 576, 1080}, {"vbr.mp3", true, 576, 918},
-                 {"mono8k.mp3", true, 576, 704},     {"id3v2.mp3", true, 576, 1080},
-                 {"cbr_noinfo.mp3", false, 0, 0},    {"mpeg25_8k.mp3", false, 0, 0}};
+        uint32_t frames;
+    } cases[] = {{"cbr_info.mp3", true, "LAME3.100", 576, 1080, 78},
+                 {"vbr.mp3", true, "LAME3.100", 576, 918, 97},
+                 {"mono8k.mp3", true, "LAME3.100", 576, 704, 30},
+                 {"id3v2.mp3", true, "LAME3.100", 576, 1080, 78},
+                 {"ffmpeg_cbr.mp3", true, "Lavf lame", 576, 1080, 78},
+                 {"ffmpeg_xing.mp3", true, "Lavf lame", 576, 918, 97},
+                 {"lavc_delay0.mp3", true, "Lavc59.37", 0, 1080, 78},
+                 {"truncated_info.mp3", true, "LAME3.100", 576, 1080, 78},
+                 {"cbr_noinfo.mp3", false, "", 0, 0, 0},
+                 {"mpeg25_8k.mp3", false, "", 0, 0, 0},
+                 {"vbri.mp3", false, "", 0, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const FileParts s = WalkedFixtureParts(c.file);
@@ -188,20 +200,37 @@ TEST(Layer3, ReadsTheSourcesTrimOnlyFromALameExtension) {
         if (!tag) continue;
         EXPECT_EQ(tag->Delay, c.delay);
         EXPECT_EQ(tag->Padding, c.padding);
-        EXPECT_EQ(std::string(tag->Encoder.begin(), tag->Encoder.end()), "LAME3.100");
+        EXPECT_EQ(tag->Frames, c.frames);
+        EXPECT_EQ(std::string(tag->Encoder.begin(), tag->Encoder.end()), c.encoder);
+        EXPECT_EQ(IsLameEncoderString(tag->Encoder), c.encoder[0] == 'L' && c.encoder[1] == 'A');
         EXPECT_EQ(before->Delay, c.delay);
         EXPECT_EQ(before->Padding, c.padding);
     }
-    // Another encoder's string: its delay fields are not taken.
+    // Strings of other encoders: ffmpeg does not trim by them, so neither
+    // does the program; ffmpeg's own count only with all four letters.
+    for (const char* other : {"GOGO", "Lav ", "LAMX", "\0\0\0\0"}) {
+        SCOPED_TRACE(other);
+        FileParts s = WalkedFixtureParts("cbr_info.mp3");
+        std::memcpy(&s.Source.FileData[36 + 120], other, 4);
+        EXPECT_FALSE(ReadSourceEncoderTag(s.Source.FileData, 0));
+        EXPECT_FALSE(SourceEncoderTagOf(s.Source, s.Stream));
+    }
+    // No frame count: libmpg123 and GStreamer trim nothing. (The frame count
+    // field is left out and the flag cleared; the tag moves up four bytes.)
     FileParts s = WalkedFixtureParts("cbr_info.mp3");
-    std::memcpy(&s.Source.FileData[36 + 120], "Lavc", 4);
-    EXPECT_FALSE(ReadSourceEncoderTag(s.Source.FileData, 0));
-    EXPECT_FALSE(SourceEncoderTagOf(s.Source, s.Stream));
+    auto& d = s.Source.FileData;
+    d[36 + 7] &= 0xFE;
+    d.erase(d.begin() + 36 + 8, d.begin() + 36 + 12);
+    d.insert(d.begin() + 417 - 4, 4, 0);
+    EXPECT_FALSE(ReadSourceEncoderTag(d, 0));
+    EXPECT_TRUE(ReadSourceEncoderTag(WalkedFixtureParts("cbr_info.mp3").Source.FileData, 0));
     // A tag cut off by the end of the data.
     s = WalkedFixtureParts("cbr_info.mp3");
     s.Source.FileData.resize(36 + 140);
     EXPECT_FALSE(ReadSourceEncoderTag(s.Source.FileData, 0));
     EXPECT_FALSE(ReadSourceEncoderTag(s.Source.FileData, -1));
+    s.Source.FileData.resize(36 + 10);
+    EXPECT_FALSE(ReadSourceEncoderTag(s.Source.FileData, 0));
     // An information frame that does not end where the audio starts is not the source's.
     s = WalkedFixtureParts("cbr_info.mp3");
     ASSERT_TRUE(SourceEncoderTagOf(s.Source, s.Stream));

@@ -9,6 +9,7 @@
 #include "ScratchFolder.h"
 #include "core/Crc16.h"
 #include "core/GaplessPartHeader.h"
+#include "core/MpegHeader.h"
 #include "core/PartTable.h"
 #include "core/PartWriter.h"
 #include "core/PeakWorkPlan.h"
@@ -496,6 +497,133 @@ TEST(WriteParts, SampleExactPartsWrapThePlainPart) {
             EXPECT_EQ(tag->Delay, c.delay[p - 1]);
             EXPECT_EQ(tag->Padding, p == 3 && tagged ? sourceTag->Padding : 529);
         }
+    }
+}
+
+// The trim a part's header states follows the decoders' rules for the
+// source's tag: ffmpeg's strings as lame's, a delay of 0 as stated, and the
+// source's padding only where the tag counts the frames the file holds.
+// Every header carries lame's string, the only one GStreamer trims by.
+TEST(WriteParts, SampleExactTrimFollowsTheSourcesTagAsDecodersRead) {
+    struct Case {
+        const char* name;
+        int32_t firstDelay;
+        int32_t lastPadding;
+    } cases[] = {
+        {"cbr_info.mp3", 576, 1080},
+        {"ffmpeg_cbr.mp3", 576, 1080},
+        {"lavc_delay0.mp3", 0, 1080},
+        // The Info frame counts 78 frames, 75 are left: decoders drop nothing.
+        {"truncated_info.mp3", 576, 529},
+        // No tag: untrimmed, one silent frame skipped at the start.
+        {"cbr_noinfo.mp3", 1152 - 529, 529},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder out;
+        Source s = Walked(c.name);
+        s.settings.OutputFolder = out.Path();
+        s.settings.GaplessParts = true;
+        CutAt(s, {0, 30, 60});
+        const PartWriteReport report = WriteParts(s);
+        ASSERT_EQ(report.Error, "");
+        EXPECT_EQ(report.Warning, "");
+        ASSERT_EQ(report.Written.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const std::vector<uint8_t> exact = ReadBytes(report.Written[k].Path);
+            const auto tag = ReadSourceEncoderTag(exact, 0);
+            ASSERT_TRUE(tag);
+            EXPECT_EQ(std::string(tag->Encoder.begin(), tag->Encoder.begin() + 4), "LAME");
+            if (k == 0) {
+                EXPECT_EQ(tag->Delay, c.firstDelay);
+            }
+            EXPECT_EQ(tag->Padding, k == 2 ? c.lastPadding : 529);
+        }
+    }
+}
+
+// The header frame and the silent frames before the source's frames carry
+// the version, layer, protection, sample rate and channel mode of the first
+// source frame after them, and a valid CRC where it is protected: players
+// drop a first frame unlike the next ones. (vbri_crc.mp3 starts with a
+// stereo VBRI frame without CRC before joint-stereo frames with CRC.)
+TEST(WriteParts, SampleExactFramesLookLikeTheFrameAfterThem) {
+    for (const char* name : {"crc.mp3", "vbri_crc.mp3"}) {
+        SCOPED_TRACE(name);
+        ScratchFolder plainOut, exactOut;
+        Source s = Walked(name);
+        CutAt(s, {0, 1, 2, 20, 41});
+        s.settings.OutputFolder = plainOut.Path();
+        ASSERT_EQ(WriteParts(s).Error, "");
+        s.settings.OutputFolder = exactOut.Path();
+        s.settings.GaplessParts = true;
+        s.parts.WrittenPartCount = 0;
+        const PartWriteReport report = WriteParts(s);
+        ASSERT_EQ(report.Error, "");
+        ASSERT_EQ(report.Written.size(), 5u);
+        for (int p = 2; p <= 5; ++p) {
+            SCOPED_TRACE(p);
+            const std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
+            const std::vector<uint8_t> plain = ReadBytes(plainOut.File(stem + "-0" + std::to_string(p) + ".mp3"));
+            const std::vector<uint8_t> exact = ReadBytes(report.Written[static_cast<size_t>(p - 1)].Path);
+            ASSERT_GT(exact.size(), plain.size());
+            // The prefix's frames, header frame first, then the part's first.
+            const size_t partAt = exact.size() - plain.size();
+            std::vector<size_t> frames;
+            for (size_t at = 0; at < partAt;) {
+                frames.push_back(at);
+                const auto h = ParseMpegHeaderAt(exact, static_cast<int64_t>(at));
+                ASSERT_TRUE(h) << at;
+                at += static_cast<size_t>(h->FrameLength);
+                ASSERT_LE(at, partAt);
+            }
+            // The first source frame in the file is the copy of the frame
+            // before the part's first (MPEG-1 copies one), the prefix's last.
+            ASSERT_GE(frames.size(), 2u);
+            const uint8_t* f = &exact[frames.back()];
+            EXPECT_EQ(std::vector<uint8_t>(f, f + 4), Slice(s, s.frames.FrameOffsets[static_cast<size_t>(s.parts.First(p) - 1)],
+                                                            s.frames.FrameOffsets[static_cast<size_t>(s.parts.First(p) - 1)] + 4));
+            for (size_t at : frames) {
+                SCOPED_TRACE(at);
+                const uint8_t* h = &exact[at];
+                EXPECT_EQ(h[1], f[1]) << "version, layer, protection";
+                EXPECT_EQ(h[2] & 0x0C, f[2] & 0x0C) << "sample rate";
+                EXPECT_EQ(h[3] & 0xCF, f[3] & 0xCF) << "channel mode and flags";
+                if ((h[1] & 1) == 0) {
+                    const auto crc = static_cast<uint16_t>((h[4] << 8) | h[5]);
+                    EXPECT_EQ(crc, Crc16Mpeg(h + 6, 32, Crc16Mpeg(h + 2, 2))) << "CRC";
+                }
+            }
+        }
+    }
+}
+
+// A part that would hold one frame after its header frame (or no sample
+// once its delay and padding are skipped) is written plain, and the report
+// names it; the parts after it are sample-exact.
+TEST(WriteParts, OneFramePartsAreWrittenPlainAndNamed) {
+    for (const char* name : {"cbr_info.mp3", "mpeg2_22k.mp3"}) {
+        SCOPED_TRACE(name);
+        ScratchFolder plainOut, exactOut;
+        Source s = Walked(name);
+        s.source.SourcePath = "/music/Live Set.mp3";
+        CutAt(s, {0, 1, 5});
+        s.settings.OutputFolder = plainOut.Path();
+        ASSERT_EQ(WriteParts(s).Error, "");
+        s.settings.OutputFolder = exactOut.Path();
+        s.settings.GaplessParts = true;
+        s.parts.WrittenPartCount = 0;
+        const PartWriteReport report = WriteParts(s);
+        ASSERT_EQ(report.Error, "");
+        EXPECT_EQ(report.TooShortParts, std::vector<int>{1});
+        EXPECT_TRUE(report.PlainParts.empty());
+        EXPECT_EQ(report.Warning,
+                  "Part 1 was written as a plain run of frames: a sample-exact part needs more than one frame and "
+                  "more samples than its delay and padding skip.");
+        EXPECT_EQ(ReadBytes(exactOut.File("Live Set-01.mp3")), ReadBytes(plainOut.File("Live Set-01.mp3")));
+        EXPECT_TRUE(ReadSourceEncoderTag(ReadBytes(exactOut.File("Live Set-02.mp3")), 0));
+        EXPECT_TRUE(ReadSourceEncoderTag(ReadBytes(exactOut.File("Live Set-03.mp3")), 0));
     }
 }
 

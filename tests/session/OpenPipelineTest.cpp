@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Mpg123Decoder.h"
 #include "core/FrameViewerData.h"
 #include "core/PartTable.h"
 #include "core/Probe.h"
@@ -234,4 +235,30 @@ TEST(OpenPipeline, WithoutThePeakPassIndexesTheFramesAndDecodesNoPeaks) {
     EXPECT_TRUE(std::all_of(st->Peaks.PeakMaxLeft.begin(), st->Peaks.PeakMaxLeft.end(), [](int16_t v) { return v == 0; }));
     EXPECT_EQ(st->Progress.ProgressPercent, 0.0);
     EXPECT_EQ(engine.StreamCount(), 0u);
+}
+
+// A file whose first audio frame is cut short (the next frame's header comes
+// early, inside it) opens, and its frames are indexed where libmpg123 decodes
+// them: the cut-short frame first, then the stream from the frame libmpg123
+// resyncs to after it; the frame it read over is not one.
+TEST(OpenPipeline, AFirstFrameCutShortOpensIndexedAsLibmpg123DecodesIt) {
+    AudioEngine engine;
+    engine.Init();
+    auto st = std::make_unique<Session>();
+    OpenOptions options;
+    options.PeakPass = false;
+    RunOpenPipeline(*st, Fixture("firstcut.mp3"), engine, {}, options);
+    ASSERT_TRUE(st->FileLoaded);
+
+    auto decoder = Mpg123Decoder::OpenFile(Fixture("firstcut.mp3"));
+    ASSERT_TRUE(decoder);
+    std::vector<int32_t> positions;
+    DecodedFrame frame;
+    while (decoder->DecodeFrame(frame) == FrameStatus::Frame) positions.push_back(static_cast<int32_t>(frame.Position));
+    EXPECT_EQ(st->Stream.FrameCount, positions.size());
+    EXPECT_EQ(st->Frames.FrameOffsets, positions);
+    ASSERT_GE(positions.size(), 2u);
+    // 100 bytes cut from a 417-byte frame: the next header comes 317 bytes on
+    // (at the frame libmpg123 reads over), the one libmpg123 decodes 418 later.
+    EXPECT_EQ(positions[1] - positions[0], 317 + 418);
 }
