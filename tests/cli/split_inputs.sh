@@ -16,13 +16,13 @@ same_as_copies() {
 # fresh DIR FILE...: DIR holds copies of the fixtures FILE... (as name=fixture)
 # and DIR.orig the same, to compare with afterwards.
 fresh() {
-    local dir=$1 spec
+    local dir=$1 entry
     shift
     rm -rf "$dir" "$dir.orig"
     mkdir -p "$dir" "$dir.orig"
-    for spec in "$@"; do
-        cp "$data/${spec#*=}" "$dir/${spec%%=*}"
-        cp "$data/${spec#*=}" "$dir.orig/${spec%%=*}"
+    for entry in "$@"; do
+        cp "$data/${entry#*=}" "$dir/${entry%%=*}"
+        cp "$data/${entry#*=}" "$dir.orig/${entry%%=*}"
     done
 }
 
@@ -74,8 +74,8 @@ done
 # 4. Names that differ by extension, by digits that run into the number, or
 # only by case are one file: the later source is refused, and every listed
 # file exists.
-for spec in "song.mp3 song.mpeg {base}-{n}" "a.mp3 a1.mp3 {base}{n}" "Intro.mp3 intro.mp3 {base}-{n}"; do
-    read -r first second template <<<"$spec"
+for names in "song.mp3 song.mpeg {base}-{n}" "a.mp3 a1.mp3 {base}{n}" "Intro.mp3 intro.mp3 {base}-{n}"; do
+    read -r first second template <<<"$names"
     c="$tmp/c"
     fresh "$c" "$first=sample.mp3" "$second=sample.mp3"
     mkdir "$c/out"
@@ -85,7 +85,7 @@ for spec in "song.mp3 song.mpeg {base}-{n}" "a.mp3 a1.mp3 {base}{n}" "Intro.mp3 
     present=$(ls "$c/out" | sed "s#^#$c/out/#" | sort | tr '\n' ' ')
     if [ $rc -ne 1 ] || ! grep -q "^$c/$second: Part [0-9]* would be written to \".*\", which part [0-9]* of \"$c/$first\" takes in this run. Nothing was written" "$tmp/err" ||
        [ "$(wc -l <"$tmp/out")" -ne 12 ] || [ "$listed" != "$present" ]; then
-        echo "FAIL: colliding names ($spec): exit $rc, stderr [$(cat "$tmp/err")], listed [$listed], present [$present]"; fail=1
+        echo "FAIL: colliding names ($names): exit $rc, stderr [$(cat "$tmp/err")], listed [$listed], present [$present]"; fail=1
     fi
 done
 
