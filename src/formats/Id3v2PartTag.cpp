@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "core/PartTagTexts.h"
@@ -18,6 +19,14 @@
 namespace sarvello {
 
 namespace {
+
+// TagLib fills some of its tables (frame ids to property names) on first use
+// without a lock, so two files split side by side must not read or render
+// tags at the same time.
+std::mutex& TagLibUse() {
+    static std::mutex use;
+    return use;
+}
 
 TagLib::String Utf8(const std::string& text) { return TagLib::String(text, TagLib::String::UTF8); }
 
@@ -135,6 +144,7 @@ Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
     if (!source.HasId3v2 || source.Id3v2Size <= 0) return;
     const size_t size = std::min<size_t>(static_cast<size_t>(source.Id3v2Size), source.FileData.size());
     sourceTag_.assign(reinterpret_cast<const char*>(source.FileData.data()), size);
+    const std::lock_guard lock(TagLibUse());
     SourceTag parsed(sourceTag_);
     const TagLib::PropertyMap props = parsed.Tag().properties();
     for (const TextProperty& p : TextProperties) sourceTexts_.*p.Text = PropertyText(props, p.Key);
@@ -142,6 +152,7 @@ Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
 }
 
 std::vector<uint8_t> Id3v2PartTag::Render(const PartTable& parts, int p, const PartTagPlace& place) const {
+    const std::lock_guard lock(TagLibUse());
     SourceTag source(sourceTag_);
     TagLib::ID3v2::Tag& tag = source.Tag();
     DropSourceValues(tag);
