@@ -45,13 +45,6 @@ TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const s
     return std::move(sheet.Tracks);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    // Device and inode; false when either does not exist.
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
-}
-
 void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
                       const StreamInfo& stream, const PartTable& parts) {
     if (SameFile(path, source.SourcePath)) {

@@ -9,6 +9,7 @@
 #include "core/PartTable.h"
 #include "core/SourceFile.h"
 #include "core/StreamInfo.h"
+#include "core/FileIdentity.h"
 #include "core/TrackList.h"
 
 namespace sarvello {
@@ -23,10 +24,6 @@ CutLineFileKind CutLineFileKindOf(const std::string& path);
 // than sourcePath. Throws SarvelloError with the reader's message.
 TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const std::string& sourcePath,
                           std::vector<std::string>& notes);
-
-// Whether two paths name the same existing file: the same device and inode
-// (a link or another spelling of the path included).
-bool SameFile(const std::string& a, const std::string& b);
 
 // Writes the part table to path as a cue sheet (formats/CueSheetWriter.h) or
 // a label file (formats/LabelFileWriter.h), through a temporary file. Throws

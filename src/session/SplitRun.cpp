@@ -1,7 +1,5 @@
 #include "session/SplitRun.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -25,22 +23,16 @@ SplitRun::SplitRun(const std::vector<std::string>& inputs) : settled_(inputs.siz
         Input input;
         input.Path = path;
         input.Canonical = CanonicalPath(path);
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            input.Found = true;
-            input.Device = st.st_dev;
-            input.Inode = st.st_ino;
-        }
+        input.Identity = IdentityOf(path);
         inputs_.push_back(std::move(input));
     }
 }
 
 std::optional<std::string> SplitRun::ReplacedInput(const std::string& path) const {
-    struct stat st {};
-    const bool found = ::stat(path.c_str(), &st) == 0;
+    const auto identity = IdentityOf(path);
     const std::string canonical = CanonicalPath(path);
     for (const Input& input : inputs_) {
-        if (found && input.Found && input.Device == st.st_dev && input.Inode == st.st_ino) return input.Path;
+        if (identity && identity == input.Identity) return input.Path;
         if (!canonical.empty() && canonical == input.Canonical) return input.Path;
     }
     return std::nullopt;

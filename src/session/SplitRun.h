@@ -4,8 +4,6 @@
 // that no part replaces an input of the run and no two sources write one
 // file. Shared by the split jobs of a batch, which run side by side.
 
-#include <sys/types.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -13,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/FileIdentity.h"
 
 namespace sarvello {
 
@@ -41,9 +41,7 @@ private:
     struct Input {
         std::string Path;
         std::string Canonical;
-        bool Found = false;  // device and inode known
-        dev_t Device = 0;
-        ino_t Inode = 0;
+        std::optional<FileIdentity> Identity;
     };
     struct Claimed {
         size_t Input = 0;
