@@ -194,7 +194,7 @@ TEST_F(CutLineFiles, ExportByFileTypeImportsToTheSameCutLinesAndTitles) {
         const char* written;
         const char* begins;
     } cases[] = {
-        {"table", LabelFileFilter, "table.txt", "0.000000\t0.182857\t\n"},
+        {"table", LabelFileFilter, "table.txt", "0.000000\t0.157800\t\n"},  // frame 7 as played: 8064 - 1105 samples
         {"sheet", CueSheetFilter, "sheet.cue", "FILE "},
         {"named.txt", CueSheetFilter, "named.txt", "0.000000\t"},
         {"named.cue", LabelFileFilter, "named.cue", "FILE "},
