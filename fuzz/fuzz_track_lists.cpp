@@ -83,7 +83,7 @@ void CueRoundTrip(const Opened& s) {
 // The written label file read back gives the same cut lines, and each part
 // the label its title was written as.
 void LabelRoundTrip(const Opened& s) {
-    const std::string text = sarvello::LabelFileText(s.stream, s.parts);
+    const std::string text = sarvello::LabelFileText(s.source, s.stream, s.parts);
     Opened again;
     try {
         sarvello::ApplyTrackList(again.source, again.stream, again.parts, sarvello::ReadLabelFile(text));

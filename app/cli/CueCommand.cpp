@@ -55,7 +55,7 @@ void AddCueCommand(CLI::App& app) {
     AddSheetCommand(app, "labels",
                     "Print the part table of one mode as a label file (start<TAB>end<TAB>title, seconds) that "
                     "--labels reads back, any number of parts; write nothing else.",
-                    [](const Session& st) { return LabelFileText(st.Stream, st.Parts); });
+                    [](const Session& st) { return LabelFileText(st.Source, st.Stream, st.Parts); });
 }
 
 }  // namespace sarvello

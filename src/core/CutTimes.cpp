@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "core/DecimalDigits.h"
+#include "core/GaplessPartHeader.h"
+#include "core/Layer3.h"
 
 namespace sarvello {
 
@@ -31,31 +33,48 @@ int64_t FractionTicks(std::string_view decimals, size_t places) {
 
 }  // namespace
 
-int64_t NearestFrame(const StreamInfo& stream, int64_t ticks) {
+int64_t AudioLeadSamples(const SourceFile& source, const StreamInfo& stream) {
+    const auto tag = SourceEncoderTagOf(source, stream);
+    return tag ? int64_t{tag->Delay} + DecoderDelaySamples : 0;
+}
+
+int64_t NearestFrame(const StreamInfo& stream, int64_t leadSamples, int64_t ticks) {
     ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
+    leadSamples = std::max<int64_t>(leadSamples, 0);
     int64_t spf = 0, rate = 0;
     if (!ExactRate(stream, spf, rate)) {
+        // No exact timing: no lead either, as the tag needs a known rate.
         if (stream.FrameDuration <= 0.0) return 0;
         const double frames = static_cast<double>(ticks) / static_cast<double>(TicksPerSecond) / stream.FrameDuration;
         return static_cast<int64_t>(std::ceil(frames - 0.5));
     }
-    // Frame k starts at k * spf / rate seconds: compare ticks * rate with
-    // k * spf * TicksPerSecond.
+    // Frame k starts at (k * spf - lead) / rate seconds: compare
+    // ticks * rate + lead * TicksPerSecond with k * spf * TicksPerSecond.
     const int64_t scaled = ticks * rate;
     const int64_t perFrame = spf * TicksPerSecond;
-    const int64_t below = scaled / perFrame;
-    const int64_t rest = scaled - below * perFrame;
-    return 2 * rest > perFrame ? below + 1 : below;
+    const int64_t shifted = scaled + leadSamples * TicksPerSecond;
+    const int64_t below = shifted / perFrame;
+    const int64_t rest = shifted - below * perFrame;
+    const int64_t nearest = 2 * rest > perFrame ? below + 1 : below;
+    // Frames 0..heardAtZero all start at time 0 as heard; the earliest of them
+    // is the cut, and the first frame after them is only nearer past halfway.
+    const int64_t heardAtZero = leadSamples / spf;
+    if (nearest <= heardAtZero) return 0;
+    if (nearest == heardAtZero + 1) {
+        const int64_t nextStart = ((heardAtZero + 1) * spf - leadSamples) * TicksPerSecond;
+        if (2 * scaled <= nextStart) return 0;
+    }
+    return nearest;
 }
 
-int64_t FrameStartTicks(const StreamInfo& stream, int64_t f) {
+int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f) {
     int64_t spf = 0, rate = 0;
     if (!ExactRate(stream, spf, rate)) {
         return static_cast<int64_t>(
             std::nearbyint(static_cast<double>(f) * stream.FrameDuration * static_cast<double>(TicksPerSecond)));
     }
-    const int64_t scaled = f * spf * TicksPerSecond;
-    return (scaled + rate / 2) / rate;
+    const int64_t samples = std::max<int64_t>(f * spf - std::max<int64_t>(leadSamples, 0), 0);
+    return (samples * TicksPerSecond + rate / 2) / rate;
 }
 
 std::optional<int64_t> ParseClockTime(std::string_view text) {

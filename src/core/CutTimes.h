@@ -3,6 +3,11 @@
 // files and the --at list (decimal seconds). Times are held exactly as ticks
 // of 1/3,000,000 s, a unit both 1/75 s and the microsecond divide, and each is
 // mapped to the frame whose start lies nearest, by the stream's frame timing.
+// A time counts on the audio as decoders give it: where the source's encoder
+// tag states a delay, decoders skip it and their own 529 samples, and time 0
+// is the first sample after them (the lead). Frame f's audio then starts at
+// sample f * samples-per-frame - lead; frames that start before sample 0
+// start, as heard, at 0.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SourceFile.h"
 #include "core/StreamInfo.h"
 
 namespace sarvello {
@@ -20,13 +26,20 @@ inline constexpr int64_t TicksPerCueFrame = TicksPerSecond / 75;
 // arithmetic within 64 bits.
 inline constexpr int64_t MaxTimeTicks = INT64_C(10'000'000) * TicksPerSecond;
 
-// The frame whose start lies nearest to the time; a time halfway between two
-// frame starts goes to the earlier frame. Exact for the stream's samples per
-// frame and sample rate; ticks are clamped to 0..MaxTimeTicks.
-int64_t NearestFrame(const StreamInfo& stream, int64_t ticks);
+// The samples decoders skip before time 0: the delay of the source's encoder
+// tag (SourceEncoderTagOf, Layer3.h) plus the decoder's own; 0 when the source
+// has no tag that decoders trim by. Reads FileData and the stream's first frame.
+int64_t AudioLeadSamples(const SourceFile& source, const StreamInfo& stream);
 
-// The start of frame f in ticks, rounded to the nearest tick.
-int64_t FrameStartTicks(const StreamInfo& stream, int64_t f);
+// The frame whose start lies nearest to the time, on the timeline that skips
+// `leadSamples`; a time halfway between two frame starts goes to the earlier
+// frame, so time 0 is always frame 0. Exact for the stream's samples per
+// frame and sample rate; ticks are clamped to 0..MaxTimeTicks.
+int64_t NearestFrame(const StreamInfo& stream, int64_t leadSamples, int64_t ticks);
+
+// The start of frame f in ticks on the timeline that skips `leadSamples`,
+// rounded to the nearest tick; 0 for a frame that starts before time 0.
+int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f);
 
 // "[h:]mm:ss[.fff]": minutes and seconds of two digits each (minutes of one or
 // more digits without hours), seconds below 60, minutes below 60 after hours,

@@ -34,8 +34,9 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
         const TrackListEntry* Track;
     };
     std::vector<Placed> placed;
+    const int64_t lead = AudioLeadSamples(source, stream);
     for (const TrackListEntry& t : list.Tracks) {
-        const int64_t frame = NearestFrame(stream, t.StartTicks);
+        const int64_t frame = NearestFrame(stream, lead, t.StartTicks);
         if (frame >= static_cast<int64_t>(stream.FrameCount)) {
             warnings.push_back("The track at " + TimeToText(true, static_cast<double>(t.StartTicks) / TicksPerSecond) + WhereText(t) +
                                " starts at or past the end of the audio (" + std::to_string(stream.FrameCount) +

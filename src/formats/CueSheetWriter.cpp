@@ -44,6 +44,7 @@ std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, con
     if (!first.Year.empty()) text += "REM DATE " + Quoted(first.Year) + "\n";
     if (!first.Album.empty()) text += "TITLE " + Quoted(first.Album) + "\n";
     text += "FILE " + Quoted(std::filesystem::path(source.SourcePath).filename().string()) + " MP3\n";
+    const int64_t lead = AudioLeadSamples(source, stream);
     for (int p = 1; p <= count; ++p) {
         const TagFields f = PartTagTexts(parts, p);
         char track[32];
@@ -51,7 +52,7 @@ std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, con
         text += track;
         if (!f.Title.empty()) text += "    TITLE " + Quoted(f.Title) + "\n";
         if (!f.Artist.empty()) text += "    PERFORMER " + Quoted(f.Artist) + "\n";
-        text += "    INDEX 01 " + CueTimeText(FrameStartTicks(stream, parts.First(p))) + "\n";
+        text += "    INDEX 01 " + CueTimeText(FrameStartTicks(stream, lead, parts.First(p))) + "\n";
     }
     return text;
 }

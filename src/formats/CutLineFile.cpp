@@ -59,7 +59,7 @@ void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const Sourc
     if (kind == CutLineFileKind::CueSheet) {
         WriteCueSheet(source, stream, parts, path);
     } else {
-        WriteLabelFile(stream, parts, path);
+        WriteLabelFile(source, stream, parts, path);
     }
 }
 

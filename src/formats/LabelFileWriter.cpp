@@ -18,19 +18,22 @@ std::string LabelText(const std::string& title) {
     return label.substr(begin, label.find_last_not_of(' ') - begin + 1);
 }
 
-std::string LabelFileText(const StreamInfo& stream, const PartTable& parts) {
+std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
     std::string text;
+    const int64_t lead = AudioLeadSamples(source, stream);
     for (int p = 1; p <= parts.Count(); ++p) {
-        const int64_t start = FrameStartTicks(stream, parts.First(p));
-        const int64_t end = parts.Last(p) >= parts.First(p) ? FrameStartTicks(stream, int64_t{parts.Last(p)} + 1) : start;
+        const int64_t start = FrameStartTicks(stream, lead, parts.First(p));
+        const int64_t end =
+            parts.Last(p) >= parts.First(p) ? FrameStartTicks(stream, lead, int64_t{parts.Last(p)} + 1) : start;
         text += DecimalSecondsText(start) + '\t' + DecimalSecondsText(end) + '\t' +
                 LabelText(PartTagTexts(parts, p).Title) + '\n';
     }
     return text;
 }
 
-void WriteLabelFile(const StreamInfo& stream, const PartTable& parts, const std::string& path) {
-    if (const auto ec = WriteWholeFile(path, LabelFileText(stream, parts))) {
+void WriteLabelFile(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                    const std::string& path) {
+    if (const auto ec = WriteWholeFile(path, LabelFileText(source, stream, parts))) {
         throw SarvelloError("Cannot write the label file \"" + path + "\". " + ec.message());
     }
 }

@@ -3,11 +3,12 @@
 // "start<TAB>end<TAB>title" per part, the times in seconds with six decimals,
 // so that the label file reader gives back the same cut lines and titles.
 // Unlike a cue sheet it holds any number of parts. Reads the stream's frame
-// timing and the part table.
+// timing, the source's lead (AudioLeadSamples, CutTimes.h) and the part table.
 
 #include <string>
 
 #include "core/PartTable.h"
+#include "core/SourceFile.h"
 #include "core/StreamInfo.h"
 
 namespace sarvello {
@@ -19,11 +20,13 @@ std::string LabelText(const std::string& title);
 
 // The file's text, UTF-8 with LF line ends. Start: the start of the part's
 // first frame; end: the end of its last frame (the start again for an empty
-// part); label: the part's title at full length (PartTagTexts).
-std::string LabelFileText(const StreamInfo& stream, const PartTable& parts);
+// part), both on the audio's own timeline (CutTimes.h); label: the part's
+// title at full length (PartTagTexts).
+std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
 
 // Writes the file to path through a temporary file, so a failure leaves no
 // partial file. Throws SarvelloError naming the file.
-void WriteLabelFile(const StreamInfo& stream, const PartTable& parts, const std::string& path);
+void WriteLabelFile(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                    const std::string& path);
 
 }  // namespace sarvello

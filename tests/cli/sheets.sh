@@ -34,9 +34,36 @@ for f in sample.mp3 mpeg1_48k.mp3 mpeg2_22k.mp3 mpeg25_8k.mp3; do
 done
 round_trip "$src" labels --labels --parts 200
 round_trip "$src" cue --cue --parts 99
+# The times count from the first sample decoders give: lame's delay of 576
+# and the decoder's 529 samples come before time 0.
 "$bin" labels "$src" --parts 3 >"$tmp/three.txt"
-printf '0.000000\t3.343673\t\n3.343673\t6.687347\t\n6.687347\t10.031020\t\n' | cmp -s - "$tmp/three.txt" ||
+printf '0.000000\t3.318617\t\n3.318617\t6.662290\t\n6.662290\t10.005964\t\n' | cmp -s - "$tmp/three.txt" ||
     { echo "FAIL: labels layout [$(cat "$tmp/three.txt")]"; fail=1; }
+
+# A tone that starts at 5.000 s: a cut at 5.000 s, from any list, starts the
+# part at the frame nearest that time as decoders play it (192: 421 samples
+# early), not at frame 191 (1573 samples early), for lame's and ffmpeg's
+# encoder tags; a source without a tag keeps the plain frame timing.
+sox -R -D -n -r 44100 -c 2 "$tmp/quiet.wav" trim 0 5
+sox -R -D -n -r 44100 -c 2 "$tmp/tone.wav" synth 2 sine 440
+sox "$tmp/quiet.wav" "$tmp/tone.wav" "$tmp/at5.wav"
+lame --quiet -b 128 "$tmp/at5.wav" "$tmp/lame.mp3"
+lame --quiet -t -b 128 "$tmp/at5.wav" "$tmp/untagged.mp3"
+ffmpeg -nostdin -loglevel error -y -i "$tmp/at5.wav" -c:a libmp3lame -b:a 128k "$tmp/ffmpeg.mp3"
+printf '5.000000\t7.000000\tTone\n' >"$tmp/at5.txt"
+printf 'FILE "x.mp3" MP3\n  TRACK 01 AUDIO\n    INDEX 01 00:05:00\n' >"$tmp/at5.cue"
+for want in lame.mp3:192 ffmpeg.mp3:192 untagged.mp3:191; do
+    file=${want%%:*} frame=${want##*:}
+    for how in "--at 0:05" "--labels $tmp/at5.txt" "--cue $tmp/at5.cue"; do
+        # shellcheck disable=SC2086
+        got=$("$bin" split "$tmp/$file" $how --dry-run --json 2>/dev/null |
+            "$py" -c 'import json,sys; print(json.load(sys.stdin)["Parts"][-1]["FirstFrame"])')
+        [ "$got" = "$frame" ] || { echo "FAIL: $file $how: the tone's part starts at frame $got, not $frame"; fail=1; }
+    done
+done
+# Exported, the cut reads as the start of its frame on that timeline: 4.990454 s.
+"$bin" labels "$tmp/lame.mp3" --at 0:05 | sed -n 2p | cut -f1 | grep -qx '4.990454' ||
+    { echo "FAIL: exported start [$("$bin" labels "$tmp/lame.mp3" --at 0:05)]"; fail=1; }
 
 # Line ends and encodings: each form of one sheet gives the LF form's table.
 cat >"$tmp/lf.cue" <<'CUE'

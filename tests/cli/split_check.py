@@ -182,10 +182,19 @@ def predict_cuts(info_path, mode, value):
     if mode == "times":
         # The frame whose start is nearest, a tie going to the earlier one;
         # starts past the end dropped; audio before the first is a part too.
+        # Times count on the audio as ffmpeg gives it: its start time is the
+        # encoder delay and the decoder's own it skips, and frames that start
+        # before it are heard from time 0.
+        probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                "stream=start_time", "-of", "default=nw=1:nk=1", info["SourcePath"]],
+                               capture_output=True, text=True, check=True).stdout.strip()
+        rate, spf = info["SampleRate"], info["SamplesPerFrame"]
+        lead = round(float(probe) * rate) if probe not in ("", "N/A") else 0
+        starts = [max(0, k * spf - lead) for k in range(frame_count + 1)]
         frames = []
         for t in (float(v) for v in value.split(",")):
-            f = t / info["FrameDuration"]
-            frame = int(f) + (1 if f - int(f) > 0.5 else 0)
+            s = t * rate
+            frame = min(range(frame_count + 1), key=lambda k: (abs(starts[k] - s), k))
             if frame < frame_count:
                 frames.append(frame)
         frames.sort()

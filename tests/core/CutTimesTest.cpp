@@ -24,18 +24,60 @@ TEST(CutTimes, NearestFrameStartTiesGoToTheEarlierFrame) {
     // Frame k starts at k * 1152 / 44100 s; halfway between frames 0 and 1 is
     // 576 / 44100 s, which is 39183.67... ticks: just below and above it.
     const int64_t half = 576 * TicksPerSecond / 44100;  // 39183 ticks, below the midpoint
-    EXPECT_EQ(NearestFrame(s, half), 0);
-    EXPECT_EQ(NearestFrame(s, half + 1), 1);
-    EXPECT_EQ(NearestFrame(s, 0), 0);
-    EXPECT_EQ(NearestFrame(s, -5), 0);
+    EXPECT_EQ(NearestFrame(s, 0, half), 0);
+    EXPECT_EQ(NearestFrame(s, 0, half + 1), 1);
+    EXPECT_EQ(NearestFrame(s, 0, 0), 0);
+    EXPECT_EQ(NearestFrame(s, 0, -5), 0);
     // An exact tie: with 1200 samples a frame at 48000 Hz a frame is 25 ms,
     // and 12.5 ms lies exactly between frames 0 and 1.
     StreamInfo t;
     t.SamplesPerFrame = 1200;
     t.Decoder.HeaderSampleRate = 48000;
-    EXPECT_EQ(NearestFrame(t, TicksPerSecond / 80), 0);
-    EXPECT_EQ(NearestFrame(t, TicksPerSecond / 80 + 1), 1);
-    EXPECT_EQ(NearestFrame(t, 3 * TicksPerSecond / 80), 1);  // 37.5 ms: between 1 and 2
+    EXPECT_EQ(NearestFrame(t, 0, TicksPerSecond / 80), 0);
+    EXPECT_EQ(NearestFrame(t, 0, TicksPerSecond / 80 + 1), 1);
+    EXPECT_EQ(NearestFrame(t, 0, 3 * TicksPerSecond / 80), 1);  // 37.5 ms: between 1 and 2
+}
+
+TEST(CutTimes, TimesCountFromTheFirstSampleDecodersGive) {
+    // Decoders skip the lead (an encoder delay plus their own 529 samples):
+    // frame k's audio starts at sample k * spf - lead of what they give.
+    StreamInfo s = Stream44k();
+    StreamInfo m2;  // MPEG-2 at 22050 Hz: a lead of 1105 spans frames 0 and 1
+    m2.SamplesPerFrame = 576;
+    m2.Decoder.HeaderSampleRate = 22050;
+    auto at = [](int64_t sample, int64_t rate) { return sample * TicksPerSecond / rate; };
+    const struct {
+        const StreamInfo* stream;
+        int64_t lead;
+        int64_t ticks;
+        int64_t frame;
+    } cases[] = {
+        // 5.000 s is sample 220500; frame 192 starts at 221184 - 1105 = 220079,
+        // 421 samples before, frame 191 at 218927 (without the lead the nearest).
+        {&s, 1105, 5 * TicksPerSecond, 192},
+        {&s, 0, 5 * TicksPerSecond, 191},
+        {&s, 529, 5 * TicksPerSecond, 192},  // a tag of delay 0: (220500 + 529) / 1152 = 191.9
+        // Time 0 is frame 0, whose audio as heard starts there; frame 1 starts
+        // 47 samples later and takes times from halfway, 23.5 samples.
+        {&s, 1105, 0, 0},
+        {&s, 1105, at(23, 44100), 0},
+        {&s, 1105, at(24, 44100), 1},
+        {&s, 1105, at(600, 44100), 1},
+        {&s, 1105, at(624, 44100), 2},  // frame 2 starts at 1199: past halfway from 47
+        // Frames 0 and 1 both start at 0 as heard: the cut is frame 0; frame 2
+        // starts at 1152 - 1105 = 47 samples.
+        {&m2, 1105, 0, 0},
+        {&m2, 1105, at(23, 22050), 0},
+        {&m2, 1105, at(24, 22050), 2},
+        {&m2, 1105, 5 * TicksPerSecond, 193},  // (110250 + 1105) / 576 = 193.3
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NearestFrame(*c.stream, c.lead, c.ticks), c.frame) << c.lead << " " << c.ticks;
+    }
+    EXPECT_EQ(FrameStartTicks(s, 1105, 192), at(220079, 44100) + 1);  // rounded to the nearest tick
+    EXPECT_EQ(FrameStartTicks(s, 1105, 0), 0);
+    EXPECT_EQ(FrameStartTicks(m2, 1105, 1), 0);
+    EXPECT_EQ(FrameStartTicks(m2, 1105, 2), at(47, 22050) + 1);
 }
 
 TEST(CutTimes, EveryFrameSurvivesTheCueTimeRoundTrip) {
@@ -49,13 +91,18 @@ TEST(CutTimes, EveryFrameSurvivesTheCueTimeRoundTrip) {
         StreamInfo s;
         s.SamplesPerFrame = r.spf;
         s.Decoder.HeaderSampleRate = r.rate;
-        for (int64_t f = 0; f < 20000; f += 7) {
-            const std::string text = CueTimeText(FrameStartTicks(s, f));
-            const int64_t mm = std::stoll(text.substr(0, text.size() - 6));
-            const int64_t ss = std::stoll(text.substr(text.size() - 5, 2));
-            const int64_t ff = std::stoll(text.substr(text.size() - 2));
-            const int64_t ticks = ((mm * 60 + ss) * 75 + ff) * TicksPerCueFrame;
-            ASSERT_EQ(NearestFrame(s, ticks), f) << r.spf << "/" << r.rate << " " << text;
+        // Without a lead, and with a lame source's: the frames that start
+        // before time 0, or too close after it for a cue time, are left out.
+        for (int64_t lead : {0, 1105}) {
+            for (int64_t f = 0; f < 20000; f += 7) {
+                if (f > 0 && f * r.spf - lead < r.spf) continue;
+                const std::string text = CueTimeText(FrameStartTicks(s, lead, f));
+                const int64_t mm = std::stoll(text.substr(0, text.size() - 6));
+                const int64_t ss = std::stoll(text.substr(text.size() - 5, 2));
+                const int64_t ff = std::stoll(text.substr(text.size() - 2));
+                const int64_t ticks = ((mm * 60 + ss) * 75 + ff) * TicksPerCueFrame;
+                ASSERT_EQ(NearestFrame(s, lead, ticks), f) << r.spf << "/" << r.rate << " " << lead << " " << text;
+            }
         }
     }
 }
@@ -131,9 +178,13 @@ TEST(CutTimes, DecimalSecondsTextReadsBackToTheSameFrame) {
         StreamInfo s;
         s.SamplesPerFrame = r.spf;
         s.Decoder.HeaderSampleRate = r.rate;
-        for (int64_t f = 0; f < 2'000'000; f += 997) {
-            const std::string text = DecimalSecondsText(FrameStartTicks(s, f));
-            ASSERT_EQ(NearestFrame(s, ParseDecimalSeconds(text).value_or(-1)), f) << r.spf << "/" << r.rate << " " << text;
+        for (int64_t lead : {0, 1105}) {
+            for (int64_t f = 0; f < 2'000'000; f += 997) {
+                if (f > 0 && f * r.spf - lead <= 0) continue;
+                const std::string text = DecimalSecondsText(FrameStartTicks(s, lead, f));
+                ASSERT_EQ(NearestFrame(s, lead, ParseDecimalSeconds(text).value_or(-1)), f)
+                    << r.spf << "/" << r.rate << " " << lead << " " << text;
+            }
         }
     }
 }

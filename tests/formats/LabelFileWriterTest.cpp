@@ -63,7 +63,7 @@ TEST(LabelFileWriter, ExportedFileImportsToTheSameCutLinesAndTitles) {
         TrackList list;
         for (size_t k = 0; k < cuts.size(); ++k) {
             TrackListEntry t;
-            t.StartTicks = FrameStartTicks(s.stream, cuts[k]);
+            t.StartTicks = FrameStartTicks(s.stream, AudioLeadSamples(s.source, s.stream), cuts[k]);
             if (k % 3 == 0) t.Title = "Part " + std::to_string(k) + " \xE2\x99\xAB Caf\xC3\xA9";
             if (k % 3 == 1) t.Title = "A title longer than the thirty characters of a record";
             list.Tracks.push_back(t);
@@ -71,7 +71,7 @@ TEST(LabelFileWriter, ExportedFileImportsToTheSameCutLinesAndTitles) {
         ApplyTrackList(s.source, s.stream, s.parts, list);
         ASSERT_EQ(Cuts(s), cuts);
 
-        const std::string text = LabelFileText(s.stream, s.parts);
+        const std::string text = LabelFileText(s.source, s.stream, s.parts);
         File again = Opened(st.spf, st.rate, 600000);
         ApplyTrackList(again.source, again.stream, again.parts, ReadLabelFile(text));
         EXPECT_EQ(Cuts(again), cuts) << st.spf << "/" << st.rate;
@@ -85,7 +85,7 @@ TEST(LabelFileWriter, FileLayout) {
     ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, 383));
     ApplyTags(s.parts, 1, TagFields{.Title = "Intro"});
     // Frame 383 starts at 10.004898 s, frame 1000 (the end) at 26.122449 s.
-    EXPECT_EQ(LabelFileText(s.stream, s.parts),
+    EXPECT_EQ(LabelFileText(s.source, s.stream, s.parts),
               "0.000000\t10.004898\tIntro\n"
               "10.004898\t10.004898\t\n"
               "10.004898\t26.122449\t\n");
@@ -112,7 +112,7 @@ TEST(LabelFileWriter, TitlesKeepTheLineForm) {
         s.parts.PartTexts.resize(MaxPartSlots);
         ApplyTags(s.parts, 2, TagFields{.Title = c.title});
         s.parts.PartTexts[2].Title = c.title;
-        const TrackList back = ReadLabelFile(LabelFileText(s.stream, s.parts));
+        const TrackList back = ReadLabelFile(LabelFileText(s.source, s.stream, s.parts));
         ASSERT_EQ(back.Tracks.size(), 2u) << c.title;
         EXPECT_EQ(back.Tracks[1].Title, c.label) << c.title;
     }

@@ -81,8 +81,9 @@ TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
                                         "    INDEX 01 00:03:20\n"
                                         "  TRACK 03 AUDIO\n    TITLE \"Late\"\n    INDEX 01 00:30:00\n");
     ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
-    // 3.2667 s is nearest to frame 125 (3.2653 s); track 3 lies past the end.
-    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 125}));
+    // 3.2667 s is nearest to frame 126, which decoders play from 3.2664 s
+    // (lame's delay and theirs come first); track 3 lies past the end.
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 126}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("(line 13) starts at or past the end")) << messages[0].toStdString();
     ASSERT_EQ(Control<QTreeWidget>("ListView1").topLevelItemCount(), 2);
@@ -193,7 +194,7 @@ TEST_F(CutLineFiles, ExportByFileTypeImportsToTheSameCutLinesAndTitles) {
         const char* written;
         const char* begins;
     } cases[] = {
-        {"table", LabelFileFilter, "table.txt", "0.000000\t0.182857\t\n"},
+        {"table", LabelFileFilter, "table.txt", "0.000000\t0.157800\t\n"},  // frame 7 as played: 8064 - 1105 samples
         {"sheet", CueSheetFilter, "sheet.cue", "FILE "},
         {"named.txt", CueSheetFilter, "named.txt", "0.000000\t"},
         {"named.cue", LabelFileFilter, "named.cue", "FILE "},
