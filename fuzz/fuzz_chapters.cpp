@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CutTimes.h"
 #include "core/Error.h"
 #include "core/PartTable.h"
 #include "core/PartTagTexts.h"
@@ -65,10 +64,8 @@ void CheckTable(const sarvello::PartTable& parts, uint32_t frameCount) {
 // Reads the chapters of s's tag into s's table; false when they are refused.
 bool Apply(Opened& s) {
     try {
-        const sarvello::SourceChapters chapters = sarvello::ReadChapters(s.source);
         std::vector<std::string> notes;
-        const sarvello::TrackList list = sarvello::ChapterTrackList(
-            chapters, sarvello::FrameStartTicks(s.stream, s.stream.FrameCount), notes);
+        const sarvello::TrackList list = sarvello::SourceChapterTrackList(s.source, s.stream, notes);
         sarvello::ApplyTrackList(s.source, s.stream, s.parts, list);
     } catch (const sarvello::SarvelloError&) {
         return false;

@@ -73,9 +73,7 @@ std::optional<TrackList> ImportedTracks(const Session& st, const SplitModeOption
     } else if (o.timestampsOpt->count() > 0) {
         list = ReadCutLineFile(o.timestamps, CutLineFileKind::TimestampList, st.Source.SourcePath, notes);
     } else if (o.chaptersOpt->count() > 0) {
-        SourceChapters chapters = ReadChapters(st.Source);
-        notes = std::move(chapters.Notes);
-        list = ChapterTrackList(chapters, FrameStartTicks(st.Stream, st.Stream.FrameCount), notes);
+        list = SourceChapterTrackList(st.Source, st.Stream, notes);
     } else if (o.atOpt->count() > 0) {
         list = TimesTrackList(ParseClockTimes(o.at).value_or(std::vector<int64_t>{}));
     }

@@ -215,13 +215,21 @@ TrackList ChapterTrackList(const SourceChapters& chapters, int64_t audioEndTicks
     return list;
 }
 
-std::vector<Chapter> PartChapters(const SourceFile& /*source*/, const StreamInfo& stream, const PartTable& parts) {
+TrackList SourceChapterTrackList(const SourceFile& source, const StreamInfo& stream, std::vector<std::string>& notes) {
+    SourceChapters chapters = ReadChapters(source);
+    notes.insert(notes.end(), chapters.Notes.begin(), chapters.Notes.end());
+    const int64_t end = FrameStartTicks(stream, AudioLeadSamples(source, stream), stream.FrameCount);
+    return ChapterTrackList(chapters, end, notes);
+}
+
+std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
+    const int64_t lead = AudioLeadSamples(source, stream);
     std::vector<Chapter> out;
     for (int p = 1; p <= parts.Count(); ++p) {
         if (!parts.Used(p) || parts.Last(p) < parts.First(p)) continue;
         Chapter c;
-        c.StartMs = MsOfTicks(FrameStartTicks(stream, parts.First(p)));
-        c.EndMs = MsOfTicks(FrameStartTicks(stream, int64_t{parts.Last(p)} + 1));
+        c.StartMs = MsOfTicks(FrameStartTicks(stream, lead, parts.First(p)));
+        c.EndMs = MsOfTicks(FrameStartTicks(stream, lead, int64_t{parts.Last(p)} + 1));
         const TagFields texts = PartTagTexts(parts, p);
         const TagFieldSet own = OwnPartTexts(parts, p);
         if ((own & TitleField) != 0) c.Title = texts.Title;

@@ -48,6 +48,10 @@ int ChapterCount(const SourceFile& source);
 // note. Throws SarvelloError when there is no chapter.
 TrackList ChapterTrackList(const SourceChapters& chapters, int64_t audioEndTicks, std::vector<std::string>& notes);
 
+// The source's chapters as a track list (ReadChapters, then ChapterTrackList
+// up to the end of the audio); notes receives the notes of both.
+TrackList SourceChapterTrackList(const SourceFile& source, const StreamInfo& stream, std::vector<std::string>& notes);
+
 // One chapter per ticked part that holds frames, in part order: from the
 // start of its first frame to the end of its last on the audio's own
 // timeline, titled with the part's own title and artist (a text the part was

@@ -114,14 +114,11 @@ Opened Source(const Bytes& tag, uint32_t frames = 2000) {
     return s;
 }
 
-int64_t EndTicks(const Opened& s) { return FrameStartTicks(s.stream, s.stream.FrameCount); }
 
 // The chapters of the source's tag applied to its table; the notes and warnings.
 std::vector<std::string> Apply(Opened& s) {
     std::vector<std::string> notes;
-    const SourceChapters chapters = ReadChapters(s.source);
-    notes = chapters.Notes;
-    const TrackList list = ChapterTrackList(chapters, EndTicks(s), notes);
+    const TrackList list = SourceChapterTrackList(s.source, s.stream, notes);
     for (std::string& w : ApplyTrackList(s.source, s.stream, s.parts, list)) notes.push_back(w);
     return notes;
 }
@@ -148,7 +145,7 @@ int32_t F(int64_t ms) {
     StreamInfo st;
     st.SamplesPerFrame = 1152;
     st.Decoder.HeaderSampleRate = 44100;
-    return static_cast<int32_t>(NearestFrame(st, ms * TicksPerSecond / 1000));
+    return static_cast<int32_t>(NearestFrame(st, 0, ms * TicksPerSecond / 1000));
 }
 
 TEST(Chapters, OrderEndsAndTablesGiveTheExpectedParts) {
