@@ -1,4 +1,4 @@
-// Cue sheets and label files come from outside: any bytes must be read or
+// Cue sheets, label files and timestamp lists come from outside: any bytes must be read or
 // refused with a message, never crash or read out of bounds. A list that is
 // read must give a valid part table; a cue sheet written from that table (of
 // at most 99 parts; larger ones must be refused) must read back to the same
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/PartTable.h"
@@ -23,6 +24,7 @@
 #include "formats/CueSheetWriter.h"
 #include "formats/LabelFileReader.h"
 #include "formats/LabelFileWriter.h"
+#include "formats/TimestampListReader.h"
 
 namespace {
 
@@ -130,5 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         read = false;
     }
     if (read) Apply(list);
+    read = true;
+    try {
+        std::vector<std::string> notes;
+        list = sarvello::ReadTimestampList(std::string(bytes), notes);
+    } catch (const sarvello::SarvelloError&) {
+        read = false;
+    }
+    if (read) Apply(list);
+    (void)sarvello::LooksLikeTimestampList(bytes);
     return 0;
 }

@@ -18,4 +18,7 @@ void AddSplitCommand(CLI::App& app);
 // cue and labels: print the part table of one mode as a cue sheet or a label file.
 void AddCueCommand(CLI::App& app);
 
+// chapters: write a copy of the file with one ID3v2 chapter per part.
+void AddChaptersCommand(CLI::App& app);
+
 }  // namespace sarvello

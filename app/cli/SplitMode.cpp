@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/OpenSource.h"
@@ -17,6 +18,7 @@
 #include "core/SettingsLocation.h"
 #include "core/SplitModes.h"
 #include "core/TrackList.h"
+#include "formats/Chapters.h"
 #include "formats/CutLineFile.h"
 
 namespace sarvello {
@@ -59,7 +61,8 @@ std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
     return frames;
 }
 
-// The track list of --cue, --labels or --at, or nothing for the other modes.
+// The track list of --cue, --labels, --timestamps, --chapters or --at, or
+// nothing for the other modes.
 std::optional<TrackList> ImportedTracks(const Session& st, const SplitModeOptions& o, std::ostream& warn) {
     std::vector<std::string> notes;
     std::optional<TrackList> list;
@@ -67,6 +70,10 @@ std::optional<TrackList> ImportedTracks(const Session& st, const SplitModeOption
         list = ReadCutLineFile(o.cue, CutLineFileKind::CueSheet, st.Source.SourcePath, notes);
     } else if (o.labelsOpt->count() > 0) {
         list = ReadCutLineFile(o.labels, CutLineFileKind::LabelFile, st.Source.SourcePath, notes);
+    } else if (o.timestampsOpt->count() > 0) {
+        list = ReadCutLineFile(o.timestamps, CutLineFileKind::TimestampList, st.Source.SourcePath, notes);
+    } else if (o.chaptersOpt->count() > 0) {
+        list = SourceChapterTrackList(st.Source, st.Stream, notes);
     } else if (o.atOpt->count() > 0) {
         list = TimesTrackList(ParseClockTimes(o.at).value_or(std::vector<int64_t>{}));
     }
@@ -112,6 +119,13 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
     o.labelsOpt = mode->add_option("--labels", o.labels,
                                    "A cut line at each label of this label file (start<TAB>end<TAB>label)")
                       ->check(CLI::ExistingFile);
+    o.timestampsOpt = mode->add_option("--timestamps", o.timestamps,
+                                       "A cut line at each time of this list as show notes give them, one a line "
+                                       "(\"00:00 Intro\", \"1:02:03 - Part two\"), the text after it as title")
+                          ->check(CLI::ExistingFile);
+    o.chaptersOpt = mode->add_flag("--chapters", o.chapters,
+                                   "A cut line at each chapter of FILE's own ID3v2 tag (CHAP frames), its title "
+                                   "and artist as the part's");
     o.atOpt = mode->add_option("--at", o.at, "Cut lines at these times besides the start, [h:]mm:ss[.fff] each")
                   ->check(CLI::Validator(
                       [](std::string& text) -> std::string {

@@ -1,5 +1,6 @@
 #pragma once
-// The mode options shared by the commands that place cut lines (split, cue):
+// The mode options shared by the commands that place cut lines (split, cue,
+// labels, chapters):
 // how the cut lines are placed, and the opening of a file as the desktop
 // program opens it before its Prepare command runs.
 
@@ -29,6 +30,8 @@ struct SplitModeOptions {
     std::string cue;     // a cue sheet's path
     std::string labels;  // a label file's path
     std::string at;      // clock times
+    bool chapters = false;   // the source's own chapters
+    std::string timestamps;  // a timestamp list's path
 
     // Set once the options are declared; count() tells whether one was given.
     CLI::Option* partsOpt = nullptr;
@@ -39,6 +42,8 @@ struct SplitModeOptions {
     CLI::Option* cueOpt = nullptr;
     CLI::Option* labelsOpt = nullptr;
     CLI::Option* atOpt = nullptr;
+    CLI::Option* chaptersOpt = nullptr;
+    CLI::Option* timestampsOpt = nullptr;
 };
 
 // Declares the MODE group (exactly one mode) and the silence options on cmd.

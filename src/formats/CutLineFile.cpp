@@ -12,6 +12,7 @@
 #include "formats/LabelFileReader.h"
 #include "formats/LabelFileWriter.h"
 #include "formats/SheetText.h"
+#include "formats/TimestampListReader.h"
 
 namespace sarvello {
 
@@ -25,13 +26,17 @@ constexpr size_t MaxSheetBytes = size_t{16} << 20;
 CutLineFileKind CutLineFileKindOf(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".cue" ? CutLineFileKind::CueSheet : CutLineFileKind::LabelFile;
+    return ext == ".cue" ? CutLineFileKind::CueSheet : CutLineFileKind::TextList;
 }
 
 TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const std::string& sourcePath,
                           std::vector<std::string>& notes) {
     std::string bytes = ReadSheetFile(path, MaxSheetBytes);
+    if (kind == CutLineFileKind::TextList) {
+        kind = LooksLikeTimestampList(bytes) ? CutLineFileKind::TimestampList : CutLineFileKind::LabelFile;
+    }
     if (kind == CutLineFileKind::LabelFile) return ReadLabelFile(std::move(bytes));
+    if (kind == CutLineFileKind::TimestampList) return ReadTimestampList(std::move(bytes), notes);
     CueSheet sheet = ReadCueSheet(std::move(bytes));
     namespace fs = std::filesystem;
     // Sheets written elsewhere name the file as it was there, often with a folder.

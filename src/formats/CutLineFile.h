@@ -14,19 +14,23 @@
 
 namespace sarvello {
 
-enum class CutLineFileKind { CueSheet, LabelFile };
+// TextList: a label file or a timestamp list, told apart by the text
+// (formats/TimestampListReader.h LooksLikeTimestampList).
+enum class CutLineFileKind { CueSheet, LabelFile, TimestampList, TextList };
 
-// A name ending in ".cue" (any case) is a cue sheet; any other a label file.
+// A name ending in ".cue" (any case) is a cue sheet; any other a label file or
+// a timestamp list (TextList).
 CutLineFileKind CutLineFileKindOf(const std::string& path);
 
 // Reads the file (at most 16 MiB). notes receives what the user should be
 // told although the file was read: a cue sheet that names another audio file
-// than sourcePath. Throws SarvelloError with the reader's message.
+// than sourcePath, lines of a timestamp list that hold no time. Throws SarvelloError with the reader's message.
 TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const std::string& sourcePath,
                           std::vector<std::string>& notes);
 
 // Writes the part table to path as a cue sheet (formats/CueSheetWriter.h) or
-// a label file (formats/LabelFileWriter.h), through a temporary file. Throws
+// a label file (formats/LabelFileWriter.h; any kind but CueSheet), through a
+// temporary file. Throws
 // SarvelloError, writing nothing, when path is the source file itself (an
 // export never replaces the audio it describes), or with the writer's message.
 void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,

@@ -15,18 +15,11 @@
 #include <set>
 
 #include "core/PartTagTexts.h"
+#include "formats/TagLibUse.h"
 
 namespace sarvello {
 
 namespace {
-
-// TagLib fills some of its tables (frame ids to property names) on first use
-// without a lock, so two files split side by side must not read or render
-// tags at the same time.
-std::mutex& TagLibUse() {
-    static std::mutex use;
-    return use;
-}
 
 TagLib::String Utf8(const std::string& text) { return TagLib::String(text, TagLib::String::UTF8); }
 

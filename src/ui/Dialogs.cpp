@@ -1,8 +1,10 @@
 #include "ui/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <utility>
 
@@ -48,7 +50,7 @@ QString AskFolderName(QWidget* owner, const QString& start) {
 QString AskCutLineFileName(QWidget* owner) {
     if (Hooks().CutLineFileName) return Hooks().CutLineFileName(owner);
     return QFileDialog::getOpenFileName(owner, "Import Cut Lines", QString(),
-                                        "Cue Sheets and Label Files (*.cue *.txt);;All Files (*)");
+                                        "Cue Sheets, Label Files and Timestamp Lists (*.cue *.txt);;All Files (*)");
 }
 
 QString AskCutLinesSaveName(QWidget* owner, const QString& suggested, QString& filter) {
@@ -65,6 +67,30 @@ QString AskCutLinesSaveName(QWidget* owner, const QString& suggested, QString& f
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     filter = dialog.selectedNameFilter();
     return dialog.selectedFiles().first();
+}
+
+ImportSource AskImportSource(QWidget* owner, int chapters) {
+    if (Hooks().ImportChoice) return Hooks().ImportChoice(owner, chapters);
+    QMessageBox box(owner);
+    box.setWindowTitle("Import Cut Lines");
+    box.setText(QString("The open file has %1 chapter%2 of its own. Place the cut lines at %3, or read them from "
+                        "a file?")
+                    .arg(chapters)
+                    .arg(chapters == 1 ? "" : "s")
+                    .arg(chapters == 1 ? "it" : "them"));
+    QAbstractButton* own = box.addButton("Its Chapters", QMessageBox::AcceptRole);
+    QAbstractButton* file = box.addButton("A File...", QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(static_cast<QPushButton*>(own));
+    box.exec();
+    if (box.clickedButton() == own) return ImportSource::Chapters;
+    if (box.clickedButton() == file) return ImportSource::File;
+    return ImportSource::Cancel;
+}
+
+QString AskChapteredFileName(QWidget* owner, const QString& suggested) {
+    if (Hooks().ChapteredFileName) return Hooks().ChapteredFileName(owner, suggested);
+    return QFileDialog::getSaveFileName(owner, "Save With Chapters", suggested, "MP3 Files (*.mp3)");
 }
 
 ScopedDialogHooks::ScopedDialogHooks(DialogHooks hooks) : previous_(std::move(Hooks())) {

@@ -29,6 +29,15 @@ inline const QString LabelFileFilter = QStringLiteral("Label Files (*.txt)");
 // Empty when cancelled.
 QString AskCutLinesSaveName(QWidget* owner, const QString& suggested, QString& filter);
 
+// What the import reads when the open file has chapters of its own.
+enum class ImportSource { Chapters, File, Cancel };
+// Asks whether to import the open file's chapters (it has `chapters` of them)
+// or cut lines from a file.
+ImportSource AskImportSource(QWidget* owner, int chapters);
+// The file-save dialog for the copy with chapters, proposing suggested; empty
+// when cancelled.
+QString AskChapteredFileName(QWidget* owner, const QString& suggested);
+
 struct DialogHooks {
     std::function<void(QWidget*, const QString&)> Message;
     std::function<QString(QWidget*)> OpenFileName;
@@ -39,6 +48,8 @@ struct DialogHooks {
     std::function<QString(QWidget*, const QString&, QString&)> CutLinesSaveName{};
     // Sees the folder the open dialog would start in, before OpenFileName answers.
     std::function<void(const QString&)> OpenFileStart{};
+    std::function<ImportSource(QWidget*, int)> ImportChoice{};
+    std::function<QString(QWidget*, const QString&)> ChapteredFileName{};
 };
 // Replaces the real dialogs while the returned object lives; empty members
 // keep the real behaviour.

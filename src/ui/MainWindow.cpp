@@ -203,6 +203,7 @@ void TForm1::BuildMenus() {
 
     menuOpen.setObjectName("menuOpen");
     menuSplit.setObjectName("menuSplit");
+    menuSaveWithChapters.setObjectName("menuSaveWithChapters");
     menuImportCutLines.setObjectName("menuImportCutLines");
     menuExportCutLines.setObjectName("menuExportCutLines");
     menuViewer.setObjectName("menuViewer");
@@ -212,6 +213,7 @@ void TForm1::BuildMenus() {
     menuAbout.setObjectName("menuAbout");
     menuFile.addAction(&menuOpen);
     menuFile.addAction(&menuSplit);
+    menuFile.addAction(&menuSaveWithChapters);
     menuFile.addAction(&menuImportCutLines);
     menuFile.addAction(&menuExportCutLines);
     menuFile.addAction(&menuViewer);
@@ -745,6 +747,7 @@ void TForm1::ShowClosedFile() {
     UpdateEditMenu();
     setWindowTitle("Sarvello");
     StBarPanel0.clear();
+    ShowChapterCount();
     RefreshPartList();
     ClearTagPanel();
     ScrollBar.SetPosition(0);
@@ -841,6 +844,7 @@ bool TForm1::OpenFile(const QString& path) {
             ScopedStream(Engine, Engine.StreamCreateMemory(St.Source.FileData.data(), St.Source.FileData.size(), false));
         // The new file's one part is where its first step starts.
         history_.Start(St.Parts);
+        ShowChapterCount();
     } catch (const std::exception& e) {
         cursor.Off();
         // An allocation failure carries no text of its own for the user.

@@ -135,6 +135,7 @@ private:
     QMenu menuHelp{"Help", &MainMenu1};
     QAction menuOpen{"Open...", this};
     QAction menuSplit{"Split...", this};
+    QAction menuSaveWithChapters{"Save With Chapters...", this};
     QAction menuImportCutLines{"Import Cut Lines...", this};
     QAction menuExportCutLines{"Export Cut Lines...", this};
     QAction menuViewer{"Show Viewer", this};
@@ -370,10 +371,15 @@ private:
     void WriteTickedParts();
 
     // --- MainWindowCutLineFiles.cpp: cut lines and part records from a cue
-    // sheet or label file, and the part table as either (File menu).
+    // sheet, label file, timestamp list or the file's own chapters, the part
+    // table as a cue sheet or label file, and as chapters (File menu).
     void ConnectCutLineFileHandlers();
     void menuImportCutLinesClick();
     void menuExportCutLinesClick();
+    // The ticked parts as chapters of a copy of the open file.
+    void menuSaveWithChaptersClick();
+    // The open file's own chapters, in the status bar.
+    void ShowChapterCount();
 
     // --- MainWindowPlayback.cpp: starting and stopping, volume and rate, the
     // playback part of the 33 ms tick.

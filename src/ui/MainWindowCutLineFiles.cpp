@@ -1,5 +1,7 @@
-// The File menu's import of cut lines from a cue sheet or label file and its
-// export of the part table as either.
+// The File menu's import of cut lines from a cue sheet, label file, timestamp
+// list or the open file's own chapters, its export of the part table as a cue
+// sheet or label file, and its copy of the open file with the ticked parts as
+// chapters.
 
 #include <QFileInfo>
 #include <string>
@@ -7,8 +9,10 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/FileIdentity.h"
 #include "core/TrackList.h"
 #include "formats/CueSheetWriter.h"
+#include "formats/Chapters.h"
 #include "formats/CutLineFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
@@ -44,6 +48,16 @@ std::pair<QString, CutLineFileKind> ExportTarget(const QString& name, const QStr
 void TForm1::ConnectCutLineFileHandlers() {
     connect(&menuImportCutLines, &QAction::triggered, this, &TForm1::menuImportCutLinesClick);
     connect(&menuExportCutLines, &QAction::triggered, this, &TForm1::menuExportCutLinesClick);
+    connect(&menuSaveWithChapters, &QAction::triggered, this, &TForm1::menuSaveWithChaptersClick);
+}
+
+void TForm1::ShowChapterCount() {
+    const int count = St.FileLoaded ? ChapterCount(St.Source) : 0;
+    StBarPanel1.setText(count == 0 ? QString()
+                                   : QString("%1 chapter%2 (File > Import Cut Lines... places %3)")
+                                         .arg(count)
+                                         .arg(count == 1 ? "" : "s")
+                                         .arg(count == 1 ? "it" : "them"));
 }
 
 void TForm1::menuImportCutLinesClick() {
@@ -52,12 +66,20 @@ void TForm1::menuImportCutLinesClick() {
         ShowMessage(this, NoFileMessage);
         return;
     }
-    const QString path = AskCutLineFileName(this);
-    if (path.isEmpty()) return;
+    const int chapters = ChapterCount(St.Source);
+    const ImportSource from = chapters > 0 ? AskImportSource(this, chapters) : ImportSource::File;
+    if (from == ImportSource::Cancel) return;
+    const QString path = from == ImportSource::File ? AskCutLineFileName(this) : QString();
+    if (from == ImportSource::File && path.isEmpty()) return;
     const std::string file = path.toStdString();
     std::vector<std::string> notes;
     try {
-        const TrackList list = ReadCutLineFile(file, CutLineFileKindOf(file), St.Source.SourcePath, notes);
+        TrackList list;
+        if (from == ImportSource::Chapters) {
+            list = SourceChapterTrackList(St.Source, St.Stream, notes);
+        } else {
+            list = ReadCutLineFile(file, CutLineFileKindOf(file), St.Source.SourcePath, notes);
+        }
         // Replaces the table only when the whole list is acceptable.
         for (std::string& warning : ApplyTrackList(St.Source, St.Stream, St.Parts, list)) notes.push_back(std::move(warning));
         RecordStep();
@@ -102,6 +124,35 @@ void TForm1::menuExportCutLinesClick() {
     }
     try {
         WriteCutLineFile(file.toStdString(), kind, St.Source, St.Stream, St.Parts);
+    } catch (const SarvelloError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TForm1::menuSaveWithChaptersClick() {
+    if (Busy()) return;
+    if (!St.FileLoaded || St.Stream.FrameCount == 0) {
+        ShowMessage(this, NoFileMessage);
+        return;
+    }
+    const std::vector<Chapter> chapters = PartChapters(St.Source, St.Stream, St.Parts);
+    if (chapters.empty()) {
+        ShowMessage(this, "No ticked part holds frames, so there is no chapter to write.");
+        return;
+    }
+    const QFileInfo source(QString::fromStdString(St.Source.SourcePath));
+    const QString path =
+        AskChapteredFileName(this, source.path() + "/" + source.completeBaseName() + " (chapters).mp3");
+    if (path.isEmpty()) return;
+    const std::string file = path.toStdString();
+    if (SameFile(file, St.Source.SourcePath)) {
+        ShowMessage(this, QString("\"%1\" is the open MP3 file itself; it is never written over. Choose another "
+                                  "name.")
+                              .arg(path));
+        return;
+    }
+    try {
+        WriteChapteredFile(St.Source, chapters, file, false);
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }

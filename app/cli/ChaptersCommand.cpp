@@ -1,0 +1,72 @@
+// chapters: the part table of any mode written into a copy of FILE as ID3v2
+// chapters, the audio byte for byte the source's; or into FILE itself when
+// asked for with --in-place.
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/SplitMode.h"
+#include "cli/StandardOutput.h"
+#include "core/Error.h"
+#include "core/FileIdentity.h"
+#include "formats/Chapters.h"
+
+namespace sarvello {
+
+namespace {
+
+struct ChaptersOptions {
+    std::string path;
+    SplitModeOptions mode;
+    std::string output;
+    bool inPlace = false;
+    CLI::Option* outputOpt = nullptr;
+};
+
+void RunChapters(const ChaptersOptions& o) {
+    const bool inPlace = o.outputOpt->count() == 0;
+    const std::string target = inPlace ? o.path : o.output;
+    // Before the file is opened, so that the refusal costs nothing.
+    if (!inPlace && SameFile(target, o.path)) {
+        throw SarvelloError("\"" + target + "\" is FILE itself; chapters are written into it only with --in-place "
+                            "(through a temporary file renamed over it). Nothing was written.");
+    }
+    auto st = OpenForSplit(o.path, o.mode);
+    PrepareParts(*st, o.mode);
+    const std::vector<Chapter> chapters = PartChapters(st->Source, st->Stream, st->Parts);
+    if (chapters.empty()) throw SarvelloError("No part holds frames, so there is no chapter to write.");
+    WriteChapteredFile(st->Source, chapters, target, inPlace);
+    std::string out;
+    for (const Chapter& c : chapters) {
+        out += c.Id + ' ' + std::to_string(c.StartMs) + ' ' + std::to_string(c.EndMs) + ' ' + c.Title + '\n';
+    }
+    WriteOut(out);
+}
+
+}  // namespace
+
+void AddChaptersCommand(CLI::App& app) {
+    auto o = std::make_shared<ChaptersOptions>();
+    auto* cmd = app.add_subcommand(
+        "chapters",
+        "Place the cut lines in one mode and write a copy of FILE whose ID3v2 tag holds one chapter per part\n"
+        "(CHAP chp0, chp1, ... with the part's title, and an ordered table of contents); the audio and every\n"
+        "other frame stay as they are, the source's chapters are replaced. Prints one line per chapter:\n"
+        "id start-ms end-ms title.");
+    cmd->add_option("FILE", o->path, "MP3 file")->required();
+    AddSplitModeOptions(*cmd, o->mode);
+    auto* where = cmd->add_option_group("OUTPUT", "Where the chapters go (exactly one)");
+    o->outputOpt = where->add_option("--output", o->output,
+                                     "The chaptered copy, e.g. OUT.mp3; an existing file there is replaced, FILE "
+                                     "itself never");
+    where->add_flag("--in-place", o->inPlace,
+                    "Write the chapters into FILE itself, through a temporary file renamed over it");
+    where->require_option(1);
+    cmd->callback([o] { RunChapters(*o); });
+}
+
+}  // namespace sarvello

@@ -1,0 +1,308 @@
+#include "formats/Chapters.h"
+
+#include <taglib/chapterframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tableofcontentsframe.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "core/CutTimes.h"
+#include "core/Error.h"
+#include "core/FileIdentity.h"
+#include "core/PartTagTexts.h"
+#include "core/ReplacementFile.h"
+#include "formats/TagLibUse.h"
+
+namespace sarvello {
+
+namespace {
+
+constexpr int64_t TicksPerMs = TicksPerSecond / 1000;
+// A gap between chapters shorter than this belongs to the chapter before it:
+// tools round their end times, and a sliver of a part helps no one.
+constexpr int64_t ShortestGapTicks = TicksPerSecond;
+
+// The source's leading tag, read out of its bytes (TagLib reads tags only out
+// of a file: the bytes serve as one). Holds what the tag points into.
+class TagOfBytes {
+public:
+    explicit TagOfBytes(const SourceFile& source) {
+        if (source.HasId3v2 && source.Id3v2Size > 0) {
+            const auto size = std::min<int64_t>(source.Id3v2Size, source.DataSize());
+            data_ = TagLib::ByteVector(reinterpret_cast<const char*>(source.FileData.data()),
+                                       static_cast<unsigned int>(std::max<int64_t>(size, 0)));
+        }
+        stream_ = std::make_unique<TagLib::ByteVectorStream>(data_);
+        if (!data_.isEmpty()) {
+            file_ = std::make_unique<TagLib::MPEG::File>(stream_.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+        }
+    }
+    // The tag, or nothing when the source has none TagLib reads.
+    TagLib::ID3v2::Tag* Tag() { return file_ && file_->hasID3v2Tag() ? file_->ID3v2Tag(false) : nullptr; }
+
+private:
+    TagLib::ByteVector data_;
+    std::unique_ptr<TagLib::ByteVectorStream> stream_;
+    std::unique_ptr<TagLib::MPEG::File> file_;
+};
+
+// An element id as messages show it: printable ASCII, others as '?'.
+std::string IdText(const TagLib::ByteVector& id) {
+    std::string text;
+    for (unsigned int i = 0; i < id.size() && i < 64; ++i) {
+        const char c = id[i];
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+std::string EmbeddedText(const TagLib::ID3v2::ChapterFrame& chapter, const char* id) {
+    const TagLib::ID3v2::FrameList& frames = chapter.embeddedFrameList(id);
+    return frames.isEmpty() ? std::string() : frames.front()->toString().stripWhiteSpace().to8Bit(true);
+}
+
+int64_t MsOfTicks(int64_t ticks) { return (std::max<int64_t>(ticks, 0) + TicksPerMs / 2) / TicksPerMs; }
+
+// Latin-1 where it holds the text, else UTF-16: both read the same in
+// ID3v2.3 and 2.4, which an embedded frame's own version need not match.
+TagLib::ID3v2::TextIdentificationFrame* TextFrame(const char* id, const std::string& text) {
+    const TagLib::String value(text, TagLib::String::UTF8);
+    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, value.isLatin1() ? TagLib::String::Latin1
+                                                                                 : TagLib::String::UTF16);
+    frame->setText(value);
+    return frame;
+}
+
+SourceChapters ReadChaptersLocked(const SourceFile& source) {
+    SourceChapters out;
+    TagOfBytes file(source);
+    TagLib::ID3v2::Tag* tag = file.Tag();
+    if (tag == nullptr) return out;
+
+    std::map<TagLib::ByteVector, Chapter> chapters;
+    std::vector<TagLib::ByteVector> fileOrder;
+    int twice = 0;
+    std::string twiceId;
+    for (TagLib::ID3v2::Frame* frame : tag->frameList("CHAP")) {
+        const auto* chap = dynamic_cast<const TagLib::ID3v2::ChapterFrame*>(frame);
+        if (chap == nullptr) continue;
+        Chapter c;
+        c.Id = IdText(chap->elementID());
+        c.StartMs = chap->startTime();
+        c.EndMs = chap->endTime();
+        c.Title = EmbeddedText(*chap, "TIT2");
+        c.Artist = EmbeddedText(*chap, "TPE1");
+        if (!chapters.emplace(chap->elementID(), std::move(c)).second) {
+            if (twice++ == 0) twiceId = IdText(chap->elementID());
+            continue;
+        }
+        fileOrder.push_back(chap->elementID());
+    }
+    if (twice > 0) {
+        out.Notes.push_back(std::to_string(twice) + " chapter frame" + (twice == 1 ? "" : "s") +
+                            " repeat the id of one before (\"" + twiceId + "\") and were left out.");
+    }
+    if (chapters.empty()) return out;
+
+    // The top-level table, through the tables it lists, depth first; each
+    // element once, so that a table listing itself or its parent ends there.
+    const TagLib::ID3v2::TableOfContentsFrame* top = TagLib::ID3v2::TableOfContentsFrame::findTopLevel(tag);
+    std::vector<TagLib::ByteVector> listed;
+    if (top != nullptr) {
+        std::set<TagLib::ByteVector> seen;
+        std::vector<TagLib::ByteVector> stack{top->elementID()};
+        while (!stack.empty()) {
+            const TagLib::ByteVector id = stack.back();
+            stack.pop_back();
+            if (!seen.insert(id).second) continue;
+            if (chapters.count(id) > 0) {
+                listed.push_back(id);
+            } else if (const auto* toc = TagLib::ID3v2::TableOfContentsFrame::findByElementID(tag, id)) {
+                const TagLib::ByteVectorList children = toc->childElements();
+                const size_t below = stack.size();
+                for (const TagLib::ByteVector& child : children) stack.push_back(child);
+                std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(below), stack.end());
+            }
+        }
+    }
+    if (!listed.empty()) {
+        for (const TagLib::ByteVector& id : listed) out.Chapters.push_back(chapters.at(id));
+        const size_t left = chapters.size() - listed.size();
+        if (left > 0) {
+            out.Notes.push_back(std::to_string(left) + " chapter" + (left == 1 ? "" : "s") +
+                                " that the table of contents does not list " + (left == 1 ? "was" : "were") +
+                                " left out.");
+        }
+        const bool inOrder = std::is_sorted(out.Chapters.begin(), out.Chapters.end(),
+                                            [](const Chapter& a, const Chapter& b) { return a.StartMs < b.StartMs; });
+        if (!inOrder) {
+            out.Notes.push_back("The table of contents lists the chapters out of time order; the parts follow "
+                                "their start times.");
+        }
+    } else {
+        for (const TagLib::ByteVector& id : fileOrder) out.Chapters.push_back(chapters.at(id));
+        std::stable_sort(out.Chapters.begin(), out.Chapters.end(),
+                         [](const Chapter& a, const Chapter& b) { return a.StartMs < b.StartMs; });
+    }
+    return out;
+}
+
+}  // namespace
+
+SourceChapters ReadChapters(const SourceFile& source) {
+    const std::lock_guard lock(TagLibUse());
+    return ReadChaptersLocked(source);
+}
+
+int ChapterCount(const SourceFile& source) {
+    if (!source.HasId3v2) return 0;
+    return static_cast<int>(ReadChapters(source).Chapters.size());
+}
+
+TrackList ChapterTrackList(const SourceChapters& chapters, int64_t audioEndTicks, std::vector<std::string>& notes) {
+    if (chapters.Chapters.empty()) {
+        throw SarvelloError("The file has no chapters: its ID3v2 tag holds no CHAP frame.");
+    }
+    std::vector<const Chapter*> sorted;
+    for (const Chapter& c : chapters.Chapters) sorted.push_back(&c);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Chapter* a, const Chapter* b) { return a->StartMs < b->StartMs; });
+    std::vector<const Chapter*> kept;
+    int sameStart = 0;
+    std::string firstSame;
+    for (const Chapter* c : sorted) {
+        if (!kept.empty() && kept.back()->StartMs == c->StartMs) {
+            if (sameStart++ == 0) firstSame = c->Id;
+            continue;
+        }
+        kept.push_back(c);
+    }
+    if (sameStart > 0) {
+        notes.push_back(std::to_string(sameStart) + " chapter" + (sameStart == 1 ? "" : "s") +
+                        " start where the chapter before " + (sameStart == 1 ? "it does and was" : "them does and were") +
+                        " left out (the first is \"" + firstSame + "\").");
+    }
+
+    TrackList list;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const Chapter& c = *kept[k];
+        TrackListEntry entry;
+        entry.StartTicks = c.StartMs * TicksPerMs;
+        entry.Title = c.Title;
+        entry.Performer = c.Artist;
+        list.Tracks.push_back(std::move(entry));
+        if (c.EndMs <= c.StartMs) continue;
+        const int64_t end = c.EndMs * TicksPerMs;
+        // Audio past the end is no gap.
+        const int64_t next =
+            std::min(k + 1 < kept.size() ? kept[k + 1]->StartMs * TicksPerMs : audioEndTicks, audioEndTicks);
+        if (end + ShortestGapTicks <= next) {
+            TrackListEntry gap;
+            gap.StartTicks = end;
+            list.Tracks.push_back(std::move(gap));
+        }
+    }
+    return list;
+}
+
+TrackList SourceChapterTrackList(const SourceFile& source, const StreamInfo& stream, std::vector<std::string>& notes) {
+    SourceChapters chapters = ReadChapters(source);
+    notes.insert(notes.end(), chapters.Notes.begin(), chapters.Notes.end());
+    const int64_t end = FrameStartTicks(stream, AudioLeadSamples(source, stream), stream.FrameCount);
+    return ChapterTrackList(chapters, end, notes);
+}
+
+std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
+    const int64_t lead = AudioLeadSamples(source, stream);
+    std::vector<Chapter> out;
+    for (int p = 1; p <= parts.Count(); ++p) {
+        if (!parts.Used(p) || parts.Last(p) < parts.First(p)) continue;
+        Chapter c;
+        c.StartMs = MsOfTicks(FrameStartTicks(stream, lead, parts.First(p)));
+        c.EndMs = MsOfTicks(FrameStartTicks(stream, lead, int64_t{parts.Last(p)} + 1));
+        const TagFields texts = PartTagTexts(parts, p);
+        const TagFieldSet own = OwnPartTexts(parts, p);
+        if ((own & TitleField) != 0) c.Title = texts.Title;
+        if ((own & ArtistField) != 0) c.Artist = texts.Artist;
+        c.Id = "chp" + std::to_string(out.size());
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters) {
+    const std::lock_guard lock(TagLibUse());
+    TagOfBytes file(source);
+    TagLib::ID3v2::Tag fresh;
+    TagLib::ID3v2::Tag* tag = file.Tag();
+    // Its frames are the user's: a tag that cannot be read is not replaced by a new one.
+    if (tag == nullptr && source.HasId3v2) {
+        throw SarvelloError("The file's ID3v2 tag cannot be read, so chapters cannot be written into it without "
+                            "losing it.");
+    }
+    const bool v24 = tag != nullptr && tag->header()->majorVersion() == 4;
+    if (tag == nullptr) tag = &fresh;
+    tag->removeFrames("CHAP");
+    tag->removeFrames("CTOC");
+
+    auto* toc = new TagLib::ID3v2::TableOfContentsFrame("toc");
+    toc->setIsTopLevel(true);
+    toc->setIsOrdered(true);
+    for (size_t i = 0; i < chapters.size(); ++i) toc->addChildElement(("chp" + std::to_string(i)).c_str());
+    tag->addFrame(toc);
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const Chapter& c = chapters[i];
+        auto clampMs = [](int64_t ms) { return static_cast<unsigned int>(std::clamp<int64_t>(ms, 0, 0xFFFFFFFE)); };
+        // Byte offsets unknown: all ones, as the frame's definition says.
+        auto* chap = new TagLib::ID3v2::ChapterFrame(("chp" + std::to_string(i)).c_str(), clampMs(c.StartMs),
+                                                     clampMs(c.EndMs), 0xFFFFFFFFu, 0xFFFFFFFFu);
+        if (!c.Title.empty()) chap->addEmbeddedFrame(TextFrame("TIT2", c.Title));
+        if (!c.Artist.empty()) chap->addEmbeddedFrame(TextFrame("TPE1", c.Artist));
+        tag->addFrame(chap);
+    }
+    const TagLib::ByteVector bytes = tag->render(v24 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
+                        bool inPlace) {
+    std::string target = path;
+    if (inPlace) {
+        if (!SameFile(path, source.SourcePath)) {
+            throw SarvelloError("\"" + path + "\" is not the MP3 file \"" + source.SourcePath +
+                                "\"; chapters are written in place only into the file itself.");
+        }
+        // The link's target is the file to replace, not the link.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(path, ec);
+        if (!ec) target = real.string();
+    } else if (SameFile(path, source.SourcePath)) {
+        throw SarvelloError("\"" + path + "\" is the MP3 file itself; chapters are written over it only when "
+                            "that is asked for. Choose another name.");
+    }
+    const std::vector<uint8_t> tag = ChapteredTag(source, chapters);
+    const int64_t size = source.DataSize();
+    const int64_t audioFrom = source.HasId3v2 ? std::clamp<int64_t>(source.Id3v2Size, 0, size) : 0;
+
+    ReplacementFile file(target);
+    std::error_code ec = file.Open();
+    if (ec) throw SarvelloError("Cannot create file \"" + path + "\". " + ec.message());
+    ec = file.Write(tag.data(), tag.size());
+    if (!ec) ec = file.Write(source.FileData.data() + audioFrom, static_cast<size_t>(size - audioFrom));
+    if (!ec) ec = file.Close();
+    if (!ec) ec = file.Commit();
+    if (ec) throw SarvelloError("Cannot write file \"" + path + "\". " + ec.message());
+    (void)SyncFolder(FolderOf(target));
+}
+
+}  // namespace sarvello

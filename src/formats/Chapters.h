@@ -1,0 +1,78 @@
+#pragma once
+// The chapters of an MP3 file's ID3v2 tag (CHAP frames, ordered by a CTOC
+// table of contents) read as a cut source, and a copy of the file written with
+// one chapter per part instead. Times are milliseconds on the audio's own
+// timeline (core/CutTimes.h). Format notes: docs/chapters.md.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/PartTable.h"
+#include "core/SourceFile.h"
+#include "core/StreamInfo.h"
+#include "core/TrackList.h"
+
+namespace sarvello {
+
+struct Chapter {
+    std::string Id;  // the element id, printable, for messages
+    int64_t StartMs = 0;
+    int64_t EndMs = 0;
+    std::string Title;   // the chapter's own TIT2, UTF-8; empty for none
+    std::string Artist;  // its own TPE1
+};
+
+struct SourceChapters {
+    // The chapters the top-level table of contents lists (through the tables
+    // it lists, depth first, each once), in its order; without such a table
+    // every chapter, by start time.
+    std::vector<Chapter> Chapters;
+    // What the user should be told: chapters no table lists, a table out of
+    // time order, chapters of one id given twice.
+    std::vector<std::string> Notes;
+};
+
+// The chapters of the source's leading ID3v2 tag; none without a tag.
+SourceChapters ReadChapters(const SourceFile& source);
+
+// How many chapters ReadChapters gives, for the status line.
+int ChapterCount(const SourceFile& source);
+
+// The chapters as a track list: a track at each chapter's start with its title
+// and artist, in start order. A chapter that ends a second or more before the
+// next one starts (or before audioEndTicks, for the last) leaves a gap, which
+// becomes a track of its own without a title; a chapter that runs into the
+// next ends where that one starts; an end at or before the start is no end.
+// A chapter that starts where the one before it does is left out, with a
+// note. Throws SarvelloError when there is no chapter.
+TrackList ChapterTrackList(const SourceChapters& chapters, int64_t audioEndTicks, std::vector<std::string>& notes);
+
+// The source's chapters as a track list (ReadChapters, then ChapterTrackList
+// up to the end of the audio); notes receives the notes of both.
+TrackList SourceChapterTrackList(const SourceFile& source, const StreamInfo& stream, std::vector<std::string>& notes);
+
+// One chapter per ticked part that holds frames, in part order: from the
+// start of its first frame to the end of its last on the audio's own
+// timeline, titled with the part's own title and artist (a text the part was
+// given: imported, typed in the tag panel; none otherwise).
+std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
+
+// The source's leading ID3v2 tag with its CHAP and CTOC frames replaced by
+// the given chapters (ids chp0, chp1, ...; each with an embedded TIT2, and a
+// TPE1 where it has an artist) and a top-level ordered table of contents "toc"
+// listing them; every other frame kept. An ID3v2.4 tag stays 2.4; any other,
+// or none, becomes 2.3.
+std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters);
+
+// Writes the source with ChapteredTag in place of its leading tag, and every
+// byte after that tag (the audio, an ID3v1 tag) as the source has it, to
+// path through a temporary file renamed over it when complete. A path naming
+// the source file itself (by device and inode) is refused unless inPlace;
+// with inPlace the path must name it, and a symbolic link is followed so that
+// its target is the file replaced. Throws SarvelloError, leaving the file at
+// path as it was, when the write fails or is refused.
+void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
+                        bool inPlace);
+
+}  // namespace sarvello

@@ -1,0 +1,10 @@
+#include "formats/TagLibUse.h"
+
+namespace sarvello {
+
+std::mutex& TagLibUse() {
+    static std::mutex use;
+    return use;
+}
+
+}  // namespace sarvello
