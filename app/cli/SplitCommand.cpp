@@ -405,7 +405,8 @@ void AddSplitCommand(CLI::App& app) {
     o->gaplessOpt = cmd->add_flag("--gapless", o->gapless,
                                   "Sample-exact parts: a header frame and warm-up frames before each part, so that "
                                   "gapless players give exactly the source's samples; players without gapless "
-                                  "support first play 26 to 144 ms of silence and of the previous part's end "
+                                  "support first play 26 to 144 ms of silence and of the previous part's end; "
+                                  "cut lines from --at, --cue and --labels cut at their time's own sample "
                                   "(default: the desktop program's setting)");
     o->noGaplessOpt = cmd->add_flag("--no-gapless", o->noGapless, "Parts as plain runs of frames")
                           ->excludes(o->gaplessOpt);

@@ -77,6 +77,18 @@ int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f
     return (samples * TicksPerSecond + rate / 2) / rate;
 }
 
+int32_t CutSampleOffset(const StreamInfo& stream, int64_t leadSamples, int64_t ticks, int64_t frame) {
+    int64_t spf = 0, rate = 0;
+    if (frame <= 0 || !ExactRate(stream, spf, rate)) return 0;
+    ticks = std::clamp<int64_t>(ticks, 0, MaxTimeTicks);
+    // round(t * rate), halves up.
+    const int64_t sample = (ticks * rate + TicksPerSecond / 2) / TicksPerSecond;
+    const int64_t offset = sample + std::max<int64_t>(leadSamples, 0) - frame * spf;
+    // NearestFrame keeps it within about a frame; a frame given from
+    // elsewhere must not overflow.
+    return static_cast<int32_t>(std::clamp<int64_t>(offset, -4 * spf, 4 * spf));
+}
+
 std::optional<int64_t> ParseClockTime(std::string_view text) {
     std::string_view fraction;
     if (const size_t point = text.find('.'); point != std::string_view::npos) {

@@ -41,6 +41,14 @@ int64_t NearestFrame(const StreamInfo& stream, int64_t leadSamples, int64_t tick
 // rounded to the nearest tick; 0 for a frame that starts before time 0.
 int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f);
 
+// Where the time's own sample, round(t * rate) on the timeline that skips
+// `leadSamples`, lies against the start of `frame` (NearestFrame's), in samples
+// of the decoder's output: frame * samples-per-frame + offset is that sample
+// plus the lead. Negative when it lies in an earlier frame. 0 for frame 0 (the
+// first part starts with the audio) and without exact timing. Ticks are
+// clamped to 0..MaxTimeTicks.
+int32_t CutSampleOffset(const StreamInfo& stream, int64_t leadSamples, int64_t ticks, int64_t frame);
+
 // "[h:]mm:ss[.fff]": minutes and seconds of two digits each (minutes of one or
 // more digits without hours), seconds below 60, minutes below 60 after hours,
 // one to three decimals. Nothing when the text is not of that form.

@@ -150,18 +150,32 @@ std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader
     return frame;
 }
 
-GaplessTrim PartTrim(uint32_t firstFrame, bool atEnd, uint32_t warmUpFrames, int32_t samplesPerFrame,
-                     const std::optional<SourceEncoderTag>& source) {
-    const int64_t spf = samplesPerFrame;
+namespace {
+
+int64_t UnclampedDelay(uint32_t firstFrame, uint32_t warmUpFrames, int64_t spf,
+                       const std::optional<SourceEncoderTag>& source, int32_t startSkip) {
     // The source's own skip, where it reaches past the part's first frame:
     // a part shorter than it leaves the rest to the next.
     const int64_t sourceSkip =
         source ? std::max<int64_t>(source->Delay + DecoderDelaySamples - int64_t{firstFrame} * spf, 0) : 0;
+    return int64_t{warmUpFrames} * spf + std::max<int64_t>(sourceSkip, startSkip) - DecoderDelaySamples;
+}
+
+}  // namespace
+
+GaplessTrim PartTrim(uint32_t firstFrame, bool atEnd, uint32_t warmUpFrames, int32_t samplesPerFrame,
+                     const std::optional<SourceEncoderTag>& source, int32_t startSkip, int32_t endDrop) {
     GaplessTrim trim;
-    const int64_t delay = int64_t{warmUpFrames} * spf + sourceSkip - DecoderDelaySamples;
+    const int64_t delay = UnclampedDelay(firstFrame, warmUpFrames, samplesPerFrame, source, startSkip);
     trim.Delay = static_cast<int32_t>(std::clamp<int64_t>(delay, 0, MaxTrimSamples));
-    trim.Padding = atEnd && source ? source->Padding : DecoderDelaySamples;
+    const int64_t padding = atEnd && source ? int64_t{source->Padding} : int64_t{DecoderDelaySamples} + endDrop;
+    trim.Padding = static_cast<int32_t>(std::clamp<int64_t>(padding, 0, MaxTrimSamples));
     return trim;
+}
+
+bool PartDelayFits(uint32_t firstFrame, uint32_t warmUpFrames, int32_t samplesPerFrame,
+                   const std::optional<SourceEncoderTag>& source, int32_t startSkip) {
+    return UnclampedDelay(firstFrame, warmUpFrames, samplesPerFrame, source, startSkip) <= MaxTrimSamples;
 }
 
 }  // namespace sarvello

@@ -66,16 +66,24 @@ std::vector<uint8_t> BuildSilentFrame(const std::array<uint8_t, 4>& streamHeader
 // warm-up frames. Decoders skip delay + DecoderDelaySamples samples and drop
 // padding - DecoderDelaySamples at the end. A part skips its warm-up and what
 // remains of the source's own skip (its delay and the decoder's) past its
-// first frame; a part `atEnd` (it holds the source's last frame, and the
-// source's tag counts the frames there are: SampleExactPart.h) keeps the
-// source's padding, every other part drops nothing. A source that states no
-// delay and padding is taken untrimmed.
+// first frame, or, when it starts inside its first frame (a cut at a time,
+// SampleExactPart.h), the `startSkip` samples of that frame before its start,
+// whichever is more. A part `atEnd` (it holds the source's last frame, and
+// the source's tag counts the frames there are: SampleExactPart.h) keeps the
+// source's padding; every other part drops the `endDrop` samples of its last
+// frame after its end, nothing else. A source that states no delay and
+// padding is taken untrimmed. Values are clamped to 0..MaxTrimSamples
+// (PartDelayFits says whether the delay needs that).
 struct GaplessTrim {
     int32_t Delay = 0;
     int32_t Padding = 0;
     bool operator==(const GaplessTrim&) const = default;
 };
 GaplessTrim PartTrim(uint32_t firstFrame, bool atEnd, uint32_t warmUpFrames, int32_t samplesPerFrame,
-                     const std::optional<SourceEncoderTag>& source);
+                     const std::optional<SourceEncoderTag>& source, int32_t startSkip = 0, int32_t endDrop = 0);
+
+// True when PartTrim's delay for these arguments fits the 12-bit field.
+bool PartDelayFits(uint32_t firstFrame, uint32_t warmUpFrames, int32_t samplesPerFrame,
+                   const std::optional<SourceEncoderTag>& source, int32_t startSkip);
 
 }  // namespace sarvello

@@ -27,22 +27,30 @@ void DerivePartBounds(PartTable& parts, uint32_t frameCount) {
 void NormalizeCuts(PartTable& parts, uint32_t frameCount) {
     const int n = parts.Count();
     std::array<bool, MaxPartSlots> taken{};
-    std::array<int32_t, MaxPartSlots> result{};
-    // Fill from the top: each round picks the largest value not yet taken.
-    // Values of 0 or below never win, so they all come out as 0.
+    std::array<int32_t, MaxPartSlots> frames{};
+    std::array<int32_t, MaxPartSlots> offsets{};
+    // Fill from the top: each round picks the latest line not yet taken.
+    // Lines on frame 0 or below never win, so they all come out as 0.
     for (int k = n; k >= 1; --k) {
         int32_t value = 0;
+        int32_t offset = 0;
         int slot = 0;
         for (int i = 1; i <= n; ++i) {
-            if (!taken[PartTable::Slot(i)] && parts.Cut(i) > value) {
+            if (taken[PartTable::Slot(i)] || parts.Cut(i) <= 0) continue;
+            if (parts.Cut(i) > value || (parts.Cut(i) == value && parts.CutOffset(i) > offset)) {
                 value = parts.Cut(i);
+                offset = parts.CutOffset(i);
                 slot = i;
             }
         }
-        result[PartTable::Slot(k)] = value;
+        frames[PartTable::Slot(k)] = value;
+        offsets[PartTable::Slot(k)] = offset;
         if (slot != 0) taken[PartTable::Slot(slot)] = true;
     }
-    for (int i = 1; i <= n; ++i) parts.CutFrames[PartTable::Slot(i)] = result[PartTable::Slot(i)];
+    for (int i = 1; i <= n; ++i) {
+        parts.CutFrames[PartTable::Slot(i)] = frames[PartTable::Slot(i)];
+        parts.CutOffsets[PartTable::Slot(i)] = offsets[PartTable::Slot(i)];
+    }
     DerivePartBounds(parts, frameCount);
 }
 
@@ -52,6 +60,7 @@ void DeleteCut(PartTable& parts, uint32_t frameCount, int c) {
     for (int i = c; i < n; ++i) {
         const size_t slot = PartTable::Slot(i);
         parts.CutFrames[slot] = parts.CutFrames[slot + 1];
+        parts.CutOffsets[slot] = parts.CutOffsets[slot + 1];
         parts.PartUsed[slot] = parts.PartUsed[slot + 1];
         parts.PartSaved[slot] = parts.PartSaved[slot + 1];
     }
@@ -69,6 +78,7 @@ bool RemoveCut(PartTable& parts, uint32_t frameCount, int c) {
 void SetSinglePart(PartTable& parts, uint32_t frameCount) {
     parts.PartCount = 1;
     parts.CutFrames[1] = 0;
+    parts.CutOffsets[1] = 0;
     parts.PartUsed[1] = 1;
     parts.PartSaved[1] = 0;
     parts.SelectedPart = 0;
@@ -97,6 +107,7 @@ bool AddCutLine(PartTable& parts, uint32_t frameCount, int32_t f) {
     parts.PartUsed[slot] = 1;
     parts.PartSaved[slot] = 0;
     parts.CutFrames[slot] = f;
+    parts.CutOffsets[slot] = 0;
     NormalizeCuts(parts, frameCount);
     return true;
 }

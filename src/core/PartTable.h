@@ -35,6 +35,14 @@ struct PartTable {
     // Parts 1..PartCount; slot PartCount + 1 holds the end marker.
     int32_t PartCount = 0;
     std::array<int32_t, MaxPartSlots> CutFrames{};
+    // By cut line: where the sample a time (a cue sheet's, a label file's,
+    // --at's) stands for lies against the start of its frame, in samples of
+    // the decoder's output (CutSampleOffset, CutTimes.h); negative when it
+    // lies in an earlier frame. Sample-exact parts start and end there
+    // (SampleExactPart.h). 0 for a line placed by mouse or by a split mode,
+    // for a line that moved, and for a line on frame 0. Goes with its line
+    // wherever the line goes.
+    std::array<int32_t, MaxPartSlots> CutOffsets{};
     std::array<int32_t, MaxPartSlots> PartFirstFrame{};
     std::array<int32_t, MaxPartSlots> PartLastFrame{};
     std::array<uint8_t, MaxPartSlots> PartUsed{};   // ticked: written by a split
@@ -61,6 +69,7 @@ struct PartTable {
     bool Used(int p) const { return PartUsed[Slot(p)] != 0; }
     bool Saved(int p) const { return PartSaved[Slot(p)] != 0; }
     int32_t Cut(int c) const { return CutFrames[Slot(c)]; }
+    int32_t CutOffset(int c) const { return CutOffsets[Slot(c)]; }
     const Id3v1Record& Tag(int p) const { return PartTags[Slot(p)]; }
 };
 
@@ -68,12 +77,14 @@ struct PartTable {
 // sentinel PartFirstFrame[PartCount + 1] = frameCount - 1.
 void DerivePartBounds(PartTable& parts, uint32_t frameCount);
 
-// Sorts CutFrames[1..PartCount] ascending (a value <= 0 becomes 0) and derives
-// the bounds. The used and saved flags stay with their slots.
+// Sorts CutFrames[1..PartCount] ascending (a value <= 0 becomes 0, with
+// offset 0) and derives the bounds. Each line's offset goes with it; lines on
+// one frame are ordered by their offsets. The used and saved flags stay with
+// their slots.
 void NormalizeCuts(PartTable& parts, uint32_t frameCount);
 
-// Removes cut line c (1..PartCount) and its slot; the flags of later slots move
-// down one slot. Out-of-range c changes nothing.
+// Removes cut line c (1..PartCount) and its slot; the lines, offsets and flags
+// of later slots move down one slot. Out-of-range c changes nothing.
 void DeleteCut(PartTable& parts, uint32_t frameCount, int c);
 
 // Guarded removal: only while there are at least two parts and c is a valid
@@ -81,8 +92,8 @@ void DeleteCut(PartTable& parts, uint32_t frameCount, int c);
 // caller rebuilds the part list and redraws.
 bool RemoveCut(PartTable& parts, uint32_t frameCount, int c);
 
-// Back to one part starting at the first cut line (kept where it is; negative
-// becomes 0). Does nothing without an open file (the stream's DurationSeconds
+// Back to one part starting at the first cut line (kept where it is, with its
+// offset; negative becomes 0). Does nothing without an open file (the stream's DurationSeconds
 // 0) and then returns false. The caller stops playback first and redraws
 // afterwards.
 bool ClearCuts(PartTable& parts, const StreamInfo& stream);
@@ -93,7 +104,7 @@ bool ClearCuts(PartTable& parts, const StreamInfo& stream);
 void SetSinglePart(PartTable& parts, uint32_t frameCount);
 
 // Adds a cut line at frame f as the double click does: only when
-// f + 10 < frameCount; the new slot is used and not saved; the table is sorted
+// f + 10 < frameCount; the new slot is used and not saved, its offset 0; the table is sorted
 // again. Returns false when f lies too near the end (nothing added). Throws
 // SarvelloError, changing nothing, when the table already holds 999 parts.
 bool AddCutLine(PartTable& parts, uint32_t frameCount, int32_t f);

@@ -20,6 +20,7 @@ PartTableSnapshot::PartTableSnapshot()
 PartTableSnapshot::PartTableSnapshot(const PartTable& parts)
     : partCount_(parts.PartCount),
       cutFrames_(parts.CutFrames),
+      cutOffsets_(parts.CutOffsets),
       partUsed_(parts.PartUsed),
       partSaved_(parts.PartSaved),
       partTags_(std::make_shared<const TagTable>(parts.PartTags)),
@@ -28,6 +29,7 @@ PartTableSnapshot::PartTableSnapshot(const PartTable& parts)
 void PartTableSnapshot::RestoreInto(PartTable& parts, uint32_t frameCount) const {
     parts.PartCount = partCount_;
     parts.CutFrames = cutFrames_;
+    parts.CutOffsets = cutOffsets_;
     parts.PartUsed = partUsed_;
     parts.PartSaved = partSaved_;
     parts.PartTags = *partTags_;
@@ -37,7 +39,8 @@ void PartTableSnapshot::RestoreInto(PartTable& parts, uint32_t frameCount) const
 }
 
 bool PartTableSnapshot::operator==(const PartTableSnapshot& other) const {
-    return partCount_ == other.partCount_ && cutFrames_ == other.cutFrames_ && partUsed_ == other.partUsed_ &&
+    return partCount_ == other.partCount_ && cutFrames_ == other.cutFrames_ && cutOffsets_ == other.cutOffsets_ &&
+           partUsed_ == other.partUsed_ &&
            partSaved_ == other.partSaved_ &&
            (partTags_ == other.partTags_ || *partTags_ == *other.partTags_);
 }

@@ -2,7 +2,7 @@
 // Undo and redo of the part table. The history holds the table as it was last
 // recorded; after a user action that may have changed the table, Record makes
 // one step of the difference. A step is remembered as the table it replaced:
-// the cut lines, the used and saved flags, the part records (tags) with the
+// the cut lines with their offsets, the used and saved flags, the part records (tags) with the
 // parts' own full texts, and the part count, every slot of them, so that going back restores the table exactly.
 // The selected part and the derived bounds are no part of a step. The history
 // belongs to one open file and holds a bounded number of steps; the oldest go
@@ -39,6 +39,7 @@ private:
 
     int32_t partCount_ = 0;
     std::array<int32_t, MaxPartSlots> cutFrames_{};
+    std::array<int32_t, MaxPartSlots> cutOffsets_{};
     std::array<uint8_t, MaxPartSlots> partUsed_{};
     std::array<uint8_t, MaxPartSlots> partSaved_{};
     // The tag records rarely change from one step to the next, so snapshots

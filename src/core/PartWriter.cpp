@@ -166,21 +166,30 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
     // CRC pass over its part, which then overlaps the writing of the parts
     // before it. The builders only read; the loop below writes other members
     // of the part table (counts, saved flags) and FileData stays as it is.
+    // A part whose cut lines stand at times has frames of its own: its span.
     std::vector<std::future<SampleExactBuild>> prefixes;
     std::vector<int> prefixParts;
+    std::vector<std::optional<SampleExactSpan>> spans(settings.GaplessParts ? static_cast<size_t>(count) + 1 : 0);
     const auto sourceTag = settings.GaplessParts ? SourceEncoderTagOf(source, stream) : std::nullopt;
     const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
     auto startPrefix = [&](size_t j) {
         if (j >= prefixParts.size()) return;
-        const int p = prefixParts[j];
-        const ByteRange range = *ranges[PartTable::Slot(p)];
-        prefixes[j] = std::async(std::launch::async, [&source, &stream, &frames, &parts, &sourceTag, p, range] {
-            return BuildSampleExactPrefix(source, stream, frames, parts, p, range, sourceTag);
+        const std::optional<SampleExactSpan>& span = spans[PartTable::Slot(prefixParts[j])];
+        if (!span) {
+            std::promise<SampleExactBuild> none;
+            none.set_value({});
+            prefixes[j] = none.get_future();
+            return;
+        }
+        prefixes[j] = std::async(std::launch::async, [&source, &stream, &frames, &sourceTag, &span] {
+            return BuildSampleExactPrefix(source, stream, frames, *span, sourceTag);
         });
     };
     if (settings.GaplessParts) {
         for (int i : ticked) {
-            if (ranges[PartTable::Slot(i)]) prefixParts.push_back(i);
+            if (!ranges[PartTable::Slot(i)]) continue;
+            prefixParts.push_back(i);
+            spans[PartTable::Slot(i)] = PartSampleSpan(source, stream, frames, parts, i);
         }
         prefixes.resize(prefixParts.size());
         for (size_t j = 0; j < ahead; ++j) startPrefix(j);
@@ -198,7 +207,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
             stop(i);
             break;
         }
-        const std::optional<ByteRange>& range = ranges[PartTable::Slot(i)];
+        std::optional<ByteRange> range = ranges[PartTable::Slot(i)];
         if (!range) {
             (parts.Last(i) < parts.First(i) ? report.EmptyParts : report.SkippedParts).push_back(i);
             continue;
@@ -208,6 +217,9 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
                                               : PartFileName(source.SourcePath, settings.OutputFolder,
                                                              parts.WrittenPartCount);
         const Id3v1Record* tag = (settings.SaveTags && HasTagIdentifier(parts.Tag(i))) ? &parts.Tag(i) : nullptr;
+        const int64_t lastIndexed = static_cast<int64_t>(frames.IndexedCount()) - 1;
+        int32_t firstFrame = parts.First(i);
+        auto lastFrame = static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed));
         // An ID3v2 tag first, then the sample-exact header and warm-up frames.
         std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
         if (settings.GaplessParts) {
@@ -216,6 +228,10 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
             ++nextPrefix;
             if (made.Prefix) {
                 head.insert(head.end(), made.Prefix->Bytes.begin(), made.Prefix->Bytes.end());
+                const SampleExactSpan& span = *spans[PartTable::Slot(i)];
+                range = span.Range;
+                firstFrame = static_cast<int32_t>(span.First);
+                lastFrame = static_cast<int32_t>(span.End) - 1;
             } else {
                 (made.Reason == PlainPartReason::TooShort ? report.TooShortParts : report.PlainParts).push_back(i);
             }
@@ -230,9 +246,8 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
         }
         parts.PartSaved[PartTable::Slot(i)] = 1;
         folders.insert(FolderOf(path));
-        const int64_t lastIndexed = static_cast<int64_t>(frames.IndexedCount()) - 1;
         report.Written.push_back({i, path, head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0),
-                                  parts.First(i), static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed))});
+                                  firstFrame, lastFrame});
         if (options.Progress) options.Progress(static_cast<double>(k + 1) / static_cast<double>(ticked.size()) * 100.0);
     }
     // Once per folder: the renames above reach the disk together.

@@ -44,8 +44,11 @@ struct WrittenPart {
     int Part = 0;
     std::string Path;
     uint64_t Bytes = 0;  // the whole file: tags and sample-exact frames included
+    // The source frames the file holds of the part: a sample-exact part cut
+    // at a time holds the frame its time falls in at either end
+    // (SampleExactPart.h). A part reaching frames the walk did not index ends
+    // with the last indexed one.
     int32_t FirstFrame = 0;
-    // A part reaching frames the walk did not index ends with the last indexed one.
     int32_t LastFrame = 0;
 };
 

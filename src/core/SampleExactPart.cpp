@@ -7,15 +7,76 @@
 
 namespace sarvello {
 
+namespace {
+
+// Where cut line c's sample lies: the frame that holds it and the samples of
+// that frame's output before it. A line without offset is its frame's start.
+struct CutPlace {
+    int64_t Frame = 0;
+    int32_t Skip = 0;
+};
+
+CutPlace PlaceOfCut(const PartTable& parts, int c, int64_t spf) {
+    const int64_t offset = parts.CutOffset(c);
+    if (offset == 0 || spf <= 0) return {parts.Cut(c), 0};
+    // Floor division: a negative offset lies in an earlier frame.
+    const int64_t back = offset >= 0 ? offset / spf : -((-offset + spf - 1) / spf);
+    return {parts.Cut(c) + back, static_cast<int32_t>(offset - back * spf)};
+}
+
+}  // namespace
+
+std::optional<SampleExactSpan> PartSampleSpan(const SourceFile& source, const StreamInfo& stream,
+                                              const FrameIndex& frames, const PartTable& parts, int p) {
+    const std::optional<ByteRange> plain = PartByteRange(source, frames, parts, p);
+    if (!plain) return std::nullopt;
+    const int count = parts.Count();
+    SampleExactSpan span;
+    span.HoldsLast = p == count;
+    const bool offsets = parts.CutOffset(p) != 0 || (p < count && parts.CutOffset(p + 1) != 0);
+    if (!offsets) {
+        span.First = static_cast<uint32_t>(parts.First(p));
+        span.End = static_cast<uint32_t>(std::max(parts.Last(p), parts.First(p) - 1) + 1);
+        span.Range = *plain;
+        return span;
+    }
+    const int64_t spf = stream.SamplesPerFrame;
+    const auto indexed = static_cast<int64_t>(frames.IndexedCount());
+    const CutPlace start = PlaceOfCut(parts, p, spf);
+    int64_t end = int64_t{parts.Last(p)} + 1;
+    int64_t drop = 0;
+    if (p < count) {
+        const CutPlace next = PlaceOfCut(parts, p + 1, spf);
+        end = next.Frame + (next.Skip > 0 ? 1 : 0);
+        drop = next.Skip > 0 ? spf - next.Skip : 0;
+    }
+    // A boundary frame the walk did not reach: the part ends with the indexed audio.
+    if (end > indexed) {
+        end = indexed;
+        drop = 0;
+    }
+    if (start.Frame < 0 || start.Frame >= end) return std::nullopt;
+    const int64_t begin = frames.FrameOffsets[static_cast<size_t>(start.Frame)];
+    int64_t endByte = end < indexed ? int64_t{frames.FrameOffsets[static_cast<size_t>(end)]} : frames.IndexedEnd();
+    endByte = std::min(endByte, source.DataSize());
+    if (begin < 0 || endByte <= begin) return std::nullopt;
+    span.First = static_cast<uint32_t>(start.Frame);
+    span.End = static_cast<uint32_t>(end);
+    span.Range = {static_cast<uint32_t>(begin), static_cast<uint32_t>(endByte)};
+    span.StartSkip = start.Skip;
+    span.EndDrop = static_cast<int32_t>(drop);
+    return span;
+}
+
 SampleExactBuild BuildSampleExactPrefix(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
-                                        const PartTable& parts, int p, ByteRange range,
-                                        const std::optional<SourceEncoderTag>& tag) {
+                                        const SampleExactSpan& span, const std::optional<SourceEncoderTag>& tag) {
     SampleExactBuild build;
     const auto indexed = static_cast<int64_t>(frames.IndexedCount());
-    if (indexed <= 0 || p < 1 || p > parts.Count()) return build;
+    if (indexed <= 0) return build;
     const std::vector<uint8_t>& data = source.FileData;
     const std::vector<int32_t>& offsets = frames.FrameOffsets;
-    const auto first = static_cast<uint32_t>(parts.First(p));
+    const uint32_t first = span.First;
+    const ByteRange range = span.Range;
     if (first >= indexed) return build;
 
     SampleExactPrefix out;
@@ -64,9 +125,10 @@ SampleExactBuild BuildSampleExactPrefix(const SourceFile& source, const StreamIn
     // The source's padding belongs to its last frame: only a part that holds
     // it drops the padding (the walk may have left the last frames out), and
     // decoders drop it only where the tag counts the frames there are.
-    const bool atEnd = p == parts.Count() && indexed >= static_cast<int64_t>(stream.FrameCount) && tag &&
-                       tag->Frames == stream.FrameCount;
-    out.Trim = PartTrim(first, atEnd, out.WarmUp.Frames(), stream.SamplesPerFrame, tag);
+    const bool atEnd =
+        span.HoldsLast && indexed >= static_cast<int64_t>(stream.FrameCount) && tag && tag->Frames == stream.FrameCount;
+    if (!PartDelayFits(first, out.WarmUp.Frames(), stream.SamplesPerFrame, tag, span.StartSkip)) return build;
+    out.Trim = PartTrim(first, atEnd, out.WarmUp.Frames(), stream.SamplesPerFrame, tag, span.StartSkip, span.EndDrop);
     const int64_t samples = int64_t{out.Frames} * stream.SamplesPerFrame - (out.Trim.Delay + DecoderDelaySamples) -
                             std::max(out.Trim.Padding - DecoderDelaySamples, 0);
     if (out.Frames <= 1 || samples <= 0) {

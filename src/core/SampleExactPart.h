@@ -42,15 +42,42 @@ struct SampleExactBuild {
     PlainPartReason Reason = PlainPartReason::Stream;  // when there is no Prefix
 };
 
+// What a sample-exact file of one part holds of the source: frames First up
+// to the frame before End (bytes Range), less StartSkip samples of the first
+// frame's output before the part's first sample and EndDrop samples of the
+// last frame's after its last.
+struct SampleExactSpan {
+    uint32_t First = 0;
+    uint32_t End = 0;
+    ByteRange Range;
+    int32_t StartSkip = 0;
+    int32_t EndDrop = 0;
+    // The table's last part: it runs to the source's last frame.
+    bool HoldsLast = false;
+};
+
+// Part p as its sample-exact file holds it. A cut line with an offset (a
+// time, PartTable.h) starts its part at that sample: in the frame that holds
+// it, the samples before it skipped; the part before ends with the same frame,
+// the samples from it on dropped. Cut lines without offset start at their
+// frame: a part between two of them is the plain part's frames and bytes
+// (PartByteRange) exactly. A boundary frame the walk did not index ends the
+// part with the indexed audio, nothing dropped. Nothing where PartByteRange
+// gives nothing (the part has no frame to write in the table), and when the
+// offsets put no frame in the part.
+std::optional<SampleExactSpan> PartSampleSpan(const SourceFile& source, const StreamInfo& stream,
+                                              const FrameIndex& frames, const PartTable& parts, int p);
+
 // Reads FileData, the indexed FrameOffsets, the stream's FrameCount,
-// SamplesPerFrame, Channels and Decoder, and part p's first frame; `tag` is
-// the source's encoder extension (SourceEncoderTagOf, Layer3.h). The header
-// and silent frames take the header bits of the first source frame written
-// after them. The source's padding is dropped only at the end of a part that
-// holds the source's last frame, and only when the tag counts the frames the
-// stream holds: decoders do not trim a file cut short.
+// SamplesPerFrame, Channels and Decoder, and the span; `tag` is the source's
+// encoder extension (SourceEncoderTagOf, Layer3.h). The header and silent
+// frames take the header bits of the first source frame written after them.
+// The source's padding is dropped only at the end of a span that holds the
+// source's last frame, and only when the tag counts the frames the stream
+// holds: decoders do not trim a file cut short. A delay that would not fit
+// its 12 bits (the warm-up never makes one, see docs/part-files.md) leaves
+// the part plain (PlainPartReason::Stream).
 SampleExactBuild BuildSampleExactPrefix(const SourceFile& source, const StreamInfo& stream, const FrameIndex& frames,
-                                        const PartTable& parts, int p, ByteRange range,
-                                        const std::optional<SourceEncoderTag>& tag);
+                                        const SampleExactSpan& span, const std::optional<SourceEncoderTag>& tag);
 
 }  // namespace sarvello

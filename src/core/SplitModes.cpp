@@ -38,11 +38,12 @@ double RoundExactQuotient(double t, double d) {
 }
 
 // The shared end of every split: cut line 1 at frame 0, count parts, all used
-// and not saved, bounds derived.
+// and not saved, no line off its frame's start, bounds derived.
 void FinishTable(PartTable& parts, uint32_t frameCount, int count) {
     parts.CutFrames[1] = 0;
     parts.PartCount = count;
     for (int i = 1; i <= count; ++i) {
+        parts.CutOffsets[PartTable::Slot(i)] = 0;
         parts.PartUsed[PartTable::Slot(i)] = 1;
         parts.PartSaved[PartTable::Slot(i)] = 0;
     }

@@ -31,6 +31,7 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
     std::vector<std::string> warnings;
     struct Placed {
         int32_t Frame;
+        int32_t Offset;  // of the track's own sample from the frame's start
         const TrackListEntry* Track;
     };
     std::vector<Placed> placed;
@@ -43,10 +44,12 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
                                " frames) and was dropped.");
             continue;
         }
-        placed.push_back({static_cast<int32_t>(frame), &t});
+        placed.push_back({static_cast<int32_t>(frame), CutSampleOffset(stream, lead, t.StartTicks, frame), &t});
     }
     // The readers refuse lists out of order; a list of times may come in any order.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Frame < b.Frame; });
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.Frame < b.Frame || (a.Frame == b.Frame && a.Offset < b.Offset);
+    });
     if (placed.empty()) throw SarvelloError("No track starts within the audio, so no cut line was placed.");
     const bool leadingPart = placed.front().Frame > 0;
     const size_t count = placed.size() + (leadingPart ? 1 : 0);
@@ -58,7 +61,12 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
     parts.PartCount = static_cast<int32_t>(count);
     parts.SelectedPart = 0;
     parts.CutFrames[1] = 0;
-    for (size_t k = 0; k < placed.size(); ++k) parts.CutFrames[k + 1 + (leadingPart ? 1 : 0)] = placed[k].Frame;
+    parts.CutOffsets[1] = 0;
+    for (size_t k = 0; k < placed.size(); ++k) {
+        const size_t slot = k + 1 + (leadingPart ? 1 : 0);
+        parts.CutFrames[slot] = placed[k].Frame;
+        parts.CutOffsets[slot] = placed[k].Offset;
+    }
     for (int i = 1; i <= parts.PartCount; ++i) {
         parts.PartUsed[PartTable::Slot(i)] = 1;
         parts.PartSaved[PartTable::Slot(i)] = 0;

@@ -114,6 +114,8 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     if ((buttons & Qt::LeftButton) && gesture_.Dragging && gesture_.DragCut >= 1 && gesture_.DragCut < MaxPartSlots) {
         const size_t slot = PartTable::Slot(gesture_.DragCut);
         St.Parts.CutFrames[slot] = ClampDragFrame(FrameAtX(St.View, geometry_, x), St.Stream.FrameCount);
+        // A moved line stands at its frame's start, wherever a time had put it.
+        St.Parts.CutOffsets[slot] = 0;
         // Sorted again after every move while the slot stays the same, so a
         // line dragged past its neighbour swaps places with it.
         NormalizeCuts(St.Parts, St.Stream.FrameCount);

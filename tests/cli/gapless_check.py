@@ -4,10 +4,16 @@ element) and the public tag reader mutagen.
 
   gapless_check.py SRC INFO_JSON GAPLESS_RESULT_JSON PLAIN_RESULT_JSON
                    [--mpg123-lsb N] [--plain P,P,...] [--cut-short-end]
+                   [--times T1,T2,...]
 
 - every gapless part file ends with the bytes of the plain part file of the
   same split: the part's own frames (and its ID3v1 record) are unchanged;
   the parts named by --plain are the plain part file itself;
+- --times: the split was cut at these times (decimal seconds, after the
+  first part, which starts at 0): each decoder gives part i exactly the
+  samples round(t_i x rate) up to round(t_i+1 x rate) of the source's decode
+  (the last to its end); such parts hold a frame at either end that the
+  plain part does not, so they are not held against the plain files;
 - each decoder gives each part exactly the samples its header promises:
   frames x samples per frame - (delay + 529) - (padding - 529, when positive);
 - the parts decoded one by one and joined give the source's decode: exactly
@@ -30,6 +36,7 @@ Prints nothing and exits 0 when all holds; prints what failed and exits 1.
 
 import array
 import concurrent.futures
+import fractions
 import json
 import os
 import struct
@@ -183,6 +190,11 @@ def main():
     if "--cut-short-end" in args:
         args.remove("--cut-short-end")
         cut_short_end = True
+    times = None
+    if "--times" in args:
+        i = args.index("--times")
+        times = [fractions.Fraction(t) for t in args[i + 1].split(",")]
+        del args[i:i + 2]
     src, info_path, gapless_path, plain_path = args
     info = json.load(open(info_path))
     gapless = json.load(open(gapless_path))["Written"]
@@ -201,7 +213,7 @@ def main():
         if g["Part"] in plain_parts:
             if gb != pb:
                 fail("%s is not the plain part file %s" % (g["Path"], p["Path"]))
-        elif not gb.endswith(pb) or len(gb) == len(pb):
+        elif times is None and (not gb.endswith(pb) or len(gb) == len(pb)):
             fail("%s does not end with the part's own bytes (%s)" % (g["Path"], p["Path"]))
         if g["Bytes"] != len(gb):
             fail("%s: reported %d bytes, holds %d" % (g["Path"], g["Bytes"], len(gb)))
@@ -232,6 +244,17 @@ def main():
             if promised[path] is not None and len(pcm) != promised[path] * channels:
                 fail("%s: %s gives %d samples, the header promises %d"
                      % (path, name, len(pcm) // channels, promised[path]))
+        if times is not None:
+            # round(t x rate), halves up, as the program rounds.
+            starts = [0] + [int(t * rate + fractions.Fraction(1, 2)) for t in times]
+            ends = starts[1:] + [len(source) // channels]
+            want = [b - a for a, b in zip(starts, ends)]
+            got = [len(pcm) // channels for pcm in parts]
+            if not whole:
+                # The last part ends where the walk did.
+                got, want = got[:-1], want[:-1]
+            if got != want:
+                fail("%s: parts of %s samples, the times ask for %s (from samples %s)" % (name, got, want, starts))
         if not plain_parts:
             compare(name, source, parts, 0 if name == "ffmpeg" else tolerance, whole)
         counts[name] = [len(pcm) // channels for pcm in parts]

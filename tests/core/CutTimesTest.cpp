@@ -80,6 +80,47 @@ TEST(CutTimes, TimesCountFromTheFirstSampleDecodersGive) {
     EXPECT_EQ(FrameStartTicks(m2, 1105, 2), at(47, 22050) + 1);
 }
 
+// A time's own sample, round(t x rate) after the lead, against the start of
+// its nearest frame: what sample-exact parts cut at.
+TEST(CutTimes, CutSampleOffsetIsTheTimesSampleFromItsFrame) {
+    StreamInfo s = Stream44k();
+    StreamInfo m2;
+    m2.SamplesPerFrame = 576;
+    m2.Decoder.HeaderSampleRate = 22050;
+    StreamInfo m25;
+    m25.SamplesPerFrame = 576;
+    m25.Decoder.HeaderSampleRate = 12000;
+    StreamInfo unknown;  // no exact timing
+    unknown.FrameDuration = 0.026;
+    auto at = [](int64_t sample, int64_t rate) { return sample * TicksPerSecond / rate; };
+    const struct {
+        const StreamInfo* stream;
+        int64_t lead;
+        int64_t ticks;
+        int32_t offset;
+    } cases[] = {
+        // 220500 + 1105 lies 421 samples into frame 192.
+        {&s, 1105, 5 * TicksPerSecond, 421},
+        {&s, 0, 5 * TicksPerSecond, 220500 - 191 * 1152},
+        // Before its nearest frame's start: in the frame before.
+        {&s, 1105, at(220079 - 100, 44100), -100},
+        // Rounded to the nearest sample, halves up: a third of a sample, just
+        // past half a sample, and at 12000 Hz exactly half (125 ticks).
+        {&s, 1105, 5 * TicksPerSecond + 22, 421},
+        {&s, 1105, 5 * TicksPerSecond + 35, 422},
+        {&m25, 0, TicksPerSecond + 125, 12001 - 21 * 576},
+        {&m2, 1105, 5 * TicksPerSecond, 110250 + 1105 - 193 * 576},
+        // Frame 0: the first part starts with the audio.
+        {&s, 1105, at(20, 44100), 0},
+        {&m2, 1105, at(23, 22050), 0},
+        {&unknown, 0, 5 * TicksPerSecond, 0},
+    };
+    for (const auto& c : cases) {
+        const int64_t frame = NearestFrame(*c.stream, c.lead, c.ticks);
+        EXPECT_EQ(CutSampleOffset(*c.stream, c.lead, c.ticks, frame), c.offset) << c.lead << " " << c.ticks;
+    }
+}
+
 TEST(CutTimes, EveryFrameSurvivesTheCueTimeRoundTrip) {
     // A cue time has 1/75 s steps, finer than half of any Layer III frame, so
     // the frame start written as a cue time reads back as the same frame.

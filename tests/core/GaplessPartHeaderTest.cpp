@@ -309,5 +309,46 @@ TEST(GaplessHeaderFrame, DelayAndPaddingPerPart) {
     }
 }
 
+// A part cut at a time starts inside its first frame and ends inside its last:
+// the delay skips the samples before its start too, the padding the samples
+// after its end.
+TEST(GaplessHeaderFrame, DelayAndPaddingOfPartsCutInsideFrames) {
+    SourceEncoderTag lame;
+    lame.Delay = 576;
+    lame.Padding = 1080;
+    const std::optional<SourceEncoderTag> none;
+    struct Case {
+        const char* what;
+        uint32_t first;
+        bool atEnd;
+        uint32_t warmUp;
+        int32_t spf;
+        bool tagged;
+        int32_t startSkip, endDrop;
+        GaplessTrim trim;
+    } cases[] = {
+        {"start inside the frame", 40, false, 2, 1152, true, 421, 0, {2 * 1152 + 421 - 529, 529}},
+        {"end inside the frame", 40, false, 2, 1152, true, 0, 731, {2 * 1152 - 529, 529 + 731}},
+        {"both, MPEG-2", 40, false, 4, 576, true, 575, 1, {4 * 576 + 575 - 529, 530}},
+        {"last part keeps the source's padding", 60, true, 2, 1152, true, 10, 0, {2 * 1152 + 10 - 529, 1080}},
+        {"untrimmed source", 60, false, 2, 1152, false, 1151, 1151, {2 * 1152 + 1151 - 529, 529 + 1151}},
+        // Within the source's own skip the larger of the two skips counts.
+        {"inside the source's skip", 1, false, 1, 576, true, 100, 0, {576, 529}},
+        {"past the source's skip", 1, false, 1, 576, true, 560, 0, {576 + 560 - 529, 529}},
+        // The most the warm-up gives: three MPEG-1 frames and the last sample.
+        {"largest start", 41, false, 3, 1152, true, 1151, 0, {3 * 1152 + 1151 - 529, 529}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto tag = c.tagged ? std::optional(lame) : none;
+        EXPECT_EQ(PartTrim(c.first, c.atEnd, c.warmUp, c.spf, tag, c.startSkip, c.endDrop), c.trim);
+        EXPECT_TRUE(PartDelayFits(c.first, c.warmUp, c.spf, tag, c.startSkip));
+    }
+    // Four MPEG-1 frames and most of a fifth would not fit the 12-bit field.
+    EXPECT_TRUE(PartDelayFits(40, 4, 1152, lame, 16));
+    EXPECT_FALSE(PartDelayFits(40, 4, 1152, lame, 17));
+    EXPECT_EQ(PartTrim(40, false, 4, 1152, lame, 1000).Delay, MaxTrimSamples);
+}
+
 }  // namespace
 }  // namespace sarvello

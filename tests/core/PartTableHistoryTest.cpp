@@ -104,6 +104,7 @@ TEST(PartTableHistory, WhatMakesAStep) {
         {"a tag typed and set", [](PartTable& t) { t.PartTags[2][3] = 'Z'; }, true},
         {"the source's record", [](PartTable& t) { t.PartTags[0][3] = 'Z'; }, true},
         {"a slot above the parts", [](PartTable& t) { t.CutFrames[7] = 3; }, true},
+        {"a cut line's sample offset", [](PartTable& t) { t.CutOffsets[2] = -300; }, true},
         {"the selection", [](PartTable& t) { t.SelectedPart = 2; }, false},
         {"full-length texts", [](PartTable& t) { t.PartTexts.resize(3); }, false},
         {"the count of written files", [](PartTable& t) { t.WrittenPartCount = 4; }, false},
@@ -121,6 +122,24 @@ TEST(PartTableHistory, WhatMakesAStep) {
         // Recorded once, the same table is no second step.
         EXPECT_FALSE(h.Record(t)) << c.what;
     }
+}
+
+// Undo and redo bring a line back with the sample offset it had.
+TEST(PartTableHistory, UndoAndRedoRestoreCutOffsets) {
+    PartTable t = OpenFile();
+    SetCuts(t, {0, 500});
+    t.CutOffsets[2] = 421;
+    PartTableHistory h;
+    h.Start(t);
+    t.CutFrames[2] = 520;  // moved by mouse
+    t.CutOffsets[2] = 0;
+    ASSERT_TRUE(h.Record(t));
+    ASSERT_TRUE(h.Undo(t, Frames));
+    EXPECT_EQ(Cuts(t), (std::vector<int32_t>{0, 500}));
+    EXPECT_EQ(t.CutOffsets[2], 421);
+    ASSERT_TRUE(h.Redo(t, Frames));
+    EXPECT_EQ(Cuts(t), (std::vector<int32_t>{0, 520}));
+    EXPECT_EQ(t.CutOffsets[2], 0);
 }
 
 TEST(PartTableHistory, StepThatChangesNothingIsNotRecordedAndKeepsRedo) {

@@ -194,6 +194,46 @@ TEST(PartTable, AddCutLineRefusesAtTheLimit) {
     EXPECT_EQ(s.PartFirstFrame, before.PartFirstFrame);
 }
 
+std::vector<int32_t> Offsets(const PartTable& s) {
+    return {s.CutOffsets.begin() + 1, s.CutOffsets.begin() + 1 + s.PartCount};
+}
+
+// A cut line's sample offset (from a time) is part of the line: it goes where
+// the line goes through every edit, and a line placed by hand has none.
+TEST(PartTable, CutOffsetsGoWithTheirLines) {
+    struct Case {
+        const char* what;
+        void (*edit)(PartTable&);
+        std::vector<int32_t> cuts, offsets;
+    };
+    const Case cases[] = {
+        {"sorted", [](PartTable&) {}, {0, 100, 300, 300, 600}, {0, -40, -7, 90, 5}},
+        {"deleted", [](PartTable& s) { RemoveCut(s, Frames, 2); }, {0, 300, 300, 600}, {0, -7, 90, 5}},
+        {"added by hand", [](PartTable& s) { ASSERT_TRUE(AddCutLine(s, Frames, 200)); },
+         {0, 100, 200, 300, 300, 600}, {0, -40, 0, -7, 90, 5}},
+        {"one line left", [](PartTable& s) { ClearCuts(s, StreamOf(Frames)); }, {0}, {0}},
+        {"a new file", [](PartTable& s) { SetSinglePart(s, Frames); }, {0}, {0}},
+        // A line moved onto frame 0 or before it is the start of the file.
+        {"moved before the start", [](PartTable& s) { s.CutFrames[5] = -3; NormalizeCuts(s, Frames); },
+         {0, 0, 100, 300, 300}, {0, 0, -40, -7, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Slots out of order; two lines on frame 300 go by their offsets.
+        PartTable s = TableOf({0, 600, 300, 100, 300});
+        s.CutOffsets = {0, 0, 5, 90, -40, -7};
+        NormalizeCuts(s, Frames);
+        c.edit(s);
+        EXPECT_EQ(Cuts(s), c.cuts);
+        EXPECT_EQ(Offsets(s), c.offsets);
+    }
+    // Clearing keeps the first line as it is, offset and all.
+    PartTable first = TableOf({250, 400});
+    first.CutOffsets[1] = 12;
+    ClearCuts(first, StreamOf(Frames));
+    EXPECT_EQ(Offsets(first), std::vector<int32_t>{12});
+}
+
 TEST(PartTable, StatusTexts) {
     PartTable s = TableOf({0, 100, 200, 300}, {1, 1, 0, 0}, {1, 0, 1, 0});
     EXPECT_EQ(PartStatusText(s, 1), "Saved");

@@ -627,6 +627,71 @@ TEST(WriteParts, OneFramePartsAreWrittenPlainAndNamed) {
     }
 }
 
+// Cut lines at times (with sample offsets) start a sample-exact part at its
+// time's sample: the frame that holds it is the last of the part before and
+// the first of the part after, the delay skips its samples before the time,
+// the padding drops those after. Plain parts stay at the lines' frames.
+TEST(WriteParts, SampleExactPartsCutAtTimesShareTheFrameOfTheirCut) {
+    ScratchFolder plainOut, unmovedOut, exactOut;
+    Source s = Walked("vbr.mp3");
+    // Line 2 lies 300 samples into frame 20, line 3 200 samples before frame
+    // 41's start: 952 samples into frame 40.
+    CutAt(s, {0, 20, 41});
+    s.settings.OutputFolder = unmovedOut.Path();
+    ASSERT_EQ(WriteParts(s).Error, "");
+    s.parts.CutOffsets[2] = 300;
+    s.parts.CutOffsets[3] = -200;
+    s.parts.WrittenPartCount = 0;
+    s.settings.OutputFolder = plainOut.Path();
+    ASSERT_EQ(WriteParts(s).Error, "");
+    EXPECT_EQ(plainOut.List(), unmovedOut.List());
+    for (const std::string& name : plainOut.List()) {
+        EXPECT_EQ(ReadBytes(plainOut.File(name)), ReadBytes(unmovedOut.File(name))) << name;
+    }
+
+    s.parts.WrittenPartCount = 0;
+    s.settings.OutputFolder = exactOut.Path();
+    s.settings.GaplessParts = true;
+    const PartWriteReport report = WriteParts(s);
+    ASSERT_EQ(report.Error, "");
+    EXPECT_EQ(report.Warning, "");
+    ASSERT_EQ(report.Written.size(), 3u);
+    const auto sourceTag = ReadSourceEncoderTag(s.source.FileData, s.stream.FrameSearchStart);
+    ASSERT_TRUE(sourceTag);
+    const auto last = static_cast<int32_t>(s.stream.FrameCount) - 1;
+    const struct {
+        int32_t first, last;  // source frames in the file
+        int32_t warmUp, delay, padding;
+    } want[] = {
+        {0, 20, 0, sourceTag->Delay, 529 + 1152 - 300},
+        {20, 40, 2, 2 * 1152 + 300 - 529, 529 + 200},
+        {40, last, 2, 2 * 1152 + 952 - 529, sourceTag->Padding},
+    };
+    const int32_t lead = sourceTag->Delay + 529;
+    const int32_t starts[] = {0, 20 * 1152 + 300 - lead, 40 * 1152 + 952 - lead,
+                              static_cast<int32_t>(s.stream.FrameCount) * 1152 - lead - (sourceTag->Padding - 529)};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const WrittenPart& w = report.Written[k];
+        EXPECT_EQ(w.FirstFrame, want[k].first);
+        EXPECT_EQ(w.LastFrame, want[k].last);
+        const std::vector<uint8_t> exact = ReadBytes(w.Path);
+        const auto offset = [&](int32_t f) { return f > last ? static_cast<int32_t>(s.source.DataSize())
+                                                             : s.frames.FrameOffsets[static_cast<size_t>(f)]; };
+        const std::vector<uint8_t> own = Slice(s, offset(want[k].first), offset(want[k].last + 1));
+        ASSERT_GT(exact.size(), own.size());
+        EXPECT_TRUE(std::equal(own.begin(), own.end(), exact.end() - static_cast<std::ptrdiff_t>(own.size())));
+        const auto tag = ReadSourceEncoderTag(exact, 0);
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->Delay, want[k].delay);
+        EXPECT_EQ(tag->Padding, want[k].padding);
+        const auto frames = static_cast<int32_t>(tag->Frames);
+        EXPECT_EQ(frames, want[k].warmUp + want[k].last - want[k].first + 1);
+        // The samples decoders give: exactly from this cut's sample to the next's.
+        EXPECT_EQ(frames * 1152 - (tag->Delay + 529) - std::max(tag->Padding - 529, 0), starts[k + 1] - starts[k]);
+    }
+}
+
 TEST(WriteParts, SampleExactPartsFailLikePlainOnes) {
     ScratchFolder out;
     Source s = Walked("vbr.mp3");

@@ -396,6 +396,30 @@ TEST_F(PrepareFixture, OtherModes) {
     EXPECT_EQ(s.parts.SelectedPart, 0);
 }
 
+// Every mode places its lines at their frames' starts, whatever sample
+// offsets the lines of an imported list had.
+TEST_F(PrepareFixture, ModesLeaveNoSampleOffset) {
+    struct Case {
+        const char* what;
+        bool SplitModeChoice::*mode;
+        PrepareInput input;
+    };
+    const Case cases[] = {
+        {"parts", &SplitModeChoice::ModeByParts, {4, "00", "01"}},
+        {"time", &SplitModeChoice::ModeByTime, {2, "01", "00"}},
+        {"silence", &SplitModeChoice::ModeBySilence, {2, "00", "01"}},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        s.mode = {};
+        s.mode.*c.mode = true;
+        s.parts.CutOffsets.fill(300);
+        ASSERT_EQ(Prepare(s, c.input).Outcome, PrepareOutcome::Prepared);
+        ASSERT_GE(s.parts.PartCount, 1);
+        for (int i = 1; i <= s.parts.PartCount; ++i) EXPECT_EQ(s.parts.CutOffset(i), 0) << "cut line " << i;
+    }
+}
+
 TEST_F(PrepareFixture, ShortFilesAreIgnored) {
     s.stream.DurationSeconds = 1.99;
     s.mode.ModeByParts = true;

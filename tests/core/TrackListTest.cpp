@@ -104,6 +104,19 @@ TEST(TrackList, AudioBeforeTheFirstTrackIsAPartOfItsOwn) {
     EXPECT_EQ(PartTagTexts(s.parts, 3).Track, "2/2");
 }
 
+// Each track's line keeps where its own sample lies from the frame's start,
+// in the order of the times; the line before the first track has none.
+TEST(TrackList, LinesKeepTheSampleOffsetOfTheirTimes) {
+    File s = Opened(false);
+    // Frame 77 starts at 88704 samples: 2 s (88200) lies 504 before it, and
+    // 2.02 s (89082) 378 after; without an encoder tag there is no lead.
+    const TrackList list = TimesTrackList({Seconds(4.0), 2'020 * TicksPerSecond / 1000, Seconds(2.0)});
+    ApplyTrackList(s.source, s.stream, s.parts, list);
+    EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 77, 77, 153}));
+    EXPECT_EQ((std::vector<int32_t>{s.parts.CutOffsets.begin() + 1, s.parts.CutOffsets.begin() + 5}),
+              (std::vector<int32_t>{0, 88200 - 77 * 1152, 89082 - 77 * 1152, 176400 - 153 * 1152}));
+}
+
 TEST(TrackList, TracksPastTheEndAreDroppedWithAWarning) {
     File s = Opened(false);
     TrackList list;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
 #include "UiFixture.h"
+#include "core/CutTimes.h"
 #include "core/Id3v1.h"
+#include "core/Layer3.h"
 #include "ui/MainWindow.h"
+#include "ui/TFormConfirm.h"
 
 namespace sarvello::testing {
 namespace {
@@ -112,6 +117,51 @@ TEST_F(CutLineFiles, ImportIsOneStepThatUndoRestoresWithItsTags) {
     Control<QAction>("menuRedo").trigger();
     EXPECT_EQ(st.Parts.PartCount, 2);
     EXPECT_EQ(Cell(1, 6), "Two");
+}
+
+// Imported times keep their sample inside the frame: with Gapless Parts
+// ticked in the split dialog each part holds exactly the samples from its
+// label's time to the next, as its header frame states them to decoders.
+TEST_F(CutLineFiles, ImportedTimesCutSampleExactPartsAtTheirSamples) {
+    ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
+    importAnswer = WriteFile("cuts.txt", "2.500000\t2.500000\tA\n6.123456\t7\tB\n");
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    ASSERT_EQ(st.Parts.PartCount, 3);
+    EXPECT_NE(st.Parts.CutOffsets[2], 0);
+    EXPECT_NE(st.Parts.CutOffsets[3], 0);
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    st.Settings.OutputFolder = dir.filePath("out").toStdString();
+    TFormConfirm& d = windows->FormConfirm;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = d.isVisible();
+        if (!shown) return;
+        ASSERT_FALSE(d.ChBoxGaplessParts.isChecked());
+        QTest::mouseClick(&d.ChBoxGaplessParts, Qt::LeftButton, {}, d.ChBoxGaplessParts.rect().center());
+        QTest::mouseClick(&d.BtnSplit, Qt::LeftButton);
+    });
+    Control<QAction>("menuSplit").trigger();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    const int64_t spf = st.Stream.SamplesPerFrame;
+    const int64_t lead = AudioLeadSamples(st.Source, st.Stream);
+    const auto sourceTag = SourceEncoderTagOf(st.Source, st.Stream);
+    ASSERT_TRUE(sourceTag);
+    // round(t x 44100): 110250 and 270044.4; the audio ends after the
+    // source's padding.
+    const int64_t bounds[] = {0, 110250, 270044, int64_t{st.Stream.FrameCount} * spf - lead - (sourceTag->Padding - 529)};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const QByteArray file = Contents(dir.filePath(QString("out/sample-0%1.mp3").arg(p)));
+        const std::vector<uint8_t> bytes(file.begin(), file.end());
+        const auto tag = ReadSourceEncoderTag(bytes, 0);
+        ASSERT_TRUE(tag);
+        const int64_t samples = int64_t{tag->Frames} * spf - (tag->Delay + 529) - std::max(tag->Padding - 529, 0);
+        EXPECT_EQ(samples, bounds[p] - bounds[p - 1]);
+    }
 }
 
 TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
