@@ -67,14 +67,34 @@ int64_t NearestFrame(const StreamInfo& stream, int64_t leadSamples, int64_t tick
     return nearest;
 }
 
-int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f) {
+namespace {
+
+// Sample `frame * spf + offset` on the timeline that skips `leadSamples`, in
+// ticks rounded to the nearest; 0 before time 0.
+int64_t SampleTicks(const StreamInfo& stream, int64_t leadSamples, int64_t frame, int64_t offset) {
     int64_t spf = 0, rate = 0;
     if (!ExactRate(stream, spf, rate)) {
         return static_cast<int64_t>(
-            std::nearbyint(static_cast<double>(f) * stream.FrameDuration * static_cast<double>(TicksPerSecond)));
+            std::nearbyint(static_cast<double>(frame) * stream.FrameDuration * static_cast<double>(TicksPerSecond)));
     }
-    const int64_t samples = std::max<int64_t>(f * spf - std::max<int64_t>(leadSamples, 0), 0);
+    const int64_t samples = std::max<int64_t>(frame * spf + offset - std::max<int64_t>(leadSamples, 0), 0);
     return (samples * TicksPerSecond + rate / 2) / rate;
+}
+
+}  // namespace
+
+int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f) {
+    return SampleTicks(stream, leadSamples, f, 0);
+}
+
+int64_t PartStartTicks(const StreamInfo& stream, int64_t leadSamples, const PartTable& parts, int p) {
+    return SampleTicks(stream, leadSamples, parts.First(p), parts.CutOffset(p));
+}
+
+int64_t PartEndTicks(const StreamInfo& stream, int64_t leadSamples, const PartTable& parts, int p) {
+    if (parts.Last(p) < parts.First(p)) return PartStartTicks(stream, leadSamples, parts, p);
+    if (p < parts.Count()) return PartStartTicks(stream, leadSamples, parts, p + 1);
+    return FrameStartTicks(stream, leadSamples, int64_t{parts.Last(p)} + 1);
 }
 
 int32_t CutSampleOffset(const StreamInfo& stream, int64_t leadSamples, int64_t ticks, int64_t frame) {

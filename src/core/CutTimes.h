@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PartTable.h"
 #include "core/SourceFile.h"
 #include "core/StreamInfo.h"
 
@@ -40,6 +41,15 @@ int64_t NearestFrame(const StreamInfo& stream, int64_t leadSamples, int64_t tick
 // The start of frame f in ticks on the timeline that skips `leadSamples`,
 // rounded to the nearest tick; 0 for a frame that starts before time 0.
 int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f);
+
+// Where part p starts on that timeline: its cut line's own time (the start of
+// its first frame moved by the line's sample offset, CutOffsets in
+// PartTable.h). Reads the part's first frame and its cut line's offset.
+int64_t PartStartTicks(const StreamInfo& stream, int64_t leadSamples, const PartTable& parts, int p);
+
+// Where part p ends on that timeline: where the next part starts, or for the
+// last part the end of its last frame; where it starts for an empty part.
+int64_t PartEndTicks(const StreamInfo& stream, int64_t leadSamples, const PartTable& parts, int p);
 
 // Where the time's own sample, round(t * rate) on the timeline that skips
 // `leadSamples`, lies against the start of `frame` (NearestFrame's), in samples

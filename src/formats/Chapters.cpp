@@ -228,8 +228,8 @@ std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& st
     for (int p = 1; p <= parts.Count(); ++p) {
         if (!parts.Used(p) || parts.Last(p) < parts.First(p)) continue;
         Chapter c;
-        c.StartMs = MsOfTicks(FrameStartTicks(stream, lead, parts.First(p)));
-        c.EndMs = MsOfTicks(FrameStartTicks(stream, lead, int64_t{parts.Last(p)} + 1));
+        c.StartMs = MsOfTicks(PartStartTicks(stream, lead, parts, p));
+        c.EndMs = MsOfTicks(PartEndTicks(stream, lead, parts, p));
         const TagFields texts = PartTagTexts(parts, p);
         const TagFieldSet own = OwnPartTexts(parts, p);
         if ((own & TitleField) != 0) c.Title = texts.Title;

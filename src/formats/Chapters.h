@@ -52,8 +52,8 @@ TrackList ChapterTrackList(const SourceChapters& chapters, int64_t audioEndTicks
 // up to the end of the audio); notes receives the notes of both.
 TrackList SourceChapterTrackList(const SourceFile& source, const StreamInfo& stream, std::vector<std::string>& notes);
 
-// One chapter per ticked part that holds frames, in part order: from the
-// start of its first frame to the end of its last on the audio's own
+// One chapter per ticked part that holds frames, in part order: from its
+// start to its end (PartStartTicks, PartEndTicks) on the audio's own
 // timeline, titled with the part's own title and artist (a text the part was
 // given: imported, typed in the tag panel; none otherwise).
 std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);

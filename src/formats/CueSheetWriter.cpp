@@ -52,7 +52,7 @@ std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, con
         text += track;
         if (!f.Title.empty()) text += "    TITLE " + Quoted(f.Title) + "\n";
         if (!f.Artist.empty()) text += "    PERFORMER " + Quoted(f.Artist) + "\n";
-        text += "    INDEX 01 " + CueTimeText(FrameStartTicks(stream, lead, parts.First(p))) + "\n";
+        text += "    INDEX 01 " + CueTimeText(PartStartTicks(stream, lead, parts, p)) + "\n";
     }
     return text;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Writes the part table as a cue sheet that points at the source file, so
 // another tool can reproduce the split: one TRACK per part, INDEX 01 at the
-// part's first frame (on the audio's own timeline, CutTimes.h), TITLE and
-// PERFORMER from the part's tag texts.
+// part's start (PartStartTicks, CutTimes.h), TITLE and PERFORMER from the
+// part's tag texts.
 // Format notes: docs/cue-sheets.md. Reads the source's path, the stream's
 // frame timing and the part table.
 

@@ -22,9 +22,8 @@ std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, co
     std::string text;
     const int64_t lead = AudioLeadSamples(source, stream);
     for (int p = 1; p <= parts.Count(); ++p) {
-        const int64_t start = FrameStartTicks(stream, lead, parts.First(p));
-        const int64_t end =
-            parts.Last(p) >= parts.First(p) ? FrameStartTicks(stream, lead, int64_t{parts.Last(p)} + 1) : start;
+        const int64_t start = PartStartTicks(stream, lead, parts, p);
+        const int64_t end = PartEndTicks(stream, lead, parts, p);
         text += DecimalSecondsText(start) + '\t' + DecimalSecondsText(end) + '\t' +
                 LabelText(PartTagTexts(parts, p).Title) + '\n';
     }

@@ -18,10 +18,10 @@ namespace sarvello {
 // reader trims them.
 std::string LabelText(const std::string& title);
 
-// The file's text, UTF-8 with LF line ends. Start: the start of the part's
-// first frame; end: the end of its last frame (the start again for an empty
-// part), both on the audio's own timeline (CutTimes.h); label: the part's
-// title at full length (PartTagTexts).
+// The file's text, UTF-8 with LF line ends. Start and end: PartStartTicks and
+// PartEndTicks (CutTimes.h): the time a line was placed at, else its frame's
+// start, on the audio's own timeline; label: the part's title at full length
+// (PartTagTexts).
 std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
 
 // Writes the file to path through a temporary file, so a failure leaves no

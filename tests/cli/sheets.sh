@@ -61,9 +61,12 @@ for want in lame.mp3:192 ffmpeg.mp3:192 untagged.mp3:191; do
         [ "$got" = "$frame" ] || { echo "FAIL: $file $how: the tone's part starts at frame $got, not $frame"; fail=1; }
     done
 done
-# Exported, the cut reads as the start of its frame on that timeline: 4.990454 s.
-"$bin" labels "$tmp/lame.mp3" --at 0:05 | sed -n 2p | cut -f1 | grep -qx '4.990454' ||
+# Exported, a cut placed at a time keeps that time; a cut by frames reads as
+# the start of its frame on that timeline: frame 192 at 4.990454 s.
+"$bin" labels "$tmp/lame.mp3" --at 0:05 | sed -n 2p | cut -f1 | grep -qx '5.000000' ||
     { echo "FAIL: exported start [$("$bin" labels "$tmp/lame.mp3" --at 0:05)]"; fail=1; }
+"$bin" labels "$tmp/lame.mp3" --cuts 192 | sed -n 2p | cut -f1 | grep -qx '4.990454' ||
+    { echo "FAIL: exported frame start [$("$bin" labels "$tmp/lame.mp3" --cuts 192)]"; fail=1; }
 
 # Line ends and encodings: each form of one sheet gives the LF form's table.
 cat >"$tmp/lf.cue" <<'CUE'

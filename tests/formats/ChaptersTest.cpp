@@ -277,7 +277,8 @@ TEST(Chapters, WrittenChaptersReadBackToTheSameParts) {
     EXPECT_EQ(chapters[1].Title, "");  // no title of its own: not the file's
     EXPECT_EQ(chapters[2].Title, "Caf\xC3\xA9 \xE2\x80\x93 \xE5\x9D\x82");
     EXPECT_EQ(chapters[2].Artist, "Guest");
-    EXPECT_EQ(chapters[2].EndMs, std::llround((s.parts.Last(4) + 1) * 1152 * 1000 / 44100.0));
+    // It ends where the next part starts, at that part's own time, ticked or not.
+    EXPECT_EQ(chapters[2].EndMs, 40000);
 
     const Bytes tag = ChapteredTag(s.source, chapters);
     Opened again = Source(tag);
