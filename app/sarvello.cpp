@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     sarvello::AddInfoCommands(app);
     sarvello::AddSplitCommand(app);
     sarvello::AddCueCommand(app);
+    sarvello::AddLoudnessCommand(app);
 
     bool reported = false;
     int status = RunCommand(app, argc, argv, reported);

@@ -18,4 +18,7 @@ void AddSplitCommand(CLI::App& app);
 // cue and labels: print the part table of one mode as a cue sheet or a label file.
 void AddCueCommand(CLI::App& app);
 
+// loudness: the loudness, sample peak and ReplayGain gain of the parts of one mode and of them all.
+void AddLoudnessCommand(CLI::App& app);
+
 }  // namespace sarvello

@@ -1,6 +1,7 @@
 #include "core/Loudness.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <numbers>
 
@@ -107,7 +108,7 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
     const auto peakAt = [&](const std::vector<int16_t>& v, int64_t f) {
         return f >= 0 && static_cast<uint64_t>(f) < v.size() ? std::abs(int{v[static_cast<size_t>(f)]}) : 0;
     };
-    int peak = 0;
+    double peak = 0.0;
     std::vector<double> blocks;
     // As libebur128 counts them: a block of 400 ms starts every 100 ms.
     const int64_t hop = (int64_t{stream.SampleRate} + 5) / 10;
@@ -116,10 +117,13 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
     for (const FrameSpan& span : spans) {
         if (span.Last < span.First) continue;
         const int64_t count = span.Last - span.First + 1;
+        int spanPeak = 0;
         for (int64_t f = span.First; f <= span.Last; ++f) {
-            peak = std::max({peak, peakAt(table.PeakMaxLeft, f), peakAt(table.PeakMinLeft, f),
-                             peakAt(table.PeakMaxRight, f), peakAt(table.PeakMinRight, f)});
+            spanPeak = std::max({spanPeak, peakAt(table.PeakMaxLeft, f), peakAt(table.PeakMinLeft, f),
+                                 peakAt(table.PeakMaxRight, f), peakAt(table.PeakMinRight, f)});
         }
+        const double amplitude = std::exp2(span.GainSteps / 4.0);
+        peak = std::max(peak, static_cast<double>(spanPeak) / 32768.0 * amplitude);
         if (spf <= 0 || hop <= 0) continue;
         // prefix[i]: the energy of the span's first i frames, both channels.
         prefix.assign(static_cast<size_t>(count) + 1, 0.0);
@@ -137,11 +141,10 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
             return prefix[static_cast<size_t>(q)] + share * (prefix[static_cast<size_t>(q) + 1] - prefix[static_cast<size_t>(q)]);
         };
         const int64_t samples = count * spf;
-        for (int64_t s = 0; s + blockLength <= samples; s += hop) {
-            blocks.push_back((upTo(s + blockLength) - upTo(s)) / static_cast<double>(blockLength));
-        }
+        const double scale = amplitude * amplitude / static_cast<double>(blockLength);
+        for (int64_t s = 0; s + blockLength <= samples; s += hop) blocks.push_back((upTo(s + blockLength) - upTo(s)) * scale);
     }
-    result.SamplePeak = static_cast<double>(peak) / 32768.0;
+    result.SamplePeak = peak;
 
     double sum = 0.0;
     size_t passed = 0;
@@ -175,11 +178,41 @@ int StepsWithoutClipping(int steps, double samplePeak) {
     return steps;
 }
 
-LoudnessResult AfterGainSteps(const LoudnessResult& measured, int steps) {
-    LoudnessResult after = measured;
-    if (after.IntegratedLufs) *after.IntegratedLufs += GainStepsDb(steps);
-    after.SamplePeak *= std::exp2(steps / 4.0);
-    return after;
+FrameSpan PartSpan(const PartTable& parts, int p) { return {parts.First(p), parts.Last(p), 0}; }
+
+std::vector<int> ChooseGainSteps(const PeakTable& table, const StreamInfo& stream, const std::vector<FrameSpan>& parts,
+                                 const GainChoice& choice) {
+    std::vector<int> steps(parts.size(), choice.Steps);
+    if (choice.TargetLufs && choice.Album) {
+        const LoudnessResult album = MeasureLoudness(table, stream, parts);
+        int n = album.IntegratedLufs ? StepsToward(*choice.TargetLufs, *album.IntegratedLufs) : 0;
+        if (choice.NoClip) n = StepsWithoutClipping(n, album.SamplePeak);
+        std::fill(steps.begin(), steps.end(), n);
+        return steps;
+    }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        FrameSpan span = parts[k];
+        span.GainSteps = 0;
+        const LoudnessResult part = MeasureLoudness(table, stream, {span});
+        if (choice.TargetLufs) steps[k] = part.IntegratedLufs ? StepsToward(*choice.TargetLufs, *part.IntegratedLufs) : 0;
+        if (choice.NoClip) steps[k] = StepsWithoutClipping(steps[k], part.SamplePeak);
+    }
+    return steps;
 }
+
+// Locale-free: the desktop program runs under the user's locale.
+std::string FixedText(double v, int decimals) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(text, end) : std::string("nan");
+}
+
+std::string ReplayGainText(double db) {
+    // No "-0.00 dB" for a gain that rounds to nothing.
+    if (std::abs(db) < 0.005) db = 0.0;
+    return FixedText(db, 2) + " dB";
+}
+
+std::string ReplayGainPeakText(double peak) { return FixedText(peak, 6); }
 
 }  // namespace sarvello

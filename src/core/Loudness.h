@@ -16,8 +16,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "core/PartTable.h"
 #include "core/PeakTable.h"
 #include "core/StreamInfo.h"
 
@@ -51,11 +53,15 @@ private:
 };
 
 // Frames first..last (inclusive) of the stream: a part, or one of the parts
-// of an album.
+// of an album; measured as written with GainSteps of lossless gain.
 struct FrameSpan {
     int64_t First = 0;
     int64_t Last = -1;
+    int GainSteps = 0;
 };
+
+// Part p's frames.
+FrameSpan PartSpan(const PartTable& parts, int p);
 
 struct LoudnessResult {
     // LUFS; nothing when no block passes the gates (silence, or shorter than
@@ -67,9 +73,12 @@ struct LoudnessResult {
 
 // The integrated loudness and sample peak of the spans taken together, each
 // span's blocks counted from its own first sample (as a decode of each part
-// on its own gives them). Frames outside the tables count as silence. The
-// energies must come from a pass over `stream` (SampleRate, Channels,
-// SamplesPerFrame).
+// on its own gives them), and its audio scaled by its gain steps: the
+// loudness raised by GainStepsDb, the peak multiplied by 2^(steps/4), as a
+// decoder that outputs floating-point samples gives them (one that outputs
+// 16-bit samples clips above full scale). Frames outside the tables count as
+// silence. The energies must come from a pass over `stream` (SampleRate,
+// Channels, SamplesPerFrame).
 LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream, const std::vector<FrameSpan>& spans);
 
 // The ReplayGain 2.0 gain in dB that brings `lufs` to the reference.
@@ -84,10 +93,26 @@ int StepsToward(double targetLufs, double lufs);
 // `steps` lowered until samplePeak times the gain stays at or below full scale.
 int StepsWithoutClipping(int steps, double samplePeak);
 
-// The values of an album or part after `steps`: loudness raised by
-// GainStepsDb(steps), the peak multiplied by its factor (a decoder that
-// outputs floating-point samples gives them so; one that outputs 16-bit
-// samples clips above full scale).
-LoudnessResult AfterGainSteps(const LoudnessResult& measured, int steps);
+// How the parts of a split are to be made louder or quieter.
+struct GainChoice {
+    int Steps = 0;                     // the same steps for every part
+    std::optional<double> TargetLufs;  // instead: the steps nearest to this loudness
+    bool Album = false;                // with TargetLufs: one number from the parts' album loudness
+    bool NoClip = false;               // fewer steps where the sample peak would pass full scale
+};
+
+// The steps of each of `parts` (a part without loudness, silence, keeps the
+// fixed Steps, 0 with a target). With Album and NoClip the one number is
+// lowered until the loudest part's peak stays at or below full scale.
+std::vector<int> ChooseGainSteps(const PeakTable& table, const StreamInfo& stream, const std::vector<FrameSpan>& parts,
+                                 const GainChoice& choice);
+
+// "-6.42 dB" and "0.912345": the ReplayGain texts of a gain in dB and a
+// linear peak, as the common scanners write them.
+std::string ReplayGainText(double db);
+std::string ReplayGainPeakText(double peak);
+
+// `v` with `decimals` decimals and a point, whatever the locale.
+std::string FixedText(double v, int decimals);
 
 }  // namespace sarvello
