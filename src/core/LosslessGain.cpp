@@ -61,7 +61,11 @@ bool GainFrame(std::vector<uint8_t>& data, size_t offset, int steps) {
     if (IsInformationFrame(data, static_cast<int64_t>(offset))) return false;
     uint8_t* side = data.data() + sideAt;
     for (int32_t bit : GlobalGainBits(h->Version == MpegVersionId::Mpeg1, h->Channels())) {
-        const int gain = std::clamp(int{GetBits8(side, bit)} + steps, 0, 255);
+        // A gain of 0 (a granule of silence, as in silent frames) stays 0, as
+        // the lossless normaliser leaves it.
+        const int old = GetBits8(side, bit);
+        if (old == 0) continue;
+        const int gain = std::clamp(old + steps, 0, 255);
         PutBits8(side, bit, static_cast<uint8_t>(gain));
     }
     if (h->Crc) {

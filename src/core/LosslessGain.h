@@ -1,7 +1,8 @@
 #pragma once
 // Lossless gain: the global_gain of every granule and channel of Layer III
 // frames raised or lowered by whole steps of 1.5 dB (2^(1/4) in amplitude),
-// clamped to 0..255 without wrapping; nothing else of a frame changes but the
+// clamped to 0..255 without wrapping, a field of 0 left at 0 (a granule of
+// silence stays silent); nothing else of a frame changes but the
 // CRC of a protected frame, which is made anew. A decoder then gives the same
 // audio scaled by 2^(steps/4) (before its own rounding and clipping). The
 // frames' positions come from the frame index or from walking their headers;
