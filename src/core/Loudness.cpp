@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sarvello {
 
@@ -62,31 +67,63 @@ std::array<double, 2> KWeightingFilter::FilterFrame(const uint8_t* pcm, int32_t 
     const double a1 = a_[1], a2 = a_[2], a3 = a_[3], a4 = a_[4];
     constexpr double scale = 1.0 / 32768.0;
     const auto n = static_cast<size_t>(samples);
-    // Direct form II: v holds the last four values of the recursive half.
-    // Both channels in one loop, so that their chains overlap.
     auto& l = state_[0];
     auto& r = state_[1];
     double l1 = l[0], l2 = l[1], l3 = l[2], l4 = l[3];
     double r1 = r[0], r2 = r[1], r3 = r[2], r4 = r[3];
     double el = 0.0, er = 0.0;
+    // Direct form II: l1..l4 (r1..r4) hold the last four values of the
+    // recursive half. Only the term of the newest value waits for the sample
+    // before; the others are summed while that one is still being computed.
     if (channels == 2) {
+#if defined(__SSE2__)
+        // Both channels in the two lanes of one register.
+        const __m128d ca1 = _mm_set1_pd(a1), ca2 = _mm_set1_pd(a2), ca3 = _mm_set1_pd(a3), ca4 = _mm_set1_pd(a4);
+        const __m128d cb0 = _mm_set1_pd(b0), cb1 = _mm_set1_pd(b1), cb2 = _mm_set1_pd(b2), cb3 = _mm_set1_pd(b3),
+                      cb4 = _mm_set1_pd(b4), cs = _mm_set1_pd(scale);
+        __m128d s1 = _mm_set_pd(r1, l1), s2 = _mm_set_pd(r2, l2), s3 = _mm_set_pd(r3, l3), s4 = _mm_set_pd(r4, l4);
+        __m128d e = _mm_setzero_pd();
+        for (size_t s = 0; s < n; ++s) {
+            int32_t pair;
+            std::memcpy(&pair, pcm + 4 * s, 4);
+            const __m128i words = _mm_cvtsi32_si128(pair);
+            const __m128i ints = _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16);
+            const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(ints), cs);
+            const __m128d older =
+                _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(ca2, s2)), _mm_add_pd(_mm_mul_pd(ca3, s3), _mm_mul_pd(ca4, s4)));
+            const __m128d v = _mm_sub_pd(older, _mm_mul_pd(ca1, s1));
+            const __m128d y = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(cb0, v), _mm_mul_pd(cb1, s1)),
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(cb2, s2), _mm_mul_pd(cb3, s3)), _mm_mul_pd(cb4, s4)));
+            e = _mm_add_pd(e, _mm_mul_pd(y, y));
+            s4 = s3, s3 = s2, s2 = s1, s1 = v;
+        }
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, e);
+        el = lanes[0], er = lanes[1];
+        _mm_store_pd(lanes, s1), l1 = lanes[0], r1 = lanes[1];
+        _mm_store_pd(lanes, s2), l2 = lanes[0], r2 = lanes[1];
+        _mm_store_pd(lanes, s3), l3 = lanes[0], r3 = lanes[1];
+        _mm_store_pd(lanes, s4), l4 = lanes[0], r4 = lanes[1];
+#else
         for (size_t s = 0; s < n; ++s) {
             const double xl = Sample(pcm + 4 * s) * scale;
             const double xr = Sample(pcm + 4 * s + 2) * scale;
-            const double vl = xl - a1 * l1 - a2 * l2 - a3 * l3 - a4 * l4;
-            const double vr = xr - a1 * r1 - a2 * r2 - a3 * r3 - a4 * r4;
-            const double yl = b0 * vl + b1 * l1 + b2 * l2 + b3 * l3 + b4 * l4;
-            const double yr = b0 * vr + b1 * r1 + b2 * r2 + b3 * r3 + b4 * r4;
+            const double vl = (xl - a2 * l2 - (a3 * l3 + a4 * l4)) - a1 * l1;
+            const double vr = (xr - a2 * r2 - (a3 * r3 + a4 * r4)) - a1 * r1;
+            const double yl = b0 * vl + b1 * l1 + (b2 * l2 + b3 * l3 + b4 * l4);
+            const double yr = b0 * vr + b1 * r1 + (b2 * r2 + b3 * r3 + b4 * r4);
             el += yl * yl;
             er += yr * yr;
             l4 = l3, l3 = l2, l2 = l1, l1 = vl;
             r4 = r3, r3 = r2, r2 = r1, r1 = vr;
         }
+#endif
     } else {
         for (size_t s = 0; s < n; ++s) {
             const double xl = Sample(pcm + 2 * s) * scale;
-            const double vl = xl - a1 * l1 - a2 * l2 - a3 * l3 - a4 * l4;
-            const double yl = b0 * vl + b1 * l1 + b2 * l2 + b3 * l3 + b4 * l4;
+            const double vl = (xl - a2 * l2 - (a3 * l3 + a4 * l4)) - a1 * l1;
+            const double yl = b0 * vl + b1 * l1 + (b2 * l2 + b3 * l3 + b4 * l4);
             el += yl * yl;
             l4 = l3, l3 = l2, l2 = l1, l1 = vl;
         }
