@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     sarvello::AddSplitCommand(app);
     sarvello::AddCueCommand(app);
     sarvello::AddChaptersCommand(app);
+    sarvello::AddLoudnessCommand(app);
 
     bool reported = false;
     int status = RunCommand(app, argc, argv, reported);

@@ -106,12 +106,21 @@ else
   add "  without syncs (eatmydata)" "- apt-get install eatmydata (or scripts/install-deps --bench)"
 fi
 
+# Loudness of the hour in 10 parts (one decode, the K filter in the peak
+# pass) against ffmpeg's EBU R128 meter over the whole file.
+if [ -x "$sarvello" ] && "$sarvello" loudness --help >/dev/null 2>&1; then
+  add "sarvello loudness --parts 10" "'$sarvello' loudness --parts 10 '$file'"
+else add "sarvello loudness --parts 10" "- this build has no loudness subcommand"; fi
+if have ffmpeg; then add "ffmpeg -af ebur128" "ffmpeg -v error -nostdin -i '$file' -af ebur128 -f null -"
+else add "ffmpeg -af ebur128" "- apt-get install ffmpeg"; fi
+
 # Rows of the table: title, then the row numbers it compares (ours first).
 groups=("Whole analysis (probe, load, frame walk, peaks)|0 1 2"
         "Split at silences|3 5"
         "Split into 10 equal parts|4 6 9"
         "Split at the tracks of a cue sheet|7 6"
-        "Sample-exact parts against plain ones (10 parts)|8 4")
+        "Sample-exact parts against plain ones (10 parts)|8 4"
+        "Loudness of 10 parts|10 11")
 
 declare -a best mem why
 n=${#names[@]}
@@ -162,6 +171,16 @@ for g in "${groups[@]}"; do
 done
 
 echo
+if [ -x "$sarvello" ] && "$sarvello" loudness --help >/dev/null 2>&1; then
+  echo "sarvello loudness --parts 10:"
+  "$sarvello" loudness --parts 10 "$file" 2>/dev/null | sed 's/^/  /'
+fi
+if have ffmpeg; then
+  echo "ffmpeg -af ebur128 (whole file):"
+  ffmpeg -nostdin -i "$file" -af ebur128 -f null - 2>&1 | grep -A 3 "Integrated loudness" | sed 's/^ */  /'
+fi
+
+echo
 echo "Goals"
 if [ -n "${best[0]}" ] && [ -n "${best[1]}" ]; then
   ratio=$(awk -v a="${best[0]}" -v b="${best[1]}" 'BEGIN { printf "%.2f", a / b }')
@@ -201,6 +220,14 @@ if [ -n "${best[4]}" ] && [ -n "${best[9]}" ]; then
   echo "  split --parts 10 with syncs / without:     $ratio  (information)"
 else
   echo "  split --parts 10 with syncs / without:     n/a  (${why[9]:-${why[4]:-not run}})"
+fi
+# The loudness of parts needs no decode beyond the peak pass's.
+if [ -n "${best[10]}" ] && [ -n "${best[11]}" ]; then
+  ratio=$(awk -v a="${best[10]}" -v b="${best[11]}" 'BEGIN { printf "%.2f", a / b }')
+  verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 0.5 ? "met" : "missed") }')
+  echo "  loudness --parts 10 <= 0.5 x ffmpeg ebur128: $ratio  $verdict"
+else
+  echo "  loudness --parts 10 <= 0.5 x ffmpeg ebur128: n/a  (${why[10]:-${why[11]:-not run}})"
 fi
 # Sample-exact parts cost a pass over the bytes written (their CRC) and a
 # header frame per part: at most 5% over the plain split.

@@ -20,5 +20,7 @@ void AddCueCommand(CLI::App& app);
 
 // chapters: write a copy of the file with one ID3v2 chapter per part.
 void AddChaptersCommand(CLI::App& app);
+// loudness: the loudness, sample peak and ReplayGain gain of the parts of one mode and of them all.
+void AddLoudnessCommand(CLI::App& app);
 
 }  // namespace sarvello

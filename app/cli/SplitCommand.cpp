@@ -58,6 +58,11 @@ struct SplitOptions {
     bool dryRun = false;
     bool json = false;
     TagFields fields;
+    bool replayGain = false;
+    int gain = 0;
+    double normalize = 0.0;
+    bool albumGain = false;
+    bool noClip = false;
 
     // Set once the options are declared; count() tells whether one was given.
     CLI::Option* tagsOpt = nullptr;
@@ -66,6 +71,7 @@ struct SplitOptions {
     CLI::Option* noGaplessOpt = nullptr;
     CLI::Option* outputOpt = nullptr;
     CLI::Option* nameOpt = nullptr;
+    CLI::Option* normalizeOpt = nullptr;
     std::vector<std::pair<CLI::Option*, std::string TagFields::*>> fieldOpts;
 };
 
@@ -209,7 +215,9 @@ struct SplitOutcome {
 SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostream& warn, unsigned peakWorkers,
                        bool showProgress, const std::string& linePrefix, SplitRun* run = nullptr,
                        size_t runIndex = 0) {
-    auto st = OpenForSplit(path, o.mode, peakWorkers, showProgress);
+    // The gain and the ReplayGain values need the loudness the peak pass measures.
+    const bool loudness = !o.dryRun && (o.replayGain || o.normalizeOpt->count() > 0 || o.noClip);
+    auto st = OpenForSplit(path, o.mode, peakWorkers, showProgress, loudness);
     interruption::ThrowIfStopped();
     PrepareParts(*st, o.mode, warn);
     interruption::ThrowIfStopped();
@@ -242,7 +250,12 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
 
     // Off unless asked for: the job then names and writes as always.
     SplitJobOptions job;
-    job.Id3v2Tags = o.id3v2;
+    job.Id3v2Tags = o.id3v2 || o.replayGain;
+    job.ReplayGainTags = o.replayGain;
+    job.Gain.Steps = o.gain;
+    if (o.normalizeOpt->count() > 0) job.Gain.TargetLufs = o.normalize;
+    job.Gain.Album = o.albumGain;
+    job.Gain.NoClip = o.noClip;
     if (o.nameOpt->count() > 0) job.Names.emplace(o.nameTemplate);
     job.Run = run;
     job.RunIndex = runIndex;
@@ -433,6 +446,24 @@ void AddSplitCommand(CLI::App& app) {
                              return {};
                          },
                          "TEMPLATE"));
+    cmd->add_flag("--replaygain", o->replayGain,
+                  "TXXX REPLAYGAIN_TRACK_GAIN, _TRACK_PEAK, _ALBUM_GAIN and _ALBUM_PEAK in each part's ID3v2 tag "
+                  "(ReplayGain 2.0, -18 LUFS), of the parts as written, the album over the parts written; implies "
+                  "--id3v2");
+    auto* gainOpt = cmd->add_option("--gain", o->gain,
+                                    "Lossless gain: every granule's global_gain of each part changed by N steps of "
+                                    "1.5 dB, -255 to 255, clamped to 0..255 (default 0: the frames as they are)")
+                        ->check(CLI::Range(-255, 255));
+    o->normalizeOpt = cmd->add_option("--normalize", o->normalize,
+                                      "Lossless gain of each part by the whole number of 1.5 dB steps nearest to "
+                                      "bringing its loudness to LUFS, -70 to 0 (e.g. -18)")
+                          ->check(CLI::Range(-70.0, 0.0))
+                          ->excludes(gainOpt);
+    cmd->add_flag("--album-gain", o->albumGain,
+                  "With --normalize: one number of steps for all parts, from their loudness together")
+        ->needs(o->normalizeOpt);
+    cmd->add_flag("--no-clip", o->noClip,
+                  "With --gain or --normalize: fewer steps for a part whose sample peak would pass full scale");
     cmd->add_flag("--dry-run", o->dryRun, "Print the part table (part first-frame last-frame begin end); write nothing");
     cmd->add_flag("--json", o->json, "One JSON object with the part table and the written files");
     cmd->add_option("--jobs", o->jobs,

@@ -150,9 +150,9 @@ void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {
 bool ModeNeedsPeaks(const SplitModeOptions& o) { return o.silenceOpt->count() > 0; }
 
 std::unique_ptr<Session> OpenForSplit(const std::string& path, const SplitModeOptions& mode, unsigned peakWorkers,
-                                      bool showProgress) {
+                                      bool showProgress, bool loudness) {
     OpenOptions open;
-    open.PeakPass = ModeNeedsPeaks(mode);
+    open.PeakPass = ModeNeedsPeaks(mode) || loudness;
     open.PeakWorkers = peakWorkers;
     auto st = OpenSource(path, open, showProgress);
     LoadSettings(st->Settings, DesktopSettingsPath());

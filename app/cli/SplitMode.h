@@ -56,11 +56,12 @@ bool ModeNeedsPeaks(const SplitModeOptions& o);
 // The session the open sequence leaves, with the desktop program's settings
 // read: the file analysed, the source tag copied into every part's record,
 // one part covering the file. The peak pass (a decode of the whole file) runs
-// only when `mode` needs peaks, on `peakWorkers` decoders (0: every core).
+// only when `mode` needs peaks or `loudness` is asked for, on `peakWorkers`
+// decoders (0: every core).
 // Progress shows on a terminal when `showProgress` is set. Throws
 // SarvelloError with the user's message.
 std::unique_ptr<Session> OpenForSplit(const std::string& path, const SplitModeOptions& mode,
-                                      unsigned peakWorkers = 0, bool showProgress = true);
+                                      unsigned peakWorkers = 0, bool showProgress = true, bool loudness = false);
 
 // The cut lines of the chosen mode, with the Prepare command's checks; throws
 // SarvelloError with its message when it refuses, and then leaves the table

@@ -11,6 +11,7 @@
 
 #include "audio/DecoderPcmSource.h"
 #include "audio/Mpg123Decoder.h"
+#include "core/Loudness.h"
 #include "core/PeakWorkPlan.h"
 
 namespace sarvello {
@@ -27,7 +28,14 @@ struct StreamFacts {
     int32_t channels = 0;
     int32_t samplesPerFrame = 0;
     size_t frameBytes = 0;
+    uint32_t sampleRate = 0;
     FramePeaks silence;  // the peaks of a frame the stream no longer delivers
+};
+
+// What a worker measures of one frame.
+struct FrameMeasure {
+    FramePeaks peaks;
+    std::array<float, 2> energy{};
 };
 
 // One run as a worker decodes it. Positions are byte offsets in FileData.
@@ -51,7 +59,7 @@ struct RunSlot {
     uint32_t copied = 0;
 };
 
-void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const std::stop_token& stop) {
+void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, const std::stop_token& stop) {
     const RunJob& job = slot.job;
     // An index that does not fit the data cannot place a decoder.
     if (job.base < 0 || static_cast<uint64_t>(job.base) > sf.size) {
@@ -65,6 +73,14 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const st
         return;
     }
     const bool last = job.endAt < 0;
+    // The K filter runs through the warm-up too: by the run's first frame the
+    // traces of the warm-up's first frames, which a decoder starting there
+    // may get wrong, have died away as the decoder's own have.
+    KWeightingFilter filter(sf.sampleRate);
+    const auto energyOf = [&](const uint8_t* pcm) {
+        const auto e = filter.FilterFrame(pcm, sf.channels, sf.samplesPerFrame);
+        return std::array<float, 2>{static_cast<float>(e[0]), static_cast<float>(e[1])};
+    };
     DecodedFrame frame;
     for (uint32_t j = job.run.WarmUpFrame;; ++j) {
         if (j == job.run.EndFrame && last) break;
@@ -78,8 +94,10 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const st
         }
         if (status == FrameStatus::End && last && j >= job.run.FirstFrame) {
             // Past the end of the stream the one decode delivers nothing,
-            // which the pass measures as silence.
-            std::fill(peaks + j, peaks + job.run.EndFrame, sf.silence);
+            // which the pass measures as silence (the filter's tail still
+            // rings into it).
+            const std::vector<uint8_t> zeros(sf.frameBytes, 0);
+            for (uint32_t k = j; k < job.run.EndFrame; ++k) measures[k] = {sf.silence, energyOf(zeros.data())};
             slot.measured.store(job.run.EndFrame - job.run.FirstFrame, std::memory_order_release);
             break;
         }
@@ -102,8 +120,9 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const st
             slot.end = RunEnd::StartElsewhere;
             return;
         }
+        const std::array<float, 2> energy = energyOf(frame.Pcm);
         if (j >= job.run.FirstFrame) {
-            peaks[j] = MeasurePcmFrame(frame.Pcm, sf.channels, sf.samplesPerFrame);
+            measures[j] = {MeasurePcmFrame(frame.Pcm, sf.channels, sf.samplesPerFrame), energy};
             slot.measured.store(j - job.run.FirstFrame + 1, std::memory_order_release);
         }
     }
@@ -113,7 +132,7 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FramePeaks* peaks, const st
 class PassRunner {
 public:
     PassRunner(PeakTable& table, ProgressState& progressState, uint32_t frameCount, const ProgressFn& progress,
-               const StatusTextFn& status, std::vector<RunSlot>& slots, std::vector<FramePeaks>& peaks,
+               const StatusTextFn& status, std::vector<RunSlot>& slots, std::vector<FrameMeasure>& peaks,
                const StreamFacts& sf)
         : table_(table), progressState_(progressState), frameCount_(frameCount), progress_(progress),
           status_(status), slots_(slots), peaks_(peaks), sf_(sf) {}
@@ -193,11 +212,13 @@ public:
     double Shown() const { return shown_; }
 
     void Store(uint32_t j) {
-        const FramePeaks& p = peaks_[j];
+        const FramePeaks& p = peaks_[j].peaks;
         table_.PeakMaxLeft[j] = p.MaxLeft;
         table_.PeakMinLeft[j] = p.MinLeft;
         table_.PeakMaxRight[j] = p.MaxRight;
         table_.PeakMinRight[j] = p.MinRight;
+        table_.EnergyLeft[j] = peaks_[j].energy[0];
+        table_.EnergyRight[j] = peaks_[j].energy[1];
     }
 
 private:
@@ -207,7 +228,7 @@ private:
     const ProgressFn& progress_;
     const StatusTextFn& status_;
     std::vector<RunSlot>& slots_;
-    std::vector<FramePeaks>& peaks_;
+    std::vector<FrameMeasure>& peaks_;
     const StreamFacts& sf_;
     size_t active_ = slots_.size();
     double shown_ = 0.0;
@@ -253,6 +274,7 @@ ParallelPeakReport RunParallelPeakPass(const SourceFile& source, const StreamInf
     sf.channels = stream.Channels;
     sf.samplesPerFrame = stream.SamplesPerFrame;
     sf.frameBytes = static_cast<size_t>(stream.SamplesPerFrame) * static_cast<size_t>(stream.Channels) * 2;
+    sf.sampleRate = stream.SampleRate;
     {
         const std::vector<uint8_t> zeros(sf.frameBytes, 0);
         sf.silence = MeasurePcmFrame(zeros.data(), sf.channels, sf.samplesPerFrame);
@@ -264,7 +286,7 @@ ParallelPeakReport RunParallelPeakPass(const SourceFile& source, const StreamInf
         slots[k].job = JobFor(index, runs[k], k + 1 == runs.size());
         all.push_back(k);
     }
-    std::vector<FramePeaks> peaks(frames);
+    std::vector<FrameMeasure> peaks(frames);
     PassRunner runner(table, progressState, frames, progress, status, slots, peaks, sf);
     runner.Execute(all, report.Workers);
 

@@ -1,7 +1,10 @@
 #pragma once
 // The peak pass on every core: runs of frames decoded side by side, each by
-// its own decoder reading FileData in place, with a table bit-identical to
-// the one decode of the whole file that RunPeakPass makes.
+// its own decoder reading FileData in place, with peaks bit-identical to the
+// one decode of the whole file that RunPeakPass makes. The K filter of the
+// energies starts afresh at each run's warm-up, so a run's first frames carry
+// a trace of that start: far below float precision after the warm-up's
+// thousands of samples (the filter's memory is a few hundred).
 
 #include <cstdint>
 #include <vector>

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <future>
 #include <set>
+#include <span>
 #include <system_error>
 #include <thread>
 
+#include "core/Crc16.h"
 #include "core/Id3v1.h"
+#include "core/LosslessGain.h"
 #include "core/PartTable.h"
 #include "core/ReplacementFile.h"
 #include "core/SampleExactPart.h"
@@ -39,8 +42,8 @@ struct FileOutcome {
 
 // Writes one part file. A stop between chunks or before the rename leaves the
 // ReplacementFile to remove what was written.
-FileOutcome WritePartFile(const SourceFile& source, const std::string& path, const std::vector<uint8_t>& head,
-                          ByteRange range, const Id3v1Record* tag, const std::function<bool()>& stopped) {
+FileOutcome WritePartFile(const std::string& path, const std::vector<uint8_t>& head, std::span<const uint8_t> body,
+                          const Id3v1Record* tag, const std::function<bool()>& stopped) {
     const auto isStopped = [&] { return stopped && stopped(); };
     ReplacementFile file(path);
     if (auto ec = file.Open()) return {"Cannot create file \"" + path + "\". " + ec.message()};
@@ -51,12 +54,11 @@ FileOutcome WritePartFile(const SourceFile& source, const std::string& path, con
     if (!head.empty()) {
         if (auto ec = file.Write(head.data(), head.size())) return writeError(ec);
     }
-    const uint32_t total = range.End - range.Begin;
-    for (uint32_t done = 0; done < total;) {
+    for (size_t done = 0; done < body.size();) {
         if (isStopped()) return {{}, true};
-        const size_t n = std::min<size_t>(ChunkSize, total - done);
-        if (auto ec = file.Write(source.FileData.data() + range.Begin + done, n)) return writeError(ec);
-        done += static_cast<uint32_t>(n);
+        const size_t n = std::min<size_t>(ChunkSize, body.size() - done);
+        if (auto ec = file.Write(body.data() + done, n)) return writeError(ec);
+        done += n;
     }
     if (tag != nullptr) {
         if (auto ec = file.Write(tag->data(), tag->size())) return writeError(ec);
@@ -67,6 +69,28 @@ FileOutcome WritePartFile(const SourceFile& source, const std::string& path, con
     if (isStopped()) return {{}, true};
     if (auto ec = file.Commit()) return {"Cannot create file \"" + path + "\". " + ec.message()};
     return {};
+}
+
+// Part p's bytes `range` with every indexed frame's gain changed by `steps`.
+std::vector<uint8_t> GainedPartBytes(const SourceFile& source, const FrameIndex& frames, const PartTable& parts, int p,
+                                     ByteRange range, int steps) {
+    std::vector<uint8_t> bytes(source.FileData.begin() + range.Begin, source.FileData.begin() + range.End);
+    const int64_t last = std::min<int64_t>(parts.Last(p), static_cast<int64_t>(frames.IndexedCount()) - 1);
+    for (int64_t f = std::max(parts.First(p), 0); f <= last; ++f) {
+        const uint32_t at = frames.FrameOffsets[static_cast<size_t>(f)];
+        if (at >= range.Begin && at < range.End) GainFrame(bytes, at - range.Begin, steps);
+    }
+    return bytes;
+}
+
+// The warm-up frames of a sample-exact prefix changed by `steps` like the
+// part's own, and the header frame's music CRC made anew over them and `body`.
+void GainPrefix(std::vector<uint8_t>& prefix, std::span<const uint8_t> body, int steps, int32_t freeFormatLength) {
+    const size_t header = FrameLengthAt(prefix, 0, freeFormatLength);
+    if (header == 0) return;
+    GainFrameRun(prefix, header, steps, freeFormatLength);
+    const uint16_t crc = Crc16Arc(prefix.data() + header, prefix.size() - header);
+    SetHeaderFrameMusicCrc(prefix, Crc16Arc(body.data(), body.size(), crc));
 }
 
 // "1", "1 and 2", "1, 2 and 3".
@@ -222,11 +246,19 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
         auto lastFrame = static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed));
         // An ID3v2 tag first, then the sample-exact header and warm-up frames.
         std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
+        std::span<const uint8_t> body(source.FileData.data() + range->Begin, range->End - range->Begin);
+        const int steps = options.GainSteps ? options.GainSteps(i) : 0;
+        std::vector<uint8_t> gained;
+        if (steps != 0) {
+            gained = GainedPartBytes(source, frames, parts, i, *range, steps);
+            body = gained;
+        }
         if (settings.GaplessParts) {
             auto made = prefixes[nextPrefix].get();
             startPrefix(nextPrefix + ahead);
             ++nextPrefix;
             if (made.Prefix) {
+                if (steps != 0) GainPrefix(made.Prefix->Bytes, body, steps, stream.Decoder.FreeFormatLength);
                 head.insert(head.end(), made.Prefix->Bytes.begin(), made.Prefix->Bytes.end());
                 const SampleExactSpan& span = *spans[PartTable::Slot(i)];
                 range = span.Range;
@@ -236,7 +268,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
                 (made.Reason == PlainPartReason::TooShort ? report.TooShortParts : report.PlainParts).push_back(i);
             }
         }
-        const FileOutcome outcome = WritePartFile(source, path, head, *range, tag, options.Stopped);
+        const FileOutcome outcome = WritePartFile(path, head, body, tag, options.Stopped);
         report.Error = outcome.Error;
         if (outcome.Stopped) stop(i);
         if (!report.Error.empty()) {

@@ -77,6 +77,9 @@ struct PartWriteOptions {
     std::function<std::string(int p, int n)> Path;
     // Bytes written in front of part p's frames (a tag that must precede them).
     std::function<std::vector<uint8_t>(int p)> Head;
+    // Lossless gain steps of part p's frames, warm-up frames included
+    // (LosslessGain.h); 0 writes them as they are.
+    std::function<int(int p)> GainSteps;
     // Gets the percentage of the ticked parts done, after each one.
     ProgressFn Progress;
     // Asked before each part, between its chunks and before it is renamed

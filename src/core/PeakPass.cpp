@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Loudness.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -152,6 +154,8 @@ void PreparePeakTable(const StreamInfo& stream, PeakTable& peaks) {
     size_t needed = 2 * static_cast<size_t>(frameCount) + 11;
     for (auto* table : {&peaks.PeakMaxLeft, &peaks.PeakMinLeft, &peaks.PeakMaxRight, &peaks.PeakMinRight})
         if (table->size() < needed) table->resize(needed, 0);
+    for (auto* table : {&peaks.EnergyLeft, &peaks.EnergyRight})
+        if (table->size() < frameCount) table->resize(frameCount, 0.0f);
 }
 
 void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& progressState, PcmSource& pcm,
@@ -164,6 +168,7 @@ void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& prog
     if (status && fromPercent <= 0.0) status("Calculating Peaks");
     const double share = (100.0 - fromPercent) / 100.0;
     auto scratch = std::make_unique<PeakScratch>();
+    KWeightingFilter filter(stream.SampleRate);
     const size_t request = static_cast<size_t>(samplesPerFrame) * static_cast<size_t>(channels) * 2;
     for (uint32_t j = 0; j < frameCount; ++j) {
         size_t got = std::min(pcm.Read(scratch->SampleBuffer.data(), request), request);
@@ -176,6 +181,9 @@ void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& prog
         peaks.PeakMinLeft[j] = scratch->FrameMinLeft;
         peaks.PeakMaxRight[j] = scratch->FrameMaxRight;
         peaks.PeakMinRight[j] = scratch->FrameMinRight;
+        const auto energy = filter.FilterFrame(scratch->SampleBuffer.data(), channels, samplesPerFrame);
+        peaks.EnergyLeft[j] = static_cast<float>(energy[0]);
+        peaks.EnergyRight[j] = static_cast<float>(energy[1]);
         const double percent = static_cast<double>(j) / static_cast<double>(frameCount) * 100.0;
         ReportPeakProgress(progressState, fromPercent + share * percent, progress, status);
     }

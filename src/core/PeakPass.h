@@ -1,6 +1,7 @@
 #pragma once
 // The peak pass: decodes the whole file once and records, per frame and per
-// channel, the largest and the smallest sample value.
+// channel, the largest and the smallest sample value and the energy of the
+// K-weighted audio (Loudness.h).
 
 #include <array>
 #include <cstdint>
@@ -64,11 +65,13 @@ void ReportPeakProgress(ProgressState& progressState, double percent, const Prog
 
 // Throws SarvelloError when the stream's Channels or SamplesPerFrame cannot
 // describe a frame of the pass (only checked when there are frames), and
-// brings each peak array to at least 2 x FrameCount + 11 entries.
+// brings each peak array to at least 2 x FrameCount + 11 entries and each
+// energy array to FrameCount.
 void PreparePeakTable(const StreamInfo& stream, PeakTable& peaks);
 
-// Fills PeakMaxLeft/PeakMinLeft/PeakMaxRight/PeakMinRight for frames
-// 0..FrameCount-1 of the stream from `pcm`, one frame of SamplesPerFrame x
+// Fills PeakMaxLeft/PeakMinLeft/PeakMaxRight/PeakMinRight and EnergyLeft/
+// EnergyRight (one K filter over the whole stream at its SampleRate) for
+// frames 0..FrameCount-1 of the stream from `pcm`, one frame of SamplesPerFrame x
 // Channels x 2 bytes per request. Bytes a request does not deliver count as
 // silence. `progress` gets the ProgressPercent of `progressState` after every
 // frame; `status` gets "Calculating Peaks" first and then a percentage text

@@ -1,6 +1,8 @@
 #pragma once
 // The peak table: per frame and channel, the largest and the smallest sample
-// of the decoded audio (PeakPass.h). Sized 2 x FrameCount + 11 entries.
+// of the decoded audio (PeakPass.h), sized 2 x FrameCount + 11 entries; and
+// per frame and channel the energy of the K-weighted audio (Loudness.h),
+// FrameCount entries.
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +11,10 @@ namespace sarvello {
 
 struct PeakTable {
     std::vector<int16_t> PeakMaxLeft, PeakMinLeft, PeakMaxRight, PeakMinRight;
+    // The sum of the squared K-filtered samples (full scale 1.0) of each
+    // frame, the filter running on from frame to frame; 0 for the second
+    // channel of a mono stream.
+    std::vector<float> EnergyLeft, EnergyRight;
 };
 
 }  // namespace sarvello

@@ -149,6 +149,12 @@ std::vector<uint8_t> Id3v2PartTag::Render(const PartTable& parts, int p, const P
     SourceTag source(sourceTag_);
     TagLib::ID3v2::Tag& tag = source.Tag();
     DropSourceValues(tag);
+    for (const auto& [description, text] : place.UserTexts) {
+        auto* user = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
+        user->setDescription(Utf8(description));
+        user->setText(Utf8(text));
+        tag.addFrame(user);
+    }
     KeepChaptersOfPart(tag, place);
     if (!tag.frameList("TLEN").isEmpty()) {
         const auto ms = std::lround(std::max(0.0, place.EndSeconds - place.BeginSeconds) * 1000.0);

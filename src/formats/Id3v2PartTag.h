@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Id3v1.h"
@@ -32,6 +33,9 @@ struct PartTagPlace {
     double BeginSeconds = 0;
     double EndSeconds = 0;
     double FrameSeconds = 0;
+    // TXXX frames of the part's own (description, text), after the source's
+    // values are dropped: its ReplayGain values.
+    std::vector<std::pair<std::string, std::string>> UserTexts;
 };
 
 class Id3v2PartTag {

@@ -1,5 +1,6 @@
 #include "session/SplitJob.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -61,6 +62,35 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
             return refused;
         }
     }
+    // The loudness of the parts to write, from the peak pass's energies.
+    const bool measures = o.ReplayGainTags || o.Gain.TargetLufs || o.Gain.NoClip;
+    if (measures && s.Peaks.EnergyLeft.size() < s.Stream.FrameCount) {
+        run->GiveUp(index);
+        refused.Error = "The loudness of the parts was not measured (the peak pass did not run). Nothing was written.";
+        return refused;
+    }
+    std::vector<FrameSpan> spans;
+    for (const auto& entry : plan) spans.push_back(PartSpan(s.Parts, entry.first));
+    const std::vector<int> chosen = measures || o.Gain.Steps != 0 ? ChooseGainSteps(s.Peaks, s.Stream, spans, o.Gain)
+                                                                  : std::vector<int>(spans.size(), 0);
+    std::map<int, int> steps;
+    for (size_t k = 0; k < plan.size(); ++k) {
+        spans[k].GainSteps = chosen[k];
+        steps.emplace(plan[k].first, chosen[k]);
+    }
+    std::map<int, std::vector<std::pair<std::string, std::string>>> replayGain;
+    if (o.ReplayGainTags) {
+        const LoudnessResult album = MeasureLoudness(s.Peaks, s.Stream, spans);
+        for (size_t k = 0; k < plan.size(); ++k) {
+            const LoudnessResult track = MeasureLoudness(s.Peaks, s.Stream, {spans[k]});
+            auto& texts = replayGain[plan[k].first];
+            if (track.IntegratedLufs) texts.emplace_back("REPLAYGAIN_TRACK_GAIN", ReplayGainText(ReplayGainDb(*track.IntegratedLufs)));
+            texts.emplace_back("REPLAYGAIN_TRACK_PEAK", ReplayGainPeakText(track.SamplePeak));
+            if (album.IntegratedLufs) texts.emplace_back("REPLAYGAIN_ALBUM_GAIN", ReplayGainText(ReplayGainDb(*album.IntegratedLufs)));
+            texts.emplace_back("REPLAYGAIN_ALBUM_PEAK", ReplayGainPeakText(album.SamplePeak));
+        }
+    }
+
     refused.Error = run->Claim(index, plan);
     if (!refused.Error.empty()) return refused;
 
@@ -71,13 +101,20 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     if (o.Id3v2Tags) {
         additions.Head = [&](int p) {
             const double frame = s.Stream.FrameDuration;
-            const PartTagPlace place{positions.at(p), static_cast<int>(plan.size()),
-                                     PartBeginSeconds(s.Parts, frame, p), PartEndSeconds(s.Parts, frame, p), frame};
+            PartTagPlace place{positions.at(p), static_cast<int>(plan.size()),
+                               PartBeginSeconds(s.Parts, frame, p), PartEndSeconds(s.Parts, frame, p), frame, {}};
+            if (const auto texts = replayGain.find(p); texts != replayGain.end()) place.UserTexts = texts->second;
             return id3v2->Render(s.Parts, p, place);
         };
     }
     const std::map<int, std::string> paths(plan.begin(), plan.end());
     additions.Path = [&paths](int p, int) { return paths.at(p); };
+    if (std::any_of(chosen.begin(), chosen.end(), [](int n) { return n != 0; })) {
+        additions.GainSteps = [&steps](int p) {
+            const auto it = steps.find(p);
+            return it != steps.end() ? it->second : 0;
+        };
+    }
     additions.Progress = o.Progress;
     additions.Stopped = o.Stopped;
     return WriteParts(s.Source, s.Stream, s.Frames, s.Parts, s.Settings, additions);

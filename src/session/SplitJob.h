@@ -12,6 +12,7 @@
 
 #include "core/Error.h"
 #include "core/FileNameTemplate.h"
+#include "core/Loudness.h"
 #include "core/PartWriter.h"
 #include "session/Session.h"
 #include "session/SplitRun.h"
@@ -21,6 +22,13 @@ namespace sarvello {
 struct SplitJobOptions {
     // An ID3v2 tag in front of each part (formats/Id3v2PartTag.h).
     bool Id3v2Tags = false;
+    // With Id3v2Tags: TXXX REPLAYGAIN_TRACK_GAIN, _TRACK_PEAK, _ALBUM_GAIN
+    // and _ALBUM_PEAK in each tag, of the parts as written (after Gain), the
+    // album over the parts this split writes. A part or album without
+    // loudness (silence) gets no gain text.
+    bool ReplayGainTags = false;
+    // Lossless gain of the parts' frames; none by default.
+    GainChoice Gain;
     // Names the part files by this template inside the output folder, each
     // name made distinct within the run; without one, the numbered names.
     std::optional<FileNameTemplate> Names;
@@ -38,7 +46,8 @@ struct SplitJobOptions {
 // and Settings.GaplessParts, marks them saved, and reports each written file
 // with its part and frames, the parts that were not written and why, and the
 // warning text. Writes nothing when a part file would replace an input of
-// the run or a file another source of the run writes. Never throws for file
+// the run or a file another source of the run writes, or when the gain or
+// the ReplayGain values need loudness the peak pass has not measured. Never throws for file
 // errors (the report's Error says what stopped the run).
 PartWriteReport RunSplitJob(Session& session, const SplitJobOptions& options = {});
 

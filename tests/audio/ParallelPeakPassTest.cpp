@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -66,8 +67,8 @@ Table TableOf(const PassParts& st) {
     return {t.PeakMaxLeft, t.PeakMinLeft, t.PeakMaxRight, t.PeakMinRight};
 }
 
-// The table of the sequential pass over one decode of FileData.
-Table Reference(const PassParts& walked) {
+// The parts after the sequential pass over one decode of FileData.
+std::unique_ptr<PassParts> ReferenceParts(const PassParts& walked) {
     auto st = std::make_unique<PassParts>(walked);
     AudioEngine engine;
     engine.Init();
@@ -76,7 +77,29 @@ Table Reference(const PassParts& walked) {
     EnginePcmSource source(engine, handle);
     RunPeakPass(st->Stream, st->Peaks, st->Progress, source);
     if (handle != 0) engine.StreamFree(handle);
-    return TableOf(*st);
+    return st;
+}
+
+// The peak table of the sequential pass over one decode of FileData.
+Table Reference(const PassParts& walked) { return TableOf(*ReferenceParts(walked)); }
+
+// The first frame whose energies differ by more than float rounding and the
+// trace of a run's fresh filter at its warm-up; "none" when there is none.
+std::string EnergyDifference(const PeakTable& got, const PeakTable& expected) {
+    if (got.EnergyLeft.size() != expected.EnergyLeft.size() || got.EnergyRight.size() != expected.EnergyRight.size()) {
+        return "sizes differ";
+    }
+    const auto close = [](float a, float b) {
+        return std::abs(double{a} - double{b}) <= 1e-6 * std::max(std::abs(double{a}), std::abs(double{b})) + 1e-9;
+    };
+    for (size_t j = 0; j < got.EnergyLeft.size(); ++j) {
+        if (!close(got.EnergyLeft[j], expected.EnergyLeft[j]) || !close(got.EnergyRight[j], expected.EnergyRight[j])) {
+            return "frame " + std::to_string(j) + ": " + std::to_string(got.EnergyLeft[j]) + "/" +
+                   std::to_string(got.EnergyRight[j]) + " instead of " + std::to_string(expected.EnergyLeft[j]) + "/" +
+                   std::to_string(expected.EnergyRight[j]);
+        }
+    }
+    return "none";
 }
 
 // The first frame where two tables differ, for a readable failure.
@@ -126,7 +149,8 @@ TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
     for (const char* name : AcceptedFixtures) {
         SCOPED_TRACE(name);
         const auto walked = Walked(fixtures::Path(name));
-        const Table expected = Reference(*walked);
+        const auto reference = ReferenceParts(*walked);
+        const Table expected = TableOf(*reference);
         ASSERT_GT(walked->Stream.FrameCount, 20u);
         for (uint32_t start = 1; start < walked->Stream.FrameCount; ++start) {
             // The one long fixture: its first frames, then a sample of starts.
@@ -138,6 +162,7 @@ TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
             const ParallelPeakReport report = RunPass(*st, {}, {}, options);
             const Table got = TableOf(*st);
             ASSERT_EQ(got, expected) << "second run from frame " << start << ", " << FirstDifference(got, expected);
+            ASSERT_EQ(EnergyDifference(st->Peaks, reference->Peaks), "none") << "second run from frame " << start;
             // Only a start beyond the index may not be a run of its own.
             const bool split = start < static_cast<uint32_t>(walked->Frames.IndexedFrameCount);
             EXPECT_EQ(report.Runs, split ? 2u : 1u) << start;

@@ -1,0 +1,188 @@
+// Loudness from the peak pass's per-frame energies against libebur128 run on
+// each part's own samples: those the one decode of the source gives for the
+// part's frames, which is what a sample-exact part plays. (A plain part's own
+// first frames may lack the bit reservoir of the frames before them and
+// decode differently: docs/loudness.md.)
+
+#include "core/Loudness.h"
+
+#include <ebur128.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "audio/AudioEngine.h"
+#include "audio/Mpg123Decoder.h"
+#include "audio/ParallelPeakPass.h"
+#include "audio/ProbeWithEngine.h"
+#include "core/Probe.h"
+#include "core/SourceAnalysis.h"
+
+using namespace sarvello;
+
+namespace {
+
+struct Opened {
+    SourceFile Source;
+    StreamInfo Stream;
+    FrameIndex Frames;
+    PeakTable Peaks;
+    ProgressState Progress;
+};
+
+// The open sequence up to and with the peak pass (on two decoders, so that a
+// seam lies inside the parts).
+std::unique_ptr<Opened> Open(const std::string& path) {
+    auto st = std::make_unique<Opened>();
+    st->Source.SourcePath = path;
+    AudioEngine engine;
+    engine.Init();
+    if (!ProbeFile(st->Stream, ProbeWithEngine(engine, path))) throw std::runtime_error("not MP3: " + path);
+    LoadSourceFile(st->Source);
+    FindFirstFrame(st->Source, st->Stream);
+    ComputeTotals(st->Stream);
+    AllocateFrameTables(st->Stream.FrameCount, st->Frames, st->Peaks);
+    WalkFrames(st->Source, st->Stream, st->Frames);
+    ParallelPeakOptions options;
+    options.Workers = 2;
+    options.RunStarts = {st->Stream.FrameCount / 3, st->Stream.FrameCount / 2};
+    RunParallelPeakPass(st->Source, st->Stream, st->Frames, st->Peaks, st->Progress, {}, {}, options);
+    return st;
+}
+
+struct Ebur128Deleter {
+    void operator()(ebur128_state* s) const { ebur128_destroy(&s); }
+};
+using Ebur128 = std::unique_ptr<ebur128_state, Ebur128Deleter>;
+
+Ebur128 Meter(unsigned channels, unsigned long rate) {
+    Ebur128 meter(ebur128_init(channels, rate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK));
+    if (!meter) throw std::runtime_error("ebur128_init failed");
+    return meter;
+}
+
+double SamplePeakOf(ebur128_state* meter, unsigned channels) {
+    double peak = 0.0;
+    for (unsigned c = 0; c < channels; ++c) {
+        double p = 0.0;
+        ebur128_sample_peak(meter, c, &p);
+        peak = std::max(peak, p);
+    }
+    return peak;
+}
+
+// The one decode of the whole file (frame j is the j-th frame-sized piece).
+std::vector<int16_t> DecodeAll(const Opened& st) {
+    auto decoder = Mpg123Decoder::OpenMemory(st.Source.FileData.data(), st.Source.FileData.size());
+    if (!decoder) throw std::runtime_error("the file does not decode");
+    std::vector<int16_t> pcm;
+    std::vector<int16_t> chunk(8192);
+    for (;;) {
+        const size_t got = decoder->Read(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size() * 2);
+        if (got == 0) break;
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got / 2));
+    }
+    return pcm;
+}
+
+// libebur128 over the samples of the span's frames.
+Ebur128 MeterOfFrames(const Opened& st, const std::vector<int16_t>& pcm, FrameSpan span) {
+    const auto channels = static_cast<unsigned>(st.Stream.Channels);
+    const size_t perFrame = static_cast<size_t>(st.Stream.SamplesPerFrame) * channels;
+    Ebur128 meter = Meter(channels, st.Stream.SampleRate);
+    const size_t begin = static_cast<size_t>(span.First) * perFrame;
+    const size_t end = std::min(pcm.size(), static_cast<size_t>(span.Last + 1) * perFrame);
+    if (begin < end) ebur128_add_frames_short(meter.get(), pcm.data() + begin, (end - begin) / channels);
+    return meter;
+}
+
+// Frames of at least `seconds` from `at` seconds on.
+FrameSpan SpanOf(const Opened& st, double at, double seconds) {
+    const auto first = static_cast<int64_t>(std::lround(at / st.Stream.FrameDuration));
+    const auto last = std::min<int64_t>(first + static_cast<int64_t>(std::ceil(seconds / st.Stream.FrameDuration)),
+                                        int64_t{st.Stream.FrameCount} - 1);
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(KWeightingFilter, OneBlockOfNoiseMatchesLibebur128AtEveryRate) {
+    // A block of exactly 400 ms is one gating block for libebur128, so its
+    // loudness is the filter's energy alone.
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> sample(-20000, 20000);
+    for (uint32_t rate : {8000u, 11025u, 16000u, 22050u, 24000u, 32000u, 44100u, 48000u}) {
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels");
+            const int32_t samples = 4 * static_cast<int32_t>((rate + 5) / 10);
+            std::vector<int16_t> pcm(static_cast<size_t>(samples * channels));
+            for (auto& s : pcm) s = static_cast<int16_t>(sample(random));
+            Ebur128 meter = Meter(static_cast<unsigned>(channels), rate);
+            ebur128_add_frames_short(meter.get(), pcm.data(), static_cast<size_t>(samples));
+            double expected = 0.0;
+            ASSERT_EQ(ebur128_loudness_global(meter.get(), &expected), EBUR128_SUCCESS);
+
+            KWeightingFilter filter(rate);
+            const auto energy = filter.FilterFrame(reinterpret_cast<const uint8_t*>(pcm.data()), channels, samples);
+            const double lufs = 10.0 * std::log10((energy[0] + energy[1]) / samples) - 0.691;
+            EXPECT_NEAR(lufs, expected, 1e-9);
+        }
+    }
+}
+
+TEST(Loudness, PartsOfSpeechMusicAndSilenceMatchLibebur128OnTheirSamples) {
+    const auto st = Open(fixtures::Path("loudness.mp3"));
+    const std::vector<int16_t> pcm = DecodeAll(*st);
+    // The three pieces of the fixture, spans across their borders, and a
+    // part whose cut lines moved by a frame.
+    const std::pair<double, double> parts[] = {{0, 12}, {12, 12}, {24, 11.9}, {0, 36}, {5, 14},
+                                               {17.5, 10}, {12.024, 12}, {20, 15.9}};
+    std::vector<Ebur128> meters;
+    std::vector<FrameSpan> spans;
+    for (const auto& [at, seconds] : parts) {
+        const FrameSpan span = SpanOf(*st, at, seconds);
+        SCOPED_TRACE("frames " + std::to_string(span.First) + " to " + std::to_string(span.Last));
+        Ebur128 meter = MeterOfFrames(*st, pcm, span);
+        double expected = 0.0;
+        ASSERT_EQ(ebur128_loudness_global(meter.get(), &expected), EBUR128_SUCCESS);
+        const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, {span});
+        ASSERT_TRUE(got.IntegratedLufs.has_value());
+        EXPECT_NEAR(*got.IntegratedLufs, expected, 0.1);
+        EXPECT_EQ(got.SamplePeak, SamplePeakOf(meter.get(), 2));
+        if (spans.size() < 3) {
+            spans.push_back(span);
+            meters.push_back(std::move(meter));
+        }
+    }
+    // The album: the three pieces' blocks together.
+    std::vector<ebur128_state*> states;
+    for (auto& m : meters) states.push_back(m.get());
+    double album = 0.0;
+    ASSERT_EQ(ebur128_loudness_global_multiple(states.data(), states.size(), &album), EBUR128_SUCCESS);
+    const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, spans);
+    ASSERT_TRUE(got.IntegratedLufs.has_value());
+    EXPECT_NEAR(*got.IntegratedLufs, album, 0.1);
+}
+
+TEST(Loudness, TonesOfEveryStreamKindMatchLibebur128) {
+    // Whole short files: mono, MPEG-2 and 2.5, 32 and 48 kHz, CRC frames.
+    for (const char* name : {"mono.mp3", "mpeg2_22k.mp3", "mpeg25_8k.mp3", "mpeg1_32k.mp3", "mpeg1_48k.mp3",
+                             "crc.mp3", "sample.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto st = Open(fixtures::Path(name));
+        const auto last = static_cast<int32_t>(st->Stream.FrameCount) - 1;
+        Ebur128 meter = MeterOfFrames(*st, DecodeAll(*st), {0, last});
+        double expected = 0.0;
+        ASSERT_EQ(ebur128_loudness_global(meter.get(), &expected), EBUR128_SUCCESS);
+        const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, {{0, last}});
+        ASSERT_TRUE(got.IntegratedLufs.has_value());
+        EXPECT_NEAR(*got.IntegratedLufs, expected, 0.1);
+        EXPECT_EQ(got.SamplePeak, SamplePeakOf(meter.get(), static_cast<unsigned>(st->Stream.Channels)));
+    }
+}
