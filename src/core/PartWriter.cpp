@@ -71,12 +71,13 @@ FileOutcome WritePartFile(const std::string& path, const std::vector<uint8_t>& h
     return {};
 }
 
-// Part p's bytes `range` with every indexed frame's gain changed by `steps`.
-std::vector<uint8_t> GainedPartBytes(const SourceFile& source, const FrameIndex& frames, const PartTable& parts, int p,
+// The bytes `range`, which hold frames first..last, with every indexed
+// frame's gain changed by `steps`.
+std::vector<uint8_t> GainedPartBytes(const SourceFile& source, const FrameIndex& frames, int32_t first, int32_t last,
                                      ByteRange range, int steps) {
     std::vector<uint8_t> bytes(source.FileData.begin() + range.Begin, source.FileData.begin() + range.End);
-    const int64_t last = std::min<int64_t>(parts.Last(p), static_cast<int64_t>(frames.IndexedCount()) - 1);
-    for (int64_t f = std::max(parts.First(p), 0); f <= last; ++f) {
+    last = static_cast<int32_t>(std::min<int64_t>(last, static_cast<int64_t>(frames.IndexedCount()) - 1));
+    for (int64_t f = std::max(first, 0); f <= last; ++f) {
         const uint32_t at = frames.FrameOffsets[static_cast<size_t>(f)];
         if (at >= range.Begin && at < range.End) GainFrame(bytes, at - range.Begin, steps);
     }
@@ -246,27 +247,31 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
         auto lastFrame = static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed));
         // An ID3v2 tag first, then the sample-exact header and warm-up frames.
         std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
-        std::span<const uint8_t> body(source.FileData.data() + range->Begin, range->End - range->Begin);
-        const int steps = options.GainSteps ? options.GainSteps(i) : 0;
-        std::vector<uint8_t> gained;
-        if (steps != 0) {
-            gained = GainedPartBytes(source, frames, parts, i, *range, steps);
-            body = gained;
-        }
+        std::optional<SampleExactBuild> made;
         if (settings.GaplessParts) {
-            auto made = prefixes[nextPrefix].get();
+            made = prefixes[nextPrefix].get();
             startPrefix(nextPrefix + ahead);
             ++nextPrefix;
-            if (made.Prefix) {
-                if (steps != 0) GainPrefix(made.Prefix->Bytes, body, steps, stream.Decoder.FreeFormatLength);
-                head.insert(head.end(), made.Prefix->Bytes.begin(), made.Prefix->Bytes.end());
+            if (made->Prefix) {
+                // A part cut inside a frame holds that frame too.
                 const SampleExactSpan& span = *spans[PartTable::Slot(i)];
                 range = span.Range;
                 firstFrame = static_cast<int32_t>(span.First);
                 lastFrame = static_cast<int32_t>(span.End) - 1;
             } else {
-                (made.Reason == PlainPartReason::TooShort ? report.TooShortParts : report.PlainParts).push_back(i);
+                (made->Reason == PlainPartReason::TooShort ? report.TooShortParts : report.PlainParts).push_back(i);
             }
+        }
+        std::span<const uint8_t> body(source.FileData.data() + range->Begin, range->End - range->Begin);
+        const int steps = options.GainSteps ? options.GainSteps(i) : 0;
+        std::vector<uint8_t> gained;
+        if (steps != 0) {
+            gained = GainedPartBytes(source, frames, firstFrame, lastFrame, *range, steps);
+            body = gained;
+        }
+        if (made && made->Prefix) {
+            if (steps != 0) GainPrefix(made->Prefix->Bytes, body, steps, stream.Decoder.FreeFormatLength);
+            head.insert(head.end(), made->Prefix->Bytes.begin(), made->Prefix->Bytes.end());
         }
         const FileOutcome outcome = WritePartFile(path, head, body, tag, options.Stopped);
         report.Error = outcome.Error;

@@ -10,7 +10,9 @@ for tool in mp3gain loudgain; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps)"; exit 1; }
 done
 src="$data/loudness.mp3"
-pieces=(--at 0:12,0:24)
+# Cuts at frames near 0:12 and 0:24 (a cut at a time would start a
+# sample-exact part inside its frame, which the whole-frame measure does not).
+pieces=(--cuts 459,918)
 
 # --- sarvello loudness: a line per part, then the album; the JSON agrees.
 "$bin" loudness "$src" "${pieces[@]}" >"$tmp/l.txt" 2>"$tmp/err" || { echo "FAIL: loudness: $(cat "$tmp/err")"; fail=1; }
