@@ -1,6 +1,10 @@
 #include "ui/ProgramWindows.h"
 
+#include "ui/Style.h"
+
 namespace sarvello {
+
+ProgramWindows::ShellPaletteFirst::ShellPaletteFirst() { ApplyShellPalette(); }
 
 ProgramWindows::ProgramWindows(Session& session, const QString& settingsPath)
     : Form1(session, Engine, settingsPath),

@@ -21,6 +21,14 @@ public:
     // (beside the program, or in the configuration folder).
     explicit ProgramWindows(Session& session, const QString& settingsPath = QString());
 
+private:
+    // The program's own palette goes before the first window, so that every
+    // control starts from it.
+    struct ShellPaletteFirst {
+        ShellPaletteFirst();
+    } shellPalette_;
+
+public:
     AudioEngine Engine;
     TForm1 Form1;
     TFormViewer FormViewer{&Form1};
