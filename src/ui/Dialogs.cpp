@@ -2,7 +2,12 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 #include <QUrl>
 #include <utility>
 
@@ -21,9 +26,27 @@ void ShowMessage(QWidget* owner, const QString& text) {
         return;
     }
     QMessageBox box(owner);
+    PrepareMessageBox(box, text);
+    box.exec();
+}
+
+void PrepareMessageBox(QMessageBox& box, const QString& text) {
+    box.setObjectName("MessageBox");
+    box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    // A short message gives a narrow box, whose title bar would cut the
+    // program's name. The title is measured in a font well above the window
+    // font, as title bars use, with room for the bar's icon and buttons; the
+    // box sizes itself to its grid, so a spacer row carries that width.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(16);
+    const int width = std::max(MinMessageBoxWidth, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 }
 
 QString AskOpenFileName(QWidget* owner, const QString& startFolder) {

@@ -5,12 +5,18 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace sarvello {
 
 // A modal message box with one OK button.
 void ShowMessage(QWidget* owner, const QString& text);
+// The narrowest message box: its title bar shows the program's name whole.
+inline constexpr int MinMessageBoxWidth = 280;
+// What ShowMessage shows: the text, OK, the program's name as its title, and
+// at least the width the title needs.
+void PrepareMessageBox(QMessageBox& box, const QString& text);
 // The file-open dialog for MP3 files, starting in startFolder (the dialog's
 // own choice when empty); empty when cancelled.
 QString AskOpenFileName(QWidget* owner, const QString& startFolder = QString());

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "UiFixture.h"
+#include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormConfirm.h"
 
@@ -113,6 +114,27 @@ TEST_F(DarkTheme, TextKeepsItsContrastOnTheWindowsOwnColours) {
         ASSERT_FALSE(c.area.isEmpty()) << c.what;
         EXPECT_GE(TextContrast(*c.widget, c.area), 4.5) << c.what;
     }
+}
+
+// A real message box, shown by a command: the program's name is its title,
+// and the box is wide enough that its title bar shows the name whole.
+TEST_F(UiTest, MessageBoxTitleIsTheProgramsNameWithRoomForIt) {
+    ScopedDialogHooks real(DialogHooks{});
+    QString title, text;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        width = box->width();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Control<QAction>("menuSplit").trigger();
+    EXPECT_EQ(text, "No parts prepared to split.");
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title, QApplication::applicationDisplayName());
+    EXPECT_GE(width, MinMessageBoxWidth);
 }
 
 }  // namespace
