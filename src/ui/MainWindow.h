@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -415,6 +416,9 @@ private:
     void menuDeleteCutClick();
     void menuPlayStopClick();
     bool KeepsTypedKey(QObject* watched, QEvent* event);
+    // The typing in these edits has been used by a command: their own undo
+    // history ends, so that Ctrl+Z there reaches the window's undo.
+    static void ForgetTyping(std::initializer_list<QLineEdit*> edits);
 };
 
 }  // namespace sarvello

@@ -257,6 +257,8 @@ void TForm1::SpdBtnPrepareClick() {
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
     const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, St.Modes, St.Settings, input);
+    // What was typed into the time edits is used now; Ctrl+Z there undoes Prepare.
+    ForgetTyping({&EditTimeMM, &EditTimeSS});
     RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
@@ -369,6 +371,7 @@ void TForm1::BtnTagsSetClick() {
     // Set stores only what was typed since the panel was filled.
     const bool stored = tagsEdited_ && ApplyTags(St.Parts, n, fields);
     tagsEdited_ = false;
+    ForgetTyping({&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment});
     RecordStep();
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
