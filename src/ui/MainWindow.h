@@ -283,6 +283,9 @@ private:
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
     bool opening_ = false;
     bool autoZoomQueued_ = false;
+    // Wheel turns short of a whole notch, with Ctrl and without.
+    int wheelZoomDelta_ = 0;
+    int wheelScrollDelta_ = 0;
     bool destroyed_ = false;
 
     // The time edits take digits only, typed or pasted.
@@ -400,6 +403,8 @@ private:
     void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FinishRelease();
     void FormDblClick();
+    // Over the waveform the wheel scrolls the view, and with Ctrl zooms.
+    void FormMouseWheel(QWheelEvent* event);
     void PMenuPopup();
     void UpdatePartMenu();
     void pmenuUsePartClick();
