@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <exception>
 #include <new>
 
@@ -97,6 +101,24 @@ void MakeSpinEdit(QSpinBox& s, const char* name, int min, int max, int step, int
     s.setValue(value);
     if (QLineEdit* edit = s.findChild<QLineEdit*>()) edit->setReadOnly(true);
     SetEditBackground(s);
+}
+
+// Why the file cannot be read, as the command line says it; empty when it can.
+// The probe alone would call a missing file one that is not MP3.
+QString UnreadableFileMessage(const QString& path) {
+    const std::string file = path.toStdString();
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) ec = std::make_error_code(std::errc::is_a_directory);
+    if (!ec) {
+        errno = 0;
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f != nullptr) {
+            std::fclose(f);
+            return {};
+        }
+        ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    return QString("Cannot open file \"%1\". %2").arg(path, QString::fromStdString(ec.message()));
 }
 
 void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
@@ -757,6 +779,11 @@ void TForm1::ShowClosedFile() {
 
 bool TForm1::OpenFile(const QString& path) {
     if (Busy()) return false;
+    // Refused before anything of the open file changes.
+    if (const QString problem = UnreadableFileMessage(path); !problem.isEmpty()) {
+        ShowMessage(this, problem);
+        return false;
+    }
     opening_ = true;
     struct Done {
         bool& flag;

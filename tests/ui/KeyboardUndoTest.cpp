@@ -258,6 +258,37 @@ TEST_F(KeyboardUndo, ARefusedOpenLeavesTheOpenFileAsItWas) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
+// A file that is missing or no file at all is named as such, from the open
+// dialog and from the command line, and the open file stays as it was.
+TEST_F(KeyboardUndo, AMissingFileIsNamedAndTheOpenFileStays) {
+    SetCuts({0, 150});
+    const QString caption = Form().windowTitle();
+    const QString missing = dir.filePath("gone.mp3");
+    struct Case {
+        const char* what;
+        QString path;
+        const char* reason;
+        bool fromCommandLine;
+    };
+    for (const Case& c : {Case{"missing, open dialog", missing, "No such file or directory", false},
+                          Case{"missing, command line", missing, "No such file or directory", true},
+                          Case{"folder, open dialog", dir.path(), "Is a directory", false}}) {
+        messages.clear();
+        if (c.fromCommandLine) {
+            Form().OpenWhenShown(c.path);
+            ASSERT_TRUE(WaitFor([&] { return !messages.isEmpty(); }, 2000)) << c.what;
+        } else {
+            nextDialogAnswer = c.path;
+            Client().setFocus();
+            Key(Qt::Key_O, Qt::ControlModifier);
+        }
+        EXPECT_EQ(messages, QStringList{"Cannot open file \"" + c.path + "\". " + c.reason}) << c.what;
+        EXPECT_EQ(Form().windowTitle(), caption) << c.what;
+        EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150})) << c.what;
+        EXPECT_TRUE(Form().History().CanUndo()) << c.what;
+    }
+}
+
 TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
     // Double click adds a line.
     DoubleClick(X(150), PlainRow());
