@@ -162,7 +162,9 @@ void TForm1::ListView1Change() {
 void TForm1::SpdBtnClearClick() {
     if (Busy() || St.Stream.DurationSeconds == 0.0) return;
     if (playback_.Playing) StopPlayback();
-    if (!ClearCuts(St.Parts, St.Stream)) return;
+    // One part from frame 0, as opening the file gives: a first line that
+    // Delete on part 1 moved goes as well, so no start is left outside.
+    SetSinglePart(St.Parts, St.Stream.FrameCount);
     RecordStep();
     RefreshPartList();
     DrawWaveform();

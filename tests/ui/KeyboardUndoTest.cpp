@@ -289,6 +289,26 @@ TEST_F(KeyboardUndo, AMissingFileIsNamedAndTheOpenFileStays) {
     }
 }
 
+// Delete on part 1 moves the first line to part 2's start, leaving the start
+// of the file outside every part; Clear returns to one part from frame 0.
+TEST_F(KeyboardUndo, ClearAfterDeletingPartOneCoversTheWholeFileAgain) {
+    SetCuts({0, 100, 200});
+    QTreeWidget& list = List();
+    list.setCurrentItem(list.topLevelItem(0));
+    list.setFocus();
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(Cuts(), (std::vector<int32_t>{100, 200}));
+    ASSERT_EQ(st.Parts.First(1), 100);
+    QTest::mouseClick(&Control<QAbstractButton>("SpdBtnClear"), Qt::LeftButton);
+    EXPECT_EQ(Cuts(), std::vector<int32_t>{0});
+    EXPECT_EQ(st.Parts.First(1), 0);
+    EXPECT_EQ(st.Parts.Last(1), static_cast<int32_t>(st.Stream.FrameCount) - 1);
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    Client().setFocus();
+    Undo();
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{100, 200}));
+}
+
 TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
     // Double click adds a line.
     DoubleClick(X(150), PlainRow());
