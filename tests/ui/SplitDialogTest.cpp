@@ -302,6 +302,32 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     EXPECT_EQ(LabStatus.text(), "Ready");
 }
 
+// A split that stops at part 2, retried once the cause is gone, writes every
+// part under the name the list shows for it: no part comes twice.
+TEST_F(SplitDialog, ARetryAfterAFailedSplitWritesEachPartUnderItsListedName) {
+    OpenAndPrepare(3);
+    st.Settings.OutputFolder = outDir.toStdString();
+    ASSERT_TRUE(QDir(outDir).mkdir("sample-02.mp3"));  // a folder where part 2 goes
+    SplitNow();
+    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(st.Parts.PartSaved[1], 1);
+    ASSERT_EQ(st.Parts.PartSaved[2], 0);
+    ASSERT_TRUE(QDir(outDir).rmdir("sample-02.mp3"));
+    messages.clear();
+    SplitNow();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    QTreeWidget& list = Find<QTreeWidget>(Form(), "ListView1");
+    for (int p = 1; p <= 3; ++p) {
+        const QString shown = list.topLevelItem(p - 1)->text(5);
+        EXPECT_EQ(shown, PartFile(p)) << p;
+        const QByteArray written = ReadFile(shown);
+        const int64_t begin = Offset(st.Parts.First(p));
+        if (p < 3) EXPECT_EQ(written, SourceBytes(begin, Offset(st.Parts.First(p + 1)))) << p;
+        else EXPECT_TRUE(written.startsWith(SourceBytes(begin, begin + 1000))) << p;
+    }
+    EXPECT_FALSE(QFileInfo::exists(PartFile(4)));
+}
+
 // A part file's name that is the source under another name (a link made in
 // the output folder) would replace the source: the split writes nothing.
 TEST_F(SplitDialog, APartThatWouldReplaceTheSourceStopsTheSplitBeforeAnyWrite) {
