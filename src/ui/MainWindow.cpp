@@ -763,6 +763,7 @@ void TForm1::ShowClosedFile() {
     // The play stream reads the bytes CloseFile frees.
     PlayStream.Reset();
     CloseFile(St);
+    originalTexts_.reset();
     history_.Start(St.Parts);
     UpdateEditMenu();
     setWindowTitle("Sarvello");
@@ -807,6 +808,7 @@ bool TForm1::OpenFile(const QString& path) {
     bool accepted = false;
     hooks.Accepted = [&] {
         accepted = true;
+        originalTexts_.reset();
         // The play stream reads FileData in place: it must be gone before
         // the open file is closed. Its steps go with it.
         PlayStream.Reset();

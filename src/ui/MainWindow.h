@@ -30,6 +30,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/ScopedStream.h"
 #include "core/FrameViewerData.h"
+#include "core/Id3v1.h"
 #include "core/PartTableHistory.h"
 #include "core/PlaybackState.h"
 #include "session/Session.h"
@@ -275,6 +276,9 @@ private:
     bool tagsEdited_ = false;
     // True while the program itself fills the tag panel.
     bool fillingTags_ = false;
+    // The texts the user set on the "Original File" record of an uncut file;
+    // the parts of its first cut take them.
+    std::optional<TagFields> originalTexts_;
 
     // Undo and redo of the part table.
     PartTableHistory history_;
@@ -364,6 +368,12 @@ private:
     void EditTrackChange();
     void EditYearChange();
     void BtnTagsSetClick();
+    // After a cut of the uncut file (countBefore parts before it): every part
+    // takes the texts set on the "Original File" record.
+    void GiveOriginalTexts(int32_t countBefore);
+    // After a change of the part table with no row selected: the panel shows
+    // the record that now stands for the file, or nothing.
+    void ShowTagsOfNoRow();
 
     // --- MainWindowSplit.cpp: the split commands, the split dialog and the writing of the parts.
     void ConnectSplitHandlers();

@@ -215,7 +215,9 @@ void TForm1::FormDblClick() {
     if (InWaveArea(geometry_, x, y)) {
         gesture_.DoubleClicked = true;
         try {
+            const int32_t countBefore = St.Parts.PartCount;
             if (AddCutLine(St.Parts, St.Stream.FrameCount, FrameAtX(St.View, geometry_, x))) {
+                GiveOriginalTexts(countBefore);
                 RecordStep();
                 RefreshPartList();
                 DrawWaveform();

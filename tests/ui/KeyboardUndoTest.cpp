@@ -460,6 +460,7 @@ TEST_F(KeyboardUndo, CtrlZInAnEditBoxUndoesItsTypingUntilACommandUsedIt) {
     EXPECT_GT(st.Parts.PartCount, 2);
 
     // The tag fields: typed and set, Ctrl+Z takes the tag back.
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(List().topLevelItem(1)).center());
     QLineEdit& album = Control<QLineEdit>("EditAlbum");
     album.setFocus();
     QTest::keyClicks(&album, "Live");
