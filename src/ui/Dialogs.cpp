@@ -68,9 +68,10 @@ QString AskFolderName(QWidget* owner, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, " Please select a folder", start);
 }
 
-QString AskCutLineFileName(QWidget* owner) {
+QString AskCutLineFileName(QWidget* owner, const QString& startFolder) {
+    if (Hooks().CutLineFileStart) Hooks().CutLineFileStart(startFolder);
     if (Hooks().CutLineFileName) return Hooks().CutLineFileName(owner);
-    return QFileDialog::getOpenFileName(owner, "Import Cut Lines", QString(),
+    return QFileDialog::getOpenFileName(owner, "Import Cut Lines", startFolder,
                                         "Cue Sheets and Label Files (*.cue *.txt);;All Files (*)");
 }
 

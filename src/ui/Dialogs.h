@@ -25,8 +25,9 @@ QString AskOpenFileName(QWidget* owner, const QString& startFolder = QString());
 void OpenWithShell(const QString& path);
 // The folder picker, starting at start; empty when cancelled.
 QString AskFolderName(QWidget* owner, const QString& start);
-// The file-open dialog for cue sheets and label files; empty when cancelled.
-QString AskCutLineFileName(QWidget* owner);
+// The file-open dialog for cue sheets and label files, starting in
+// startFolder; empty when cancelled.
+QString AskCutLineFileName(QWidget* owner, const QString& startFolder = QString());
 // The file types of the export of cut lines, as the save dialog offers them.
 inline const QString CueSheetFilter = QStringLiteral("Cue Sheets (*.cue)");
 inline const QString LabelFileFilter = QStringLiteral("Label Files (*.txt)");
@@ -45,6 +46,8 @@ struct DialogHooks {
     std::function<QString(QWidget*, const QString&, QString&)> CutLinesSaveName{};
     // Sees the folder the open dialog would start in, before OpenFileName answers.
     std::function<void(const QString&)> OpenFileStart{};
+    // Sees the folder the import's dialog would start in, before CutLineFileName answers.
+    std::function<void(const QString&)> CutLineFileStart{};
 };
 // Replaces the real dialogs while the returned object lives; empty members
 // keep the real behaviour.

@@ -52,7 +52,8 @@ void TForm1::menuImportCutLinesClick() {
         ShowMessage(this, NoFileMessage);
         return;
     }
-    const QString path = AskCutLineFileName(this);
+    // Beside the open MP3, where its cue sheet usually is, as Export proposes.
+    const QString path = AskCutLineFileName(this, QFileInfo(QString::fromStdString(St.Source.SourcePath)).absolutePath());
     if (path.isEmpty()) return;
     const std::string file = path.toStdString();
     std::vector<std::string> notes;
