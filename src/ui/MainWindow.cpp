@@ -128,15 +128,19 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 }  // namespace
 
-TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPath)
-    : St(session), Engine(engine), settingsPath_(settingsPath) {
+TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPath, const QString& settingsReadPath)
+    : St(session), Engine(engine), settingsPath_(settingsPath), settingsReadPath_(settingsReadPath) {
     if (settingsPath_.isEmpty()) {
         const std::string program = QCoreApplication::applicationFilePath().toStdString();
-        const std::string path = SettingsFilePath(program, CurrentSettingsEnvironment());
-        settingsPath_ = QString::fromStdString(path);
+        const SettingsFiles files = SettingsFilesFor(program, CurrentSettingsEnvironment());
+        settingsPath_ = QString::fromStdString(files.Write);
+        settingsReadPath_ = QString::fromStdString(files.Read);
         // The configuration folder may not exist before the first save.
-        if (path != SettingsPathFor(program)) settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
+        if (files.Write != SettingsPathFor(program)) settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
     }
+    if (settingsReadPath_.isEmpty()) settingsReadPath_ = settingsPath_;
+    if (settingsFolderToMake_.isEmpty() && settingsReadPath_ != settingsPath_)
+        settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
     setObjectName("TForm1");
     setWindowTitle("Sarvello");
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramPicture())));
@@ -474,7 +478,7 @@ void TForm1::FormCreate() {
     lastWindowHeight_ = frameGeometry().height();
 
     FillGenreList();
-    LoadSettings(St.Settings, settingsPath_.toStdString());
+    LoadSettings(St.Settings, settingsReadPath_.toStdString());
     // The stored values show even where they lie outside the spin edits' own
     // limits, so the range is widened to hold them.
     for (auto [spin, value] : {std::pair{&SpinEditThresh, St.Settings.SilenceThreshold},
@@ -518,7 +522,7 @@ void TForm1::FormCloseQuery() {
     // A failed save is reported; the window still closes.
     try {
         if (!settingsFolderToMake_.isEmpty()) QDir().mkpath(settingsFolderToMake_);
-        SaveSettings(St.Settings, settingsPath_.toStdString());
+        SaveSettings(St.Settings, settingsPath_.toStdString(), settingsReadPath_.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }

@@ -75,8 +75,11 @@ class TForm1 : public QMainWindow {
 public:
     // The engine plays the open file; session and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
-    // (beside the program, or in the configuration folder).
-    TForm1(Session& session, AudioEngine& engine, const QString& settingsPath = QString());
+    // (beside the program, or in the configuration folder). settingsReadPath:
+    // the file read at start-up when it is another (a read-only preset);
+    // empty for settingsPath.
+    TForm1(Session& session, AudioEngine& engine, const QString& settingsPath = QString(),
+           const QString& settingsReadPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -283,7 +286,8 @@ private:
     // Undo and redo of the part table.
     PartTableHistory history_;
 
-    QString settingsPath_;
+    QString settingsPath_;      // written at the end
+    QString settingsReadPath_;  // read at the start
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
     bool opening_ = false;
     bool autoZoomQueued_ = false;
