@@ -578,14 +578,16 @@ void TForm1::LayoutWindow() {
     Apply(ProgressBar, l.ProgressBar);
     geometry_ = l.Geometry;
 
+    // The images are drawn at the screen's pixel density; their arithmetic stays in logical pixels.
+    const double ratio = devicePixelRatioF();
     if (WaveBitmap.Width() != std::max(0, l.WaveBitmapWidth) ||
-        WaveBitmap.Height() != std::max(0, l.WaveBitmapHeight)) {
-        WaveBitmap.Resize(l.WaveBitmapWidth, l.WaveBitmapHeight);
+        WaveBitmap.Height() != std::max(0, l.WaveBitmapHeight) || WaveBitmap.Ratio() != ratio) {
+        WaveBitmap.Resize(l.WaveBitmapWidth, l.WaveBitmapHeight, ratio);
     }
     WaveView.setGeometry(geometry_.WaveAreaLeft, geometry_.WaveAreaTop, WaveBitmap.Width(), WaveBitmap.Height());
     if (MeterBitmap.Width() != std::max(0, l.MeterBitmapWidth) ||
-        MeterBitmap.Height() != std::max(0, l.MeterBitmapHeight)) {
-        MeterBitmap.Resize(l.MeterBitmapWidth, l.MeterBitmapHeight);
+        MeterBitmap.Height() != std::max(0, l.MeterBitmapHeight) || MeterBitmap.Ratio() != ratio) {
+        MeterBitmap.Resize(l.MeterBitmapWidth, l.MeterBitmapHeight, ratio);
     }
     MeterView.setGeometry(geometry_.MeterAreaLeft, geometry_.WaveAreaTop, MeterBitmap.Width(), MeterBitmap.Height());
 }
@@ -676,7 +678,8 @@ void TForm1::Timer33msTimer() {
     // A resize is noticed here rather than through a resize event.
     const int outerW = frameGeometry().width();
     const int outerH = frameGeometry().height();
-    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_) {
+    // A move to a screen of another pixel density is redrawn as a resize is.
+    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_ || WaveBitmap.Ratio() != devicePixelRatioF()) {
         if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
         QCoreApplication::processEvents();
         LayoutWindow();
