@@ -1,6 +1,9 @@
-// Removes the per-user copies of the desktop program's settings file that a
-// redirecting file system may have kept. Run at uninstall; no window, no
-// output, and the exit code is 0 whatever happens.
+// Removes the per-user copies of the desktop program's settings file: the one
+// in the user's configuration folder ($XDG_CONFIG_HOME/Sarvello/Quenlor.ini,
+// or ~/.config/Sarvello/Quenlor.ini), with its Sarvello folder when that is
+// left empty, and those a redirecting file system may have kept. Each user
+// runs it once before the program is removed; no window, no output, and the
+// exit code is 0 whatever happens.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +13,20 @@
 namespace {
 
 // The roaming application-data folder, or empty when it is not known.
-std::string RoamingFolder() {
-    const char* value = std::getenv("APPDATA");
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string RoamingFolder() { return Environment("APPDATA"); }
+
+// The configuration folder by the desktop program's rule: XDG_CONFIG_HOME
+// when it is an absolute path, else ~/.config; empty when neither is known.
+std::filesystem::path ConfigurationFolder() {
+    const std::filesystem::path xdg = Environment("XDG_CONFIG_HOME");
+    if (xdg.is_absolute()) return xdg;
+    const std::string home = Environment("HOME");
+    return home.empty() ? std::filesystem::path() : std::filesystem::path(home) / ".config";
 }
 
 void RemoveIfFile(const std::string& path) {
@@ -20,7 +34,18 @@ void RemoveIfFile(const std::string& path) {
     if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
 }
 
+void CleanConfiguration() {
+    const std::filesystem::path config = ConfigurationFolder();
+    if (config.empty()) return;
+    const std::filesystem::path folder = config / "Sarvello";
+    RemoveIfFile((folder / "Quenlor.ini").string());
+    // remove() takes a folder only when it is empty: other files keep it.
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) std::filesystem::remove(folder, ec);
+}
+
 void Clean() {
+    CleanConfiguration();
     const std::string roaming = RoamingFolder();
     // "Roaming" has seven characters; what is left is its parent, where the
     // local folder sits beside it.

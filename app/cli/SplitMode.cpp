@@ -93,7 +93,7 @@ std::string DesktopSettingsPath() {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) return {};
     // The file the desktop program installed beside this one uses.
-    return SettingsFilePath((self.parent_path() / "Quenlor").string(), CurrentSettingsEnvironment());
+    return SettingsFilesFor((self.parent_path() / "Quenlor").string(), CurrentSettingsEnvironment()).Read;
 }
 
 void AddSplitModeOptions(CLI::App& cmd, SplitModeOptions& o) {

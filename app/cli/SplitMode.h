@@ -72,8 +72,8 @@ void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn = s
 // carriage return would overwrite the first line.
 std::string TerminalText(std::string text);
 
-// The desktop program's settings file: beside the desktop program, which is
-// installed next to this one.
+// The settings file the desktop program, installed next to this one, reads
+// at start-up: beside it, or its copy in the configuration folder.
 std::string DesktopSettingsPath();
 
 }  // namespace sarvello

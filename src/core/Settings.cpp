@@ -33,8 +33,11 @@ void LoadSettings(UserSettings& settings, const std::string& path) {
     settings.Volume = std::clamp(settings.Volume, 0, 100);
 }
 
-void SaveSettings(const UserSettings& settings, const std::string& path) {
-    IniFile ini = IniFile::LoadToRewrite(path);
+void SaveSettings(const UserSettings& settings, const std::string& path, const std::string& base) {
+    std::error_code ec;
+    const bool fromBase = !base.empty() && base != path && !std::filesystem::exists(path, ec) &&
+                          std::filesystem::is_regular_file(base, ec);
+    IniFile ini = IniFile::LoadToRewrite(fromBase ? base : path);
     ini.WriteInteger(Section, "Volume", settings.Volume);
     ini.WriteInteger(Section, "Threshold", settings.SilenceThreshold);
     ini.WriteInteger(Section, "Release", settings.SilencePause);

@@ -39,6 +39,8 @@ void LoadSettings(UserSettings& settings, const std::string& path);
 // the file. The file's folder must exist. The old file stays whole when the
 // save fails, which throws SarvelloError naming the file; a file that exists
 // but cannot be read fails the save, since its other keys could not be kept.
-void SaveSettings(const UserSettings& settings, const std::string& path);
+// When the file at path does not exist yet, the other keys and sections come
+// from `base` when that names a file (the settings file that was read).
+void SaveSettings(const UserSettings& settings, const std::string& path, const std::string& base = {});
 
 }  // namespace sarvello

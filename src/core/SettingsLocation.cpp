@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -71,6 +72,22 @@ std::string SettingsFilePath(const std::string& programPath, const SettingsEnvir
         return beside;
     }
     return (config / "Sarvello" / fs::path(beside).filename()).string();
+}
+
+SettingsFiles SettingsFilesFor(const std::string& programPath, const SettingsEnvironment& env) {
+    SettingsFiles files;
+    files.Write = SettingsFilePath(programPath, env);
+    files.Read = files.Write;
+    const std::string beside = SettingsPathFor(programPath);
+    if (files.Write == beside) return files;
+    std::error_code ec;
+    if (!fs::is_regular_file(beside, ec) || !std::ifstream(beside).is_open()) return files;
+    const auto besideTime = fs::last_write_time(beside, ec);
+    if (ec) return files;
+    std::error_code own;
+    const auto ownTime = fs::last_write_time(files.Write, own);
+    if (own || besideTime > ownTime) files.Read = beside;
+    return files;
 }
 
 }  // namespace sarvello

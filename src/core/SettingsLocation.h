@@ -29,8 +29,19 @@ SettingsEnvironment CurrentSettingsEnvironment();
 // not writable.
 bool PathIsWritable(const std::string& path);
 
-// The settings file of the program at programPath. When neither the folder
-// nor a home is known, the file beside the program is kept.
+// The settings file of the program at programPath, the one saves write. When
+// neither the folder nor a home is known, the file beside the program is kept.
 std::string SettingsFilePath(const std::string& programPath, const SettingsEnvironment& env);
+
+// The file a start reads and the one a save writes. They differ when the
+// program's folder cannot be written but holds a settings file that can be
+// read (a preset an installation put there): it is read, unless the copy in
+// the configuration folder exists and is at least as new, and saves go to
+// that copy.
+struct SettingsFiles {
+    std::string Read;
+    std::string Write;
+};
+SettingsFiles SettingsFilesFor(const std::string& programPath, const SettingsEnvironment& env);
 
 }  // namespace sarvello

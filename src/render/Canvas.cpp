@@ -20,12 +20,35 @@ int PixelSizeForPoints(int32_t points) {
 
 }  // namespace
 
-Canvas::Canvas(int32_t width, int32_t height) { Resize(width, height); }
+Canvas::Canvas(int32_t width, int32_t height, double ratio) { Resize(width, height, ratio); }
 
-void Canvas::Resize(int32_t width, int32_t height) {
-    image_ = QImage(NonNegative(width), NonNegative(height), QImage::Format_RGB32);
-    // A failed allocation leaves a null image of size 0 x 0, which every operation clips away.
-    if (!image_.isNull()) image_.fill(0xffffffffu);
+void Canvas::Resize(int32_t width, int32_t height, double ratio) {
+    ratio_ = std::isfinite(ratio) && ratio >= 1.0 ? std::min(ratio, 8.0) : 1.0;
+    width_ = NonNegative(width);
+    height_ = NonNegative(height);
+    const auto device = [this](int32_t v) { return static_cast<int>(std::ceil(v * ratio_)); };
+    image_ = QImage(device(width_), device(height_), QImage::Format_RGB32);
+    // A failed allocation leaves a null image, which every operation clips away.
+    if (image_.isNull()) {
+        width_ = height_ = 0;
+        return;
+    }
+    image_.setDevicePixelRatio(ratio_);
+    image_.fill(0xffffffffu);
+}
+
+int64_t Canvas::Device(int64_t v) const {
+    if (ratio_ == 1.0) return v;
+    return static_cast<int64_t>(std::floor(static_cast<double>(v) * ratio_));
+}
+
+void Canvas::FillBlock(int64_t xFrom, int64_t xTo, int64_t yFrom, int64_t yTo, QRgb color) {
+    const int64_t left = Device(xFrom), right = std::min<int64_t>(Device(xTo + 1), image_.width()) - 1;
+    const int64_t top = Device(yFrom), bottom = std::min<int64_t>(Device(yTo + 1), image_.height()) - 1;
+    for (int64_t y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
+        std::fill(row + left, row + right + 1, color);
+    }
 }
 
 void Canvas::SetFontName(const std::string& name) {
@@ -58,8 +81,7 @@ void Canvas::FillSpan(int64_t y, int64_t xFrom, int64_t xTo, QRgb color) {
     xFrom = std::max<int64_t>(xFrom, 0);
     xTo = std::min<int64_t>(xTo, Width() - 1);
     if (xFrom > xTo) return;
-    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
-    std::fill(row + xFrom, row + xTo + 1, color);
+    FillBlock(xFrom, xTo, y, y, color);
 }
 
 void Canvas::FillColumn(int64_t x, int64_t yFrom, int64_t yTo, QRgb color) {
@@ -67,9 +89,7 @@ void Canvas::FillColumn(int64_t x, int64_t yFrom, int64_t yTo, QRgb color) {
     yFrom = std::max<int64_t>(yFrom, 0);
     yTo = std::min<int64_t>(yTo, Height() - 1);
     if (yFrom > yTo) return;
-    uchar* bits = image_.bits();
-    const auto stride = static_cast<int64_t>(image_.bytesPerLine());
-    for (int64_t y = yFrom; y <= yTo; ++y) reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    FillBlock(x, x, yFrom, yTo, color);
 }
 
 void Canvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -122,19 +142,18 @@ void Canvas::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         const int64_t a = start + step * k;
         const int64_t b = minorStart + minorStep * ((2 * k * minor + major) / (2 * major));
         const int64_t x = xMajor ? a : b, y = xMajor ? b : a;
-        if (x >= 0 && x < Width() && y >= 0 && y < Height())
-            reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)))[x] = pen_;
+        if (x >= 0 && x < Width() && y >= 0 && y < Height()) FillBlock(x, x, y, y, pen_);
     }
 }
 
 void Canvas::SetPixel(int32_t x, int32_t y, QRgb color) {
     if (x < 0 || x >= Width() || y < 0 || y >= Height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = color | 0xff000000u;
+    FillBlock(x, x, y, y, color | 0xff000000u);
 }
 
 QRgb Canvas::Pixel(int32_t x, int32_t y) const {
     if (x < 0 || x >= Width() || y < 0 || y >= Height()) return 0;
-    return reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] | 0xff000000u;
+    return reinterpret_cast<const QRgb*>(image_.constScanLine(static_cast<int>(Device(y))))[Device(x)] | 0xff000000u;
 }
 
 void Canvas::TextOut(int32_t x, int32_t y, const std::string& text) {
@@ -168,9 +187,8 @@ void Canvas::Draw(int32_t x, int32_t y, const QImage& picture) {
     const int64_t colTo = std::min<int64_t>(source.width(), int64_t{Width()} - x);
     for (int64_t r = rowFrom; r < rowTo; ++r) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(r)));
-        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y + r)));
         for (int64_t c = colFrom; c < colTo; ++c)
-            if (qAlpha(in[c]) >= 128) out[x + c] = in[c] | 0xff000000u;
+            if (qAlpha(in[c]) >= 128) FillBlock(x + c, x + c, y + r, y + r, in[c] | 0xff000000u);
     }
 }
 

@@ -2,6 +2,11 @@
 // An off-screen RGB32 image with the drawing primitives the waveform and the
 // level meter need. Every operation clips to the image: nothing is ever
 // written outside it, whatever the coordinates.
+//
+// Coordinates and sizes are logical pixels. On a screen of device pixel ratio
+// r the image holds r times as many pixels each way (its devicePixelRatio is
+// r, so it is shown at its logical size): a logical pixel is a block of device
+// pixels, and text is drawn at the device resolution, sharp rather than doubled.
 
 #include <QFont>
 #include <QImage>
@@ -21,13 +26,17 @@ constexpr int32_t ClampCoordinate(int64_t v) {
 
 class Canvas {
 public:
-    // A canvas of the given size (negative sizes count as 0), filled white.
-    explicit Canvas(int32_t width = 0, int32_t height = 0);
+    // A canvas of the given logical size (negative sizes count as 0) at the
+    // device pixel ratio (below 1 or not finite counts as 1), filled white.
+    explicit Canvas(int32_t width = 0, int32_t height = 0, double ratio = 1.0);
 
-    // New size; the contents become white. Pen, brush and font stay.
-    void Resize(int32_t width, int32_t height);
-    int32_t Width() const { return image_.width(); }
-    int32_t Height() const { return image_.height(); }
+    // New size and ratio; the contents become white. Pen, brush and font stay.
+    void Resize(int32_t width, int32_t height, double ratio);
+    void Resize(int32_t width, int32_t height) { Resize(width, height, ratio_); }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    double Ratio() const { return ratio_; }
+    // The device image; its devicePixelRatio is Ratio().
     const QImage& Image() const { return image_; }
 
     void SetPenColor(QRgb color) { pen_ = color | 0xff000000u; }
@@ -45,7 +54,7 @@ public:
     // A line in the pen colour from (x1, y1) towards (x2, y2), leaving out the end point.
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void SetPixel(int32_t x, int32_t y, QRgb color);
-    // The pixel's colour (opaque); 0 outside the image.
+    // The colour (opaque) of the logical pixel's top left device pixel; 0 outside the image.
     QRgb Pixel(int32_t x, int32_t y) const;
 
     // Text in the font colour without background; (x, y) is the top left of its cell.
@@ -59,9 +68,16 @@ public:
 private:
     void FillSpan(int64_t y, int64_t xFrom, int64_t xTo, QRgb color);  // inclusive, clipped
     void FillColumn(int64_t x, int64_t yFrom, int64_t yTo, QRgb color);
+    // Logical columns xFrom..xTo and rows yFrom..yTo (inclusive, within the
+    // canvas) as device pixels.
+    void FillBlock(int64_t xFrom, int64_t xTo, int64_t yFrom, int64_t yTo, QRgb color);
+    // The first device pixel of logical coordinate v (v * ratio, rounded down).
+    int64_t Device(int64_t v) const;
     const QFont& Font() const;
 
     QImage image_;
+    int32_t width_ = 0, height_ = 0;
+    double ratio_ = 1.0;
     QRgb pen_ = 0xff000000u;
     QRgb brush_ = 0xffffffffu;
     QRgb fontColor_ = 0xff000000u;

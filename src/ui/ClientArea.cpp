@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "ui/Style.h"
 
@@ -45,6 +46,11 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
     ownPress_ = OnOwnSurface(event);
     if (ownPress_) emit DoubleClicked(event);
+}
+
+void ClientArea::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+    emit Wheel(event);
 }
 
 void ClientArea::contextMenuEvent(QContextMenuEvent* event) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QMouseEvent;
+class QWheelEvent;
 
 namespace sarvello {
 
@@ -24,6 +25,8 @@ signals:
     void MouseMove(QMouseEvent* event);
     void MouseUp(QMouseEvent* event);
     void DoubleClicked(QMouseEvent* event);
+    // The wheel turned over the area; the receiver accepts what it uses.
+    void Wheel(QWheelEvent* event);
     void ContextMenuRequested(const QPoint& clientPos, const QPoint& globalPos);
 
 protected:
@@ -33,6 +36,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // True when the event's point lies on the area and no control is under it.

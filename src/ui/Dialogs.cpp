@@ -3,8 +3,13 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 #include <QUrl>
 #include <utility>
 
@@ -23,9 +28,27 @@ void ShowMessage(QWidget* owner, const QString& text) {
         return;
     }
     QMessageBox box(owner);
+    PrepareMessageBox(box, text);
+    box.exec();
+}
+
+void PrepareMessageBox(QMessageBox& box, const QString& text) {
+    box.setObjectName("MessageBox");
+    box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    // A short message gives a narrow box, whose title bar would cut the
+    // program's name. The title is measured in a font well above the window
+    // font, as title bars use, with room for the bar's icon and buttons; the
+    // box sizes itself to its grid, so a spacer row carries that width.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(16);
+    const int width = std::max(MinMessageBoxWidth, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 }
 
 QString AskOpenFileName(QWidget* owner, const QString& startFolder) {
@@ -47,9 +70,10 @@ QString AskFolderName(QWidget* owner, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, " Please select a folder", start);
 }
 
-QString AskCutLineFileName(QWidget* owner) {
+QString AskCutLineFileName(QWidget* owner, const QString& startFolder) {
+    if (Hooks().CutLineFileStart) Hooks().CutLineFileStart(startFolder);
     if (Hooks().CutLineFileName) return Hooks().CutLineFileName(owner);
-    return QFileDialog::getOpenFileName(owner, "Import Cut Lines", QString(),
+    return QFileDialog::getOpenFileName(owner, "Import Cut Lines", startFolder,
                                         "Cue Sheets, Label Files and Timestamp Lists (*.cue *.txt);;All Files (*)");
 }
 

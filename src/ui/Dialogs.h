@@ -5,12 +5,18 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace sarvello {
 
 // A modal message box with one OK button.
 void ShowMessage(QWidget* owner, const QString& text);
+// The narrowest message box: its title bar shows the program's name whole.
+inline constexpr int MinMessageBoxWidth = 280;
+// What ShowMessage shows: the text, OK, the program's name as its title, and
+// at least the width the title needs.
+void PrepareMessageBox(QMessageBox& box, const QString& text);
 // The file-open dialog for MP3 files, starting in startFolder (the dialog's
 // own choice when empty); empty when cancelled.
 QString AskOpenFileName(QWidget* owner, const QString& startFolder = QString());
@@ -19,8 +25,9 @@ QString AskOpenFileName(QWidget* owner, const QString& startFolder = QString());
 void OpenWithShell(const QString& path);
 // The folder picker, starting at start; empty when cancelled.
 QString AskFolderName(QWidget* owner, const QString& start);
-// The file-open dialog for cue sheets and label files; empty when cancelled.
-QString AskCutLineFileName(QWidget* owner);
+// The file-open dialog for cue sheets and label files, starting in
+// startFolder; empty when cancelled.
+QString AskCutLineFileName(QWidget* owner, const QString& startFolder = QString());
 // The file types of the export of cut lines, as the save dialog offers them.
 inline const QString CueSheetFilter = QStringLiteral("Cue Sheets (*.cue)");
 inline const QString LabelFileFilter = QStringLiteral("Label Files (*.txt)");
@@ -50,6 +57,8 @@ struct DialogHooks {
     std::function<void(const QString&)> OpenFileStart{};
     std::function<ImportSource(QWidget*, int)> ImportChoice{};
     std::function<QString(QWidget*, const QString&)> ChapteredFileName{};
+    // Sees the folder the import's dialog would start in, before CutLineFileName answers.
+    std::function<void(const QString&)> CutLineFileStart{};
 };
 // Replaces the real dialogs while the returned object lives; empty members
 // keep the real behaviour.

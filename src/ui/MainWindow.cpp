@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <exception>
 #include <new>
 
@@ -99,6 +103,24 @@ void MakeSpinEdit(QSpinBox& s, const char* name, int min, int max, int step, int
     SetEditBackground(s);
 }
 
+// Why the file cannot be read, as the command line says it; empty when it can.
+// The probe alone would call a missing file one that is not MP3.
+QString UnreadableFileMessage(const QString& path) {
+    const std::string file = path.toStdString();
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) ec = std::make_error_code(std::errc::is_a_directory);
+    if (!ec) {
+        errno = 0;
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f != nullptr) {
+            std::fclose(f);
+            return {};
+        }
+        ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    return QString("Cannot open file \"%1\". %2").arg(path, QString::fromStdString(ec.message()));
+}
+
 void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
     Place(e, name, left, top, width, 21);
     SetEditBackground(e);
@@ -106,15 +128,19 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 }  // namespace
 
-TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPath)
-    : St(session), Engine(engine), settingsPath_(settingsPath) {
+TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPath, const QString& settingsReadPath)
+    : St(session), Engine(engine), settingsPath_(settingsPath), settingsReadPath_(settingsReadPath) {
     if (settingsPath_.isEmpty()) {
         const std::string program = QCoreApplication::applicationFilePath().toStdString();
-        const std::string path = SettingsFilePath(program, CurrentSettingsEnvironment());
-        settingsPath_ = QString::fromStdString(path);
+        const SettingsFiles files = SettingsFilesFor(program, CurrentSettingsEnvironment());
+        settingsPath_ = QString::fromStdString(files.Write);
+        settingsReadPath_ = QString::fromStdString(files.Read);
         // The configuration folder may not exist before the first save.
-        if (path != SettingsPathFor(program)) settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
+        if (files.Write != SettingsPathFor(program)) settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
     }
+    if (settingsReadPath_.isEmpty()) settingsReadPath_ = settingsPath_;
+    if (settingsFolderToMake_.isEmpty() && settingsReadPath_ != settingsPath_)
+        settingsFolderToMake_ = QFileInfo(settingsPath_).absolutePath();
     setObjectName("TForm1");
     setWindowTitle("Sarvello");
     setWindowIcon(QIcon(QPixmap::fromImage(ProgramPicture())));
@@ -454,7 +480,7 @@ void TForm1::FormCreate() {
     lastWindowHeight_ = frameGeometry().height();
 
     FillGenreList();
-    LoadSettings(St.Settings, settingsPath_.toStdString());
+    LoadSettings(St.Settings, settingsReadPath_.toStdString());
     // The stored values show even where they lie outside the spin edits' own
     // limits, so the range is widened to hold them.
     for (auto [spin, value] : {std::pair{&SpinEditThresh, St.Settings.SilenceThreshold},
@@ -498,7 +524,7 @@ void TForm1::FormCloseQuery() {
     // A failed save is reported; the window still closes.
     try {
         if (!settingsFolderToMake_.isEmpty()) QDir().mkpath(settingsFolderToMake_);
-        SaveSettings(St.Settings, settingsPath_.toStdString());
+        SaveSettings(St.Settings, settingsPath_.toStdString(), settingsReadPath_.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }
@@ -554,14 +580,16 @@ void TForm1::LayoutWindow() {
     Apply(ProgressBar, l.ProgressBar);
     geometry_ = l.Geometry;
 
+    // The images are drawn at the screen's pixel density; their arithmetic stays in logical pixels.
+    const double ratio = devicePixelRatioF();
     if (WaveBitmap.Width() != std::max(0, l.WaveBitmapWidth) ||
-        WaveBitmap.Height() != std::max(0, l.WaveBitmapHeight)) {
-        WaveBitmap.Resize(l.WaveBitmapWidth, l.WaveBitmapHeight);
+        WaveBitmap.Height() != std::max(0, l.WaveBitmapHeight) || WaveBitmap.Ratio() != ratio) {
+        WaveBitmap.Resize(l.WaveBitmapWidth, l.WaveBitmapHeight, ratio);
     }
     WaveView.setGeometry(geometry_.WaveAreaLeft, geometry_.WaveAreaTop, WaveBitmap.Width(), WaveBitmap.Height());
     if (MeterBitmap.Width() != std::max(0, l.MeterBitmapWidth) ||
-        MeterBitmap.Height() != std::max(0, l.MeterBitmapHeight)) {
-        MeterBitmap.Resize(l.MeterBitmapWidth, l.MeterBitmapHeight);
+        MeterBitmap.Height() != std::max(0, l.MeterBitmapHeight) || MeterBitmap.Ratio() != ratio) {
+        MeterBitmap.Resize(l.MeterBitmapWidth, l.MeterBitmapHeight, ratio);
     }
     MeterView.setGeometry(geometry_.MeterAreaLeft, geometry_.WaveAreaTop, MeterBitmap.Width(), MeterBitmap.Height());
 }
@@ -652,7 +680,8 @@ void TForm1::Timer33msTimer() {
     // A resize is noticed here rather than through a resize event.
     const int outerW = frameGeometry().width();
     const int outerH = frameGeometry().height();
-    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_) {
+    // A move to a screen of another pixel density is redrawn as a resize is.
+    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_ || WaveBitmap.Ratio() != devicePixelRatioF()) {
         if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
         QCoreApplication::processEvents();
         LayoutWindow();
@@ -743,6 +772,7 @@ void TForm1::ShowClosedFile() {
     // The play stream reads the bytes CloseFile frees.
     PlayStream.Reset();
     CloseFile(St);
+    originalTexts_.reset();
     history_.Start(St.Parts);
     UpdateEditMenu();
     setWindowTitle("Sarvello");
@@ -760,6 +790,11 @@ void TForm1::ShowClosedFile() {
 
 bool TForm1::OpenFile(const QString& path) {
     if (Busy()) return false;
+    // Refused before anything of the open file changes.
+    if (const QString problem = UnreadableFileMessage(path); !problem.isEmpty()) {
+        ShowMessage(this, problem);
+        return false;
+    }
     opening_ = true;
     struct Done {
         bool& flag;
@@ -783,6 +818,7 @@ bool TForm1::OpenFile(const QString& path) {
     bool accepted = false;
     hooks.Accepted = [&] {
         accepted = true;
+        originalTexts_.reset();
         // The play stream reads FileData in place: it must be gone before
         // the open file is closed. Its steps go with it.
         PlayStream.Reset();

@@ -23,12 +23,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "audio/AudioEngine.h"
 #include "audio/ScopedStream.h"
 #include "core/FrameViewerData.h"
+#include "core/Id3v1.h"
 #include "core/PartTableHistory.h"
 #include "core/PlaybackState.h"
 #include "session/Session.h"
@@ -73,8 +75,11 @@ class TForm1 : public QMainWindow {
 public:
     // The engine plays the open file; session and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
-    // (beside the program, or in the configuration folder).
-    TForm1(Session& session, AudioEngine& engine, const QString& settingsPath = QString());
+    // (beside the program, or in the configuration folder). settingsReadPath:
+    // the file read at start-up when it is another (a read-only preset);
+    // empty for settingsPath.
+    TForm1(Session& session, AudioEngine& engine, const QString& settingsPath = QString(),
+           const QString& settingsReadPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -275,14 +280,21 @@ private:
     bool tagsEdited_ = false;
     // True while the program itself fills the tag panel.
     bool fillingTags_ = false;
+    // The texts the user set on the "Original File" record of an uncut file;
+    // the parts of its first cut take them.
+    std::optional<TagFields> originalTexts_;
 
     // Undo and redo of the part table.
     PartTableHistory history_;
 
-    QString settingsPath_;
+    QString settingsPath_;      // written at the end
+    QString settingsReadPath_;  // read at the start
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
     bool opening_ = false;
     bool autoZoomQueued_ = false;
+    // Wheel turns short of a whole notch, with Ctrl and without.
+    int wheelZoomDelta_ = 0;
+    int wheelScrollDelta_ = 0;
     bool destroyed_ = false;
 
     // The time edits take digits only, typed or pasted.
@@ -361,6 +373,12 @@ private:
     void EditTrackChange();
     void EditYearChange();
     void BtnTagsSetClick();
+    // After a cut of the uncut file (countBefore parts before it): every part
+    // takes the texts set on the "Original File" record.
+    void GiveOriginalTexts(int32_t countBefore);
+    // After a change of the part table with no row selected: the panel shows
+    // the record that now stands for the file, or nothing.
+    void ShowTagsOfNoRow();
 
     // --- MainWindowSplit.cpp: the split commands, the split dialog and the writing of the parts.
     void ConnectSplitHandlers();
@@ -405,6 +423,8 @@ private:
     void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FinishRelease();
     void FormDblClick();
+    // Over the waveform the wheel scrolls the view, and with Ctrl zooms.
+    void FormMouseWheel(QWheelEvent* event);
     void PMenuPopup();
     void UpdatePartMenu();
     void pmenuUsePartClick();
@@ -421,6 +441,9 @@ private:
     void menuDeleteCutClick();
     void menuPlayStopClick();
     bool KeepsTypedKey(QObject* watched, QEvent* event);
+    // The typing in these edits has been used by a command: their own undo
+    // history ends, so that Ctrl+Z there reaches the window's undo.
+    static void ForgetTyping(std::initializer_list<QLineEdit*> edits);
 };
 
 }  // namespace sarvello

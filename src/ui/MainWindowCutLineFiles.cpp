@@ -69,7 +69,10 @@ void TForm1::menuImportCutLinesClick() {
     const int chapters = ChapterCount(St.Source);
     const ImportSource from = chapters > 0 ? AskImportSource(this, chapters) : ImportSource::File;
     if (from == ImportSource::Cancel) return;
-    const QString path = from == ImportSource::File ? AskCutLineFileName(this) : QString();
+    // Beside the open MP3, where its cue sheet usually is, as Export proposes.
+    const QString path = from == ImportSource::File
+                             ? AskCutLineFileName(this, QFileInfo(QString::fromStdString(St.Source.SourcePath)).absolutePath())
+                             : QString();
     if (from == ImportSource::File && path.isEmpty()) return;
     const std::string file = path.toStdString();
     std::vector<std::string> notes;

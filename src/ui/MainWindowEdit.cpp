@@ -1,13 +1,16 @@
 // The Edit menu and the keyboard: undo and redo of the part table, removing
 // the selected part's cut line, play/stop, zoom, and the shortcuts of the
-// File and Help commands. Keys typed into the edit boxes, spin edits, the
-// genre box and the part list stay theirs.
+// File and Help commands. The edit boxes, spin edits, the genre box and the
+// part list keep only the keys of typing and moving in them, a focused
+// button takes Space as a press; every other key reaches the window.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <initializer_list>
 
 #include "core/PartTable.h"
@@ -18,6 +21,40 @@ namespace sarvello {
 namespace {
 
 QString KeyName(const QKeySequence& keys) { return keys.toString(QKeySequence::NativeText); }
+
+bool IsMovingKey(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A key that types or removes a character: a printable character (Shift
+// allowed), Backspace or Delete.
+bool IsTypingKey(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+// The line edit a control types into, or null for one that takes no typing
+// (a spin edit whose value changes only through its arrows).
+QLineEdit* TypingEdit(QObject* watched) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr) {
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched)) edit = spin->findChild<QLineEdit*>();
+    }
+    return edit != nullptr && !edit->isReadOnly() ? edit : nullptr;
+}
 
 // A hint that names the key doing the same.
 QString HintWithKey(const QString& hint, const QKeySequence& keys) {
@@ -75,7 +112,20 @@ void TForm1::BuildEditMenu() {
         typedKeys_.Watch(*spin);
         if (QLineEdit* inner = spin->findChild<QLineEdit*>()) typedKeys_.Watch(*inner);
     }
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) typedKeys_.Watch(*button);
     UpdateEditMenu();
+}
+
+void TForm1::ForgetTyping(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* edit : edits) {
+        if (!edit->isUndoAvailable() && !edit->isRedoAvailable()) continue;
+        // Setting the text empties the edit's own undo history; the text and
+        // the cursor stay, and no change event runs.
+        const QSignalBlocker block(edit);
+        const int cursor = edit->cursorPosition();
+        edit->setText(edit->text());
+        edit->setCursorPosition(cursor);
+    }
 }
 
 void TForm1::UpdateEditMenu() {
@@ -123,13 +173,33 @@ void TForm1::menuPlayStopClick() {
 bool TForm1::KeepsTypedKey(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ShortcutOverride) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Shortcuts with Ctrl, Alt or Meta reach the window; so does F1.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35) return false;
-    // The part list keeps Space, which ticks its row; Delete removes the
-    // selected part's cut line from there too.
-    if (qobject_cast<QAbstractItemView*>(watched) != nullptr && key->key() == Qt::Key_Delete) return false;
-    event->accept();
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier);
+    bool keep = false;
+    if (qobject_cast<QAbstractButton*>(watched) != nullptr) {
+        // A focused button is pressed by Space, as everywhere else.
+        keep = key->key() == Qt::Key_Space && mods == Qt::NoModifier;
+    } else if (qobject_cast<QAbstractItemView*>(watched) != nullptr) {
+        // The part list moves with the arrows and ticks its row with Space;
+        // Delete removes the selected part's cut line from there too.
+        keep = (mods & ~Qt::ShiftModifier) == Qt::NoModifier && key->key() != Qt::Key_Delete &&
+               (IsMovingKey(key->key()) || IsTypingKey(*key));
+    } else if (QLineEdit* edit = TypingEdit(watched)) {
+        // Typing and moving in the text; the edit's own undo only while it
+        // holds typing that no command has used yet.
+        if (key->matches(QKeySequence::Undo)) keep = edit->isUndoAvailable();
+        else if (key->matches(QKeySequence::Redo)) keep = edit->isRedoAvailable();
+        else keep = (mods & ~Qt::ShiftModifier) == Qt::NoModifier && (IsMovingKey(key->key()) || IsTypingKey(*key));
+    } else {
+        // A spin edit without typing, the genre box: moving only, and the
+        // genre box's choice by first letter.
+        const bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
+        const bool letter = !key->text().isEmpty() && key->text().front().isLetterOrNumber();
+        keep = plain && (IsMovingKey(key->key()) || (qobject_cast<QComboBox*>(watched) != nullptr && letter));
+    }
+    if (keep) event->accept();
+    // A key not kept is stopped here unanswered, so that the control's own
+    // claim on it (a line edit's Ctrl+Z) gives way to the window's shortcut;
+    // a key without one still reaches the control as a key press.
     return true;
 }
 

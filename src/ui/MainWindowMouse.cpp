@@ -1,11 +1,15 @@
 // Editing the cut lines with the mouse on the waveform and the overview strip,
 // and the part commands of the context menu.
 
+#include <QSignalBlocker>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "core/CutLineHits.h"
 #include "core/Error.h"
 #include "core/PartTable.h"
+#include "core/Zoom.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -33,6 +37,8 @@ void TForm1::ConnectMouseHandlers() {
         FormMouseDown(e->button(), e->modifiers(), p.x(), p.y());
     });
 
+    connect(&Client, &ClientArea::Wheel, this, &TForm1::FormMouseWheel);
+
     ReleaseTimer.setObjectName("ReleaseTimer");
     ReleaseTimer.setSingleShot(true);
     ReleaseTimer.setInterval(300);
@@ -41,6 +47,42 @@ void TForm1::ConnectMouseHandlers() {
     pmenuUsePart.setCheckable(true);
     connect(&PMenu, &QMenu::aboutToShow, this, &TForm1::PMenuPopup);
     connect(&pmenuUsePart, &QAction::triggered, this, &TForm1::pmenuUsePartClick);
+}
+
+void TForm1::FormMouseWheel(QWheelEvent* event) {
+    const QPoint p = event->position().toPoint();
+    // The waveform with its ruler and overview strip.
+    const bool overWaveform = p.x() >= geometry_.WaveAreaLeft && p.x() < geometry_.WaveAreaRight &&
+                              p.y() >= geometry_.WaveAreaTop && p.y() < geometry_.RulerBottom;
+    if (!overWaveform || Busy() || !St.FileLoaded) return;
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // One level per notch; a touchpad's small turns add up to one.
+        wheelZoomDelta_ += event->angleDelta().y();
+        for (; wheelZoomDelta_ >= 120; wheelZoomDelta_ -= 120) SpdBtnIncClick();
+        for (; wheelZoomDelta_ <= -120; wheelZoomDelta_ += 120) SpdBtnDecClick();
+        return;
+    }
+    // Turning down (or to the right) moves later into the file, a tenth of the
+    // view per notch; the view stops where the file's end reaches its right edge.
+    const QPoint turn = event->angleDelta();
+    wheelScrollDelta_ += turn.y() != 0 ? turn.y() : turn.x();
+    const int notches = wheelScrollDelta_ / 120;
+    wheelScrollDelta_ -= notches * 120;
+    if (notches == 0) return;
+    const int64_t fpp = FramesPerPixel(St.View);
+    const int64_t columns = std::max(1, geometry_.WaveAreaRight - geometry_.WaveAreaLeft);
+    const int64_t last = std::max<int64_t>(0, (int64_t{St.Stream.FrameCount} - (columns - 1) * fpp) / fpp * fpp);
+    const int64_t first = int64_t{St.View.ViewFirstFrame} - int64_t{notches} * std::max<int64_t>(1, columns / 10) * fpp;
+    const auto aligned = static_cast<int32_t>(std::clamp<int64_t>(first, 0, std::max<int64_t>(last, St.View.ViewFirstFrame)) / fpp * fpp);
+    if (aligned == St.View.ViewFirstFrame) return;
+    St.View.ViewFirstFrame = aligned;
+    {
+        // The bar follows the view; its change handler would round the view to its own steps.
+        const QSignalBlocker block(ScrollBar);
+        UpdateScrollBar();
+    }
+    DrawWaveform();
 }
 
 void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
@@ -175,7 +217,9 @@ void TForm1::FormDblClick() {
     if (InWaveArea(geometry_, x, y)) {
         gesture_.DoubleClicked = true;
         try {
+            const int32_t countBefore = St.Parts.PartCount;
             if (AddCutLine(St.Parts, St.Stream.FrameCount, FrameAtX(St.View, geometry_, x))) {
+                GiveOriginalTexts(countBefore);
                 RecordStep();
                 RefreshPartList();
                 DrawWaveform();

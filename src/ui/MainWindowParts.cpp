@@ -108,7 +108,13 @@ void TForm1::RefreshPartList() {
         // No row is selected while the rows are added, so their events do nothing.
         const QSignalBlocker block(ListView1);
         ListView1.clear();
-        if (St.Parts.PartCount <= 1) return;
+    }
+    if (St.Parts.PartCount <= 1) {
+        ShowTagsOfNoRow();
+        return;
+    }
+    {
+        const QSignalBlocker block(ListView1);
         const int count = St.Parts.Count();
         for (int i = 1; i <= count; ++i) {
             const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
@@ -130,7 +136,18 @@ void TForm1::RefreshPartList() {
     // Selecting the row raises the change event, which shows that part's tags again.
     if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= ListView1.topLevelItemCount()) {
         ListView1.setCurrentItem(ListView1.topLevelItem(St.Parts.SelectedPart - 1));
+    } else {
+        ShowTagsOfNoRow();
     }
+}
+
+void TForm1::ShowTagsOfNoRow() {
+    // An open that has not come as far as its part table fills the panel itself.
+    if (opening_ || !St.FileLoaded) return;
+    // The panel that shows a part no longer selected, or no longer there,
+    // would store its texts on the wrong record.
+    if (St.Parts.PartCount <= 1) ShowPartTags(1);
+    else ClearTagPanel();
 }
 
 void TForm1::RefreshPartRow(int p) {
@@ -162,7 +179,9 @@ void TForm1::ListView1Change() {
 void TForm1::SpdBtnClearClick() {
     if (Busy() || St.Stream.DurationSeconds == 0.0) return;
     if (playback_.Playing) StopPlayback();
-    if (!ClearCuts(St.Parts, St.Stream)) return;
+    // One part from frame 0, as opening the file gives: a first line that
+    // Delete on part 1 moved goes as well, so no start is left outside.
+    SetSinglePart(St.Parts, St.Stream.FrameCount);
     RecordStep();
     RefreshPartList();
     DrawWaveform();
@@ -256,7 +275,11 @@ void TForm1::SpdBtnPrepareClick() {
     input.Parts = SpinEditParts.value();
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
+    const int32_t countBefore = St.Parts.PartCount;
     const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, St.Modes, St.Settings, input);
+    if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(countBefore);
+    // What was typed into the time edits is used now; Ctrl+Z there undoes Prepare.
+    ForgetTyping({&EditTimeMM, &EditTimeSS});
     RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
@@ -353,6 +376,14 @@ void TForm1::LimitTagNumber(QLineEdit& edit, int32_t max) {
     MarkTagsEdited();
 }
 
+void TForm1::GiveOriginalTexts(int32_t countBefore) {
+    if (!originalTexts_ || countBefore > 1 || St.Parts.PartCount <= 1) return;
+    // Each part keeps its own track number, as the source's record gives them.
+    TagFields texts = *originalTexts_;
+    texts.Track.clear();
+    for (int p = 2; p <= St.Parts.Count(); ++p) ApplyTags(St.Parts, p, texts);
+}
+
 void TForm1::EditTrackChange() { LimitTagNumber(EditTrack, 255); }
 void TForm1::EditYearChange() { LimitTagNumber(EditYear, 9999); }
 
@@ -365,10 +396,15 @@ void TForm1::BtnTagsSetClick() {
     fields.Track = EditTrack.text().toStdString();
     fields.Comment = EditComment.text().toStdString();
     fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
-    const int n = St.Parts.SelectedPart;
-    // Set stores only what was typed since the panel was filled.
-    const bool stored = tagsEdited_ && ApplyTags(St.Parts, n, fields);
+    // An uncut file's record is part 1's, shown as "Original File".
+    const bool original = St.Parts.PartCount <= 1;
+    const int n = original ? 1 : St.Parts.SelectedPart;
+    // Set stores only what was typed since the panel was filled, and only on
+    // a record the panel shows.
+    const bool stored = tagsEdited_ && n >= 1 && ApplyTags(St.Parts, n, fields);
+    if (stored && original) originalTexts_ = fields;
     tagsEdited_ = false;
+    ForgetTyping({&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment});
     RecordStep();
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.

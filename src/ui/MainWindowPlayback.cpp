@@ -161,6 +161,8 @@ void TForm1::PlaybackTick() {
             Engine.ChannelStop(PlayStream.Handle());
             playback_.Playing = false;
             playback_.PlayFrame = 0;
+            // The meter clears as at Stop rather than keeping the part's last bars.
+            DrawLevelMeter();
         }
     }
 
@@ -171,6 +173,7 @@ void TForm1::PlaybackTick() {
         if (playback_.Playing) {
             playback_.Playing = false;
             playback_.PlayFrame = 0;
+            DrawLevelMeter();
         }
     }
 }

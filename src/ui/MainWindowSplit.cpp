@@ -47,7 +47,12 @@ void TForm1::WriteTickedParts() {
     cursor.On();
     SplitJobOptions job;
     job.Id3v2Tags = St.Settings.SaveId3v2Tags;
+    const int32_t numberedBefore = St.Parts.WrittenPartCount;
     const PartWriteReport report = RunSplitJob(St, job);
+    // A split that failed is retried as a whole: the retry numbers the parts
+    // from where this one started, so each gets the name the list shows for it
+    // rather than the parts written before the failure coming twice.
+    if (!report.Error.empty()) St.Parts.WrittenPartCount = numberedBefore;
     // The saved flags are no step of their own; the next step starts from them.
     history_.Keep(St.Parts);
     cursor.Off();

@@ -19,8 +19,18 @@ class ProgramWindows {
 public:
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
-    explicit ProgramWindows(Session& session, const QString& settingsPath = QString());
+    // settingsReadPath: a file read at start-up in place of settingsPath (TForm1).
+    explicit ProgramWindows(Session& session, const QString& settingsPath = QString(),
+                            const QString& settingsReadPath = QString());
 
+private:
+    // The program's own palette goes before the first window, so that every
+    // control starts from it.
+    struct ShellPaletteFirst {
+        ShellPaletteFirst();
+    } shellPalette_;
+
+public:
     AudioEngine Engine;
     TForm1 Form1;
     TFormViewer FormViewer{&Form1};

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 class QWidget;
 
@@ -12,6 +13,13 @@ namespace sarvello {
 QColor ShellPanelColor();
 // Edit boxes, spin edits and the genre box.
 QColor ShellEditColor();
+
+// A light palette of the colours above with dark text. The windows paint
+// their own backgrounds, so their text keeps its contrast only when its
+// colour is theirs too, not a dark desktop theme's light one.
+QPalette ShellPalette();
+// Makes ShellPalette the application's, whatever the desktop theme gave.
+void ApplyShellPalette();
 
 // The window font: the system's sans at 11 pixels (8 points at 96 dpi).
 QFont WindowFont();

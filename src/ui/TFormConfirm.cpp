@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStyle>
+#include <algorithm>
 
 #include "core/TimeText.h"
 #include "ui/Dialogs.h"
@@ -20,8 +21,7 @@ TFormConfirm::TFormConfirm(QWidget* owner, const SourceFile& source, const Strea
     setObjectName("FormConfirm");
     setModal(true);
     setFont(WindowFont());
-    // 24 pixels taller than the five settings need, for the gapless switch.
-    setFixedSize(327, 211);
+    setFixedSize(327, 187);
 
     MemoParts.setObjectName("MemoParts");
     MemoParts.setGeometry(42, 10, 251, 39);
@@ -39,7 +39,8 @@ TFormConfirm::TFormConfirm(QWidget* owner, const SourceFile& source, const Strea
     LabFolder.setObjectName("LabFolder");
     LabFolder.setText("Output Folder:");
     LabFolder.adjustSize();
-    LabFolder.move(25, 58);
+    // Ends above the edit box below it, which would otherwise cover its descenders.
+    LabFolder.move(25, std::min(58, 70 - LabFolder.height()));
 
     EditFolder.setObjectName("EditFolder");
     EditFolder.setGeometry(4, 70, 283, 21);
@@ -57,11 +58,12 @@ TFormConfirm::TFormConfirm(QWidget* owner, const SourceFile& source, const Strea
 
     ChBoxSaveId3v2Tags.setObjectName("ChBoxSaveId3v2Tags");
     ChBoxSaveId3v2Tags.setText("Save ID3v2 Tags");
-    // Left of "Save ID3 Tags", which keeps its place; the space on its right is too narrow.
+    // The two later switches share the row of "Save ID3 Tags", which keeps its
+    // place, as do the buttons below: the wider one on its left, the other on its right.
     ChBoxSaveId3v2Tags.setGeometry(4, 108, 116, 23);
     ChBoxGaplessParts.setObjectName("ChBoxGaplessParts");
     ChBoxGaplessParts.setText("Gapless Parts");
-    ChBoxGaplessParts.setGeometry(120, 131, 105, 23);
+    ChBoxGaplessParts.setGeometry(225, 108, 100, 23);
     ChBoxGaplessParts.setToolTip(
         "Sample-exact parts: each part starts with a header frame and warm-up frames, so that gapless players "
         "play exactly the source's samples and show the true length.\nPlayers without gapless support first "
@@ -69,11 +71,11 @@ TFormConfirm::TFormConfirm(QWidget* owner, const SourceFile& source, const Strea
 
     BtnSplit.setObjectName("BtnSplit");
     BtnSplit.setText("Split");
-    BtnSplit.setGeometry(76, 168, 60, 25);
+    BtnSplit.setGeometry(76, 144, 60, 25);
 
     BtnCancel.setObjectName("BtnCancel");
     BtnCancel.setText("Cancel");
-    BtnCancel.setGeometry(192, 170, 60, 25);
+    BtnCancel.setGeometry(192, 146, 60, 25);
 
     setTabOrder(&BtnCancel, &BtnSplit);
     setTabOrder(&BtnSplit, &ChBoxSaveTags);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The cleanup program removes the two redirected copies of the settings file
-# below the folder beside the roaming folder, and nothing else; it prints
-# nothing and always exits with 0.
+# The cleanup program removes the copy of the settings file in the user's
+# configuration folder (with its Sarvello folder when left empty) and the two
+# redirected copies below the folder beside the roaming folder, and nothing
+# else; it prints nothing and always exits with 0.
 set -euo pipefail
 build_dir=$1
 prog="$build_dir/Dravesk"
@@ -13,12 +14,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # Runs the program with APPDATA set to $1 (unset when $1 is "-") and checks
 # its exit code and its silence.
+# HOME is a scratch home without a configuration copy, so that the run never
+# reaches the user's own.
+user_home="$scratch/home"
+mkdir -p "$user_home"
 run() {
   local out
   if [ "$1" = "-" ]; then
-    out=$(env -u APPDATA "$prog" 2>&1) || fail "exit code $? without APPDATA"
+    out=$(env -u APPDATA -u XDG_CONFIG_HOME HOME="$user_home" "$prog" 2>&1) || fail "exit code $? without APPDATA"
   else
-    out=$(APPDATA="$1" "$prog" 2>&1) || fail "exit code $? with APPDATA=$1"
+    out=$(env -u XDG_CONFIG_HOME HOME="$user_home" APPDATA="$1" "$prog" 2>&1) || fail "exit code $? with APPDATA=$1"
   fi
   [ -z "$out" ] || fail "printed: $out"
 }
@@ -67,5 +72,22 @@ rm -f "$plain" && mkdir -p "$plain"
 run "$home/Roaming"
 [ -d "$plain" ] || fail "removed a folder"
 [ ! -e "$x86" ] || fail "copy under Program Files (x86) kept"
+
+# The copy in the configuration folder goes, and its folder once empty;
+# XDG_CONFIG_HOME, when absolute, names that folder.
+config="$user_home/.config/Sarvello"
+mkdir -p "$config" && echo "[Settings]" > "$config/Quenlor.ini"
+run "-"
+[ ! -e "$config" ] || fail "configuration copy or its empty folder kept"
+mkdir -p "$config" && echo "[Settings]" > "$config/Quenlor.ini" && echo "[Settings]" > "$config/Other.ini"
+run "-"
+[ ! -e "$config/Quenlor.ini" ] || fail "configuration copy kept beside another file"
+[ -f "$config/Other.ini" ] || fail "removed another program's file"
+xdg="$scratch/xdg/Sarvello"
+mkdir -p "$xdg" && echo "[Settings]" > "$xdg/Quenlor.ini"
+out=$(env -u APPDATA HOME="$user_home" XDG_CONFIG_HOME="$scratch/xdg" "$prog" 2>&1) || fail "exit code with XDG_CONFIG_HOME"
+[ -z "$out" ] || fail "printed: $out"
+[ ! -e "$xdg/Quenlor.ini" ] || fail "copy below XDG_CONFIG_HOME kept"
+[ -f "$config/Other.ini" ] || fail "touched ~/.config with XDG_CONFIG_HOME set"
 
 echo "dravesk: ok"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,52 @@ TEST(SettingsFilePath, BesideTheProgramOrInTheConfigurationFolder) {
         const std::string expected = c.expected == beside ? besideOfProgram : c.expected;
         EXPECT_EQ(SettingsFilePath(bin + "/" + c.program, env), expected) << c.what;
     }
+}
+
+// A preset beside a program in a folder the user cannot write is read; the
+// copy in the configuration folder wins once it exists and is as new; saves
+// always go to that copy, which starts from the preset's other lines.
+TEST(SettingsFilesFor, AReadOnlyPresetIsReadAndTheConfigurationCopyWritten) {
+    ScratchFolder dir;
+    const std::string bin = dir.File("bin");
+    const std::string config = dir.File("config");
+    fs::create_directories(bin);
+    const std::string preset = bin + "/Quenlor.ini";
+    const std::string copy = config + "/Sarvello/Quenlor.ini";
+    // Only the configuration folder can be written.
+    SettingsEnvironment env{config, "/h", [&](const std::string& p) { return p.rfind(config, 0) == 0; }};
+
+    SettingsFiles files = SettingsFilesFor(bin + "/Quenlor", env);
+    EXPECT_EQ(files.Write, copy);
+    EXPECT_EQ(files.Read, copy) << "no preset";
+
+    std::ofstream(preset) << "; site preset\n[Settings]\nVolume=20\n[Site]\nName=Lab\n";
+    files = SettingsFilesFor(bin + "/Quenlor", env);
+    EXPECT_EQ(files.Read, preset);
+    EXPECT_EQ(files.Write, copy);
+    UserSettings s;
+    LoadSettings(s, files.Read);
+    EXPECT_EQ(s.Volume, 20);
+    s.Volume = 70;
+    fs::create_directories(config + "/Sarvello");
+    SaveSettings(s, files.Write, files.Read);
+    std::ifstream in(copy);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("; site preset"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Volume=70"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Name=Lab"), std::string::npos) << saved;
+
+    // The copy, now at least as new, wins; a preset changed later wins again.
+    fs::last_write_time(preset, fs::last_write_time(copy) - std::chrono::hours(1));
+    EXPECT_EQ(SettingsFilesFor(bin + "/Quenlor", env).Read, copy);
+    fs::last_write_time(preset, fs::last_write_time(copy) + std::chrono::hours(1));
+    EXPECT_EQ(SettingsFilesFor(bin + "/Quenlor", env).Read, preset);
+
+    // A writable folder keeps everything beside the program.
+    SettingsEnvironment open{config, "/h", [](const std::string&) { return true; }};
+    files = SettingsFilesFor(bin + "/Quenlor", open);
+    EXPECT_EQ(files.Read, preset);
+    EXPECT_EQ(files.Write, preset);
 }
 
 // The real probe. Permissions do not stop root, so the read-only cases run

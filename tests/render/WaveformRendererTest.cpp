@@ -452,3 +452,38 @@ TEST(Waveform, StrayStateDrawsWithoutFault) {
         EXPECT_EQ(c.Width(), 724) << k.what;
     }
 }
+
+// At a device pixel ratio of 2 the image has twice the pixels each way and
+// the drawing stays where it is in logical pixels, but a ruler digit is drawn
+// at the device resolution: somewhere its edge splits an aligned 2 x 2 block,
+// which no 1x image scaled up could do. The blocks of lines stay whole.
+TEST(Waveform, RatioTwoDrawsTheRulerTextAtTheDeviceResolution) {
+    const ViewGeometry g = Design(0, 0);
+    const int w = g.WaveAreaRight - g.WaveAreaLeft, h = g.RulerBottom - g.WaveAreaTop;
+    Canvas sharp(w, h, 2.0);
+    DrawWaveform(sharp, Scene{}.Source(), g, FontName, FontSize);
+    const Canvas plain = Draw(Scene{}, g);
+    const QImage& image = sharp.Image();
+    ASSERT_EQ(image.width(), 2 * w);
+    ASSERT_EQ(image.height(), 2 * h);
+    EXPECT_EQ(image.devicePixelRatio(), 2.0);
+    // The ticks and frames are where the 1x drawing has them.
+    for (int x : {0, 38, 191, 300})
+        for (int y : {0, 20, 191, 196, 210}) EXPECT_EQ(Rgb(sharp.Pixel(x, y)), Rgb(plain.Pixel(x, y))) << x << "," << y;
+
+    // The "0:05" label right of the tick at column 191, four rows below the area.
+    const int top = 2 * (g.WaveAreaBottom + 4), left = 2 * 192;
+    int split = 0, ink = 0;
+    for (int y = top; y < top + 2 * 14; y += 2) {
+        for (int x = left; x < left + 2 * 24; x += 2) {
+            const QRgb a = image.pixel(x, y), b = image.pixel(x + 1, y), c = image.pixel(x, y + 1), d = image.pixel(x + 1, y + 1);
+            ink += (a == Black) + (b == Black) + (c == Black) + (d == Black);
+            if (!(a == b && b == c && c == d)) ++split;
+        }
+    }
+    EXPECT_GT(ink, 20) << "the label is there";
+    EXPECT_GT(split, 0) << "its edges fall between device pixels of one logical pixel";
+
+    // A line's logical pixel is a whole block.
+    for (int y = 2 * 190; y < 2 * 193; ++y) EXPECT_EQ(image.pixel(2 * 191 + 1, y), Black) << y;
+}

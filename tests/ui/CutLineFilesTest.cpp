@@ -100,6 +100,19 @@ TEST_F(CutLineFiles, ImportACueSheetReplacesCutLinesAndRecords) {
     EXPECT_EQ(Cell(1, 1), "Prepared");
 }
 
+// The import's dialog starts in the open MP3's folder, as the export's does.
+TEST_F(CutLineFiles, ImportStartsInTheFolderOfTheOpenFile) {
+    ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
+    QStringList starts;
+    DialogHooks hooks{[this](QWidget*, const QString& text) { messages << text; }, {}, {}, {},
+                      [](QWidget*) { return QString(); }};
+    hooks.CutLineFileStart = [&](const QString& folder) { starts << folder; };
+    ScopedDialogHooks seeStart(std::move(hooks));
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+    EXPECT_EQ(starts, QStringList{QFileInfo(DataFile("sample.mp3")).absolutePath()});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
 TEST_F(CutLineFiles, ImportIsOneStepThatUndoRestoresWithItsTags) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(4));
     const auto cuts = Cuts();

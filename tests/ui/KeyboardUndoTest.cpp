@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "core/Id3v1.h"
 #include "core/PartTable.h"
 #include "core/TimeText.h"
 #include "ui/BitmapView.h"
@@ -257,6 +258,57 @@ TEST_F(KeyboardUndo, ARefusedOpenLeavesTheOpenFileAsItWas) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
+// A file that is missing or no file at all is named as such, from the open
+// dialog and from the command line, and the open file stays as it was.
+TEST_F(KeyboardUndo, AMissingFileIsNamedAndTheOpenFileStays) {
+    SetCuts({0, 150});
+    const QString caption = Form().windowTitle();
+    const QString missing = dir.filePath("gone.mp3");
+    struct Case {
+        const char* what;
+        QString path;
+        const char* reason;
+        bool fromCommandLine;
+    };
+    for (const Case& c : {Case{"missing, open dialog", missing, "No such file or directory", false},
+                          Case{"missing, command line", missing, "No such file or directory", true},
+                          Case{"folder, open dialog", dir.path(), "Is a directory", false}}) {
+        messages.clear();
+        if (c.fromCommandLine) {
+            Form().OpenWhenShown(c.path);
+            ASSERT_TRUE(WaitFor([&] { return !messages.isEmpty(); }, 2000)) << c.what;
+        } else {
+            nextDialogAnswer = c.path;
+            Client().setFocus();
+            Key(Qt::Key_O, Qt::ControlModifier);
+        }
+        EXPECT_EQ(messages, QStringList{"Cannot open file \"" + c.path + "\". " + c.reason}) << c.what;
+        EXPECT_EQ(Form().windowTitle(), caption) << c.what;
+        EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150})) << c.what;
+        EXPECT_TRUE(Form().History().CanUndo()) << c.what;
+    }
+}
+
+// Delete on part 1 moves the first line to part 2's start, leaving the start
+// of the file outside every part; Clear returns to one part from frame 0.
+TEST_F(KeyboardUndo, ClearAfterDeletingPartOneCoversTheWholeFileAgain) {
+    SetCuts({0, 100, 200});
+    QTreeWidget& list = List();
+    list.setCurrentItem(list.topLevelItem(0));
+    list.setFocus();
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(Cuts(), (std::vector<int32_t>{100, 200}));
+    ASSERT_EQ(st.Parts.First(1), 100);
+    QTest::mouseClick(&Control<QAbstractButton>("SpdBtnClear"), Qt::LeftButton);
+    EXPECT_EQ(Cuts(), std::vector<int32_t>{0});
+    EXPECT_EQ(st.Parts.First(1), 0);
+    EXPECT_EQ(st.Parts.Last(1), static_cast<int32_t>(st.Stream.FrameCount) - 1);
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    Client().setFocus();
+    Undo();
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{100, 200}));
+}
+
 TEST_F(KeyboardUndo, EveryEditOfTheTableIsOneStep) {
     // Double click adds a line.
     DoubleClick(X(150), PlainRow());
@@ -323,7 +375,7 @@ TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
     Key(Qt::Key_Delete);
     EXPECT_EQ(title.text(), " b");
 
-    // A spin edit keeps its arrow keys and Space as well.
+    // A spin edit, which takes no typing, keeps its arrow keys; Space plays and stops.
     Control<QAbstractButton>("RBtnByParts").click();
     QSpinBox& parts = Control<QSpinBox>("SpinEditParts");
     parts.setFocus();
@@ -331,7 +383,10 @@ TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
     Key(Qt::Key_Up);
     EXPECT_EQ(parts.value(), 3);
     Key(Qt::Key_Space);
+    EXPECT_TRUE(Form().Playback().Playing);
+    Key(Qt::Key_Space);
     EXPECT_FALSE(Form().Playback().Playing);
+    EXPECT_EQ(parts.value(), 3);
 
     // Ctrl shortcuts still reach the window from an edit box.
     QLineEdit& seconds = Control<QLineEdit>("EditTimeSS");
@@ -348,6 +403,115 @@ TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
     Key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(zoomOut.count(), 1);
     EXPECT_EQ(Focus(), &seconds);
+}
+
+// A button reached with Tab takes Space as a press: Set stores the typed
+// title and nothing plays.
+TEST_F(KeyboardUndo, AFocusedButtonTakesSpaceAsAPress) {
+    SetCuts({0, 150});
+    List().setCurrentItem(List().topLevelItem(0));
+    ASSERT_EQ(st.Parts.SelectedPart, 1);
+    QLineEdit& title = Control<QLineEdit>("EditTitle");
+    QLineEdit& comment = Control<QLineEdit>("EditComment");
+    QPushButton& set = Control<QPushButton>("BtnTagsSet");
+    title.setFocus();
+    QTest::keyClicks(&title, "Intro");
+    comment.setFocus();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), &set);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(TitleOf(1), "Intro");
+    EXPECT_FALSE(Form().Playback().Playing);
+
+    // The same for a radio button of the split panel.
+    QAbstractButton& byTime = Control<QAbstractButton>("RBtnByTime");
+    byTime.setFocus();
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(byTime.isChecked());
+    EXPECT_TRUE(st.Modes.ModeByTime);
+    EXPECT_FALSE(Form().Playback().Playing);
+}
+
+// An edit box keeps Ctrl+Z for its own typing only until a command has used
+// that typing; then the key undoes the window's last step, whichever button
+// was clicked and wherever the focus stayed.
+TEST_F(KeyboardUndo, CtrlZInAnEditBoxUndoesItsTypingUntilACommandUsedIt) {
+    Control<QAbstractButton>("RBtnByTime").click();
+    QLineEdit& seconds = Control<QLineEdit>("EditTimeSS");
+    const QString before = seconds.text();
+    QTest::mouseClick(&seconds, Qt::LeftButton);
+    ASSERT_EQ(Focus(), &seconds);
+    seconds.selectAll();
+    QTest::keyClicks(&seconds, "3");
+    ASSERT_EQ(seconds.text(), "3");
+    Undo();
+    EXPECT_EQ(seconds.text(), before) << "typing not yet used is the edit's to undo";
+    EXPECT_EQ(st.Parts.PartCount, 1);
+
+    seconds.selectAll();
+    QTest::keyClicks(&seconds, "3");
+    QTest::mouseClick(&Control<QAbstractButton>("SpdBtnPrepare"), Qt::LeftButton);
+    ASSERT_GT(st.Parts.PartCount, 2);
+    ASSERT_EQ(Focus(), &seconds) << "the click leaves the focus in the edit";
+    Undo();
+    EXPECT_EQ(st.Parts.PartCount, 1) << "Prepare is undone";
+    EXPECT_EQ(seconds.text(), "3");
+    Redo();
+    EXPECT_GT(st.Parts.PartCount, 2);
+
+    // The tag fields: typed and set, Ctrl+Z takes the tag back.
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(List().topLevelItem(1)).center());
+    QLineEdit& album = Control<QLineEdit>("EditAlbum");
+    album.setFocus();
+    QTest::keyClicks(&album, "Live");
+    QTest::mouseClick(&Control<QPushButton>("BtnTagsSet"), Qt::LeftButton);
+    const int part = st.Parts.SelectedPart;
+    ASSERT_EQ(TagFieldsFromRecord(st.Parts.Tag(part)).Album, "Live");
+    album.setFocus();
+    Undo();
+    EXPECT_EQ(TagFieldsFromRecord(st.Parts.Tag(part)).Album, "");
+    EXPECT_GT(st.Parts.PartCount, 2) << "one step only";
+}
+
+// Which keys an edit box keeps: the keys of typing and moving; every other
+// key reaches the window, also from a spin edit or the genre box.
+TEST_F(KeyboardUndo, EditBoxesKeepOnlyTypingAndMovingKeys) {
+    SetCuts({0, 150});
+    List().setCurrentItem(List().topLevelItem(1));
+    ASSERT_EQ(st.Parts.SelectedPart, 2);
+    QLineEdit& title = Control<QLineEdit>("EditTitle");
+    title.setFocus();
+    QTest::keyClicks(&title, "ab");
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;  // the title after the key
+    };
+    for (const Case& c : {Case{Qt::Key_Left, Qt::NoModifier, "ab"}, Case{Qt::Key_Delete, Qt::NoModifier, "a"},
+                          Case{Qt::Key_Home, Qt::NoModifier, "a"}, Case{Qt::Key_Space, Qt::NoModifier, " a"},
+                          Case{Qt::Key_End, Qt::NoModifier, " a"}, Case{Qt::Key_Backspace, Qt::NoModifier, " "},
+                          Case{Qt::Key_C, Qt::NoModifier, " c"}}) {
+        Key(c.key, c.mods);
+        EXPECT_EQ(title.text(), c.text) << QKeySequence(c.key | c.mods).toString().toStdString();
+        EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 150}));
+        EXPECT_FALSE(Form().Playback().Playing);
+    }
+    ASSERT_EQ(Focus(), &title);
+    // Ctrl+Minus zooms out from the edit box.
+    st.View.ZoomLevel = 1;
+    QSignalSpy zoomOut(&Action("menuZoomOut"), &QAction::triggered);
+    Key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOut.count(), 1);
+    // From the genre box Space plays and Delete removes the selected part's line.
+    QWidget& genre = Control<QWidget>("CmbBoxGenre");
+    genre.setFocus();
+    ASSERT_EQ(Focus(), &genre);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(Form().Playback().Playing);
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(Form().Playback().Playing);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0}));
 }
 
 TEST_F(KeyboardUndo, FileAndHelpKeysRunTheirCommands) {

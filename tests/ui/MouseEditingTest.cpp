@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QTreeWidget>
 #include <functional>
 #include <initializer_list>
@@ -365,6 +368,53 @@ TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
     DoubleClick(X(static_cast<int>(st.Stream.FrameCount) - 10), PlainRow());
     EXPECT_EQ(st.Parts.PartCount, 1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The wheel over the waveform, delivered to the window as the platform does:
+// turning scrolls the view along the file, with Ctrl it zooms; elsewhere
+// (the split panel) it does neither.
+TEST_F(MouseEditing, WheelScrollsTheViewAndWithCtrlZooms) {
+    // Three copies of the fixture end to end: longer than the view at one frame per column.
+    QFile sample(DataFile("sample.mp3"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sample.readAll();
+    QFile longer(dir.filePath("three.mp3"));
+    ASSERT_TRUE(longer.open(QIODevice::WriteOnly));
+    longer.write(bytes + bytes + bytes);
+    longer.close();
+    ASSERT_TRUE(Form().OpenFile(longer.fileName())) << messages.join("\n").toStdString();
+    TForm1& f = Form();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    while (st.View.ZoomLevel > 1) Control<QAbstractButton>("SpdBtnInc").click();
+    ASSERT_EQ(st.View.ViewFirstFrame, 0);
+    auto wheel = [&](QPoint clientPoint, int delta, Qt::KeyboardModifiers mods) {
+        const QPoint at = Client().mapTo(&f, clientPoint);
+        QWheelEvent e(at, f.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.windowHandle(), &e);
+    };
+    const QPoint wave(X(200), PlainRow());
+    wheel(wave, -120, Qt::NoModifier);
+    const int32_t scrolled = st.View.ViewFirstFrame;
+    EXPECT_GT(scrolled, 0) << "turning down moves later into the file";
+    EXPECT_GT(Control<PositionScrollBar>("ScrollBar").Position(), 0) << "the scroll bar follows";
+    wheel(wave, 120, Qt::NoModifier);
+    EXPECT_LT(st.View.ViewFirstFrame, scrolled);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
+
+    wheel(wave, -120, Qt::ControlModifier);
+    EXPECT_EQ(st.View.ZoomLevel, 2) << "Ctrl and turning down zooms out";
+    wheel(wave, 60, Qt::ControlModifier);
+    EXPECT_EQ(st.View.ZoomLevel, 2) << "half a notch is not yet a step";
+    wheel(wave, 60, Qt::ControlModifier);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
+
+    const QWidget& panel = Control<QWidget>("PanelLeft");
+    const int32_t first = st.View.ViewFirstFrame;
+    wheel(panel.geometry().center(), -120, Qt::ControlModifier);
+    wheel(panel.geometry().center(), -120, Qt::NoModifier);
+    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_EQ(st.View.ViewFirstFrame, first);
 }
 
 TEST_F(MouseEditing, PartMenuFollowsTheSelection) {

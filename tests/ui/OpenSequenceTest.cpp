@@ -107,8 +107,9 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
 TEST_F(OpenSequence, RefusedFilesShowTheMessageAndLoadNothing) {
     TForm1& f = Form();
     QLabel& LabStatus = Find<QLabel>(f, "LabStatus");
+    // A missing file is named as such (KeyboardUndo.AMissingFileIsNamedAndTheOpenFileStays).
     for (const char* name : {"text.mp3", "layer2.mp3", "adts.mp3", "wav_renamed.mp3", "empty.mp3",
-                             "short50.mp3", "random.mp3", "does-not-exist.mp3"}) {
+                             "short50.mp3", "random.mp3"}) {
         messages.clear();
         const QString path = DataFile(name);
         EXPECT_FALSE(f.OpenFile(path)) << name;

@@ -323,14 +323,13 @@ TEST_F(PartsPanel, SetStoresThePanelIntoTheSelectedPart) {
     ListView1.setCurrentItem(ListView1.topLevelItem(1));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
-    // With no part selected, Set reaches no part's record.
+    // With no part selected, Set reaches no record.
     SpdBtnPrepare.click();  // a new table, nothing selected
     ASSERT_EQ(st.Parts.SelectedPart, 0);
     const auto before = st.Parts.PartTags;
     EditTitle.setText("Nowhere");
     BtnTagsSet.click();
-    for (int i = 1; i <= st.Parts.PartCount; ++i) EXPECT_EQ(st.Parts.PartTags[static_cast<size_t>(i)], before[static_cast<size_t>(i)]);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&st.Parts.PartTags[0][3])), "Nowhere");
+    EXPECT_EQ(st.Parts.PartTags, before);
 }
 
 // Set stores only what was typed since the panel was filled: a click with
@@ -390,7 +389,8 @@ TEST_F(PartsPanel, TagPanelShowsNeitherAudioNorBlankYears) {
     EXPECT_TRUE(EditYear.text().isEmpty());
     QTest::keyClicks(&EditYear, "2004");
     QTest::mouseClick(&BtnTagsSet, Qt::LeftButton);
-    EXPECT_EQ(std::string(st.Parts.PartTags[0].begin() + 93, st.Parts.PartTags[0].begin() + 97), "2004");
+    // The uncut file's record, "Original File", is part 1's.
+    EXPECT_EQ(std::string(st.Parts.PartTags[1].begin() + 93, st.Parts.PartTags[1].begin() + 97), "2004");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
@@ -425,6 +425,63 @@ TEST_F(PartsPanel, SourceTagShowsForTheWholeFile) {
     EXPECT_FALSE(f.TagsEdited());
     EXPECT_EQ(SetCaptionColour(), QColor(100, 100, 100));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// After a change of the part table the panel shows the selected part's
+// record; with none selected it shows no part's, so that Set cannot store the
+// texts of a part that is gone on another.
+TEST_F(PartsPanel, TagPanelFollowsThePartTable) {
+    OpenAndPrepare(3);
+    Form().show();
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    QTreeWidget& list = Control<QTreeWidget>("ListView1");
+    QLabel& name = Control<QLabel>("LabPartName");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(2)).center());
+    ASSERT_EQ(name.text(), "Part(3)");
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(st.Parts.PartCount, 2);
+    EXPECT_EQ(name.text(), "");
+    EXPECT_EQ(Control<QLineEdit>("EditTitle").text(), "");
+    // Prepare again: nothing selected, nothing shown.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(1)).center());
+    ASSERT_EQ(name.text(), "Part(2)");
+    QTest::mouseClick(&Control<QAbstractButton>("SpdBtnPrepare"), Qt::LeftButton);
+    EXPECT_EQ(name.text(), "");
+    // Clear: the whole file again.
+    QTest::mouseClick(&Control<QAbstractButton>("SpdBtnClear"), Qt::LeftButton);
+    EXPECT_EQ(name.text(), "Original File");
+}
+
+// Tag the album, then cut: the texts set on the "Original File" record of
+// the uncut file go to every part of its first cut, whether Prepare or a
+// double click on the waveform makes it. Without such a Set the parts keep
+// the source's records.
+TEST_F(PartsPanel, PartsOfTheFirstCutTakeTheTextsSetOnTheOriginalFile) {
+    ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
+    QLineEdit& title = Control<QLineEdit>("EditTitle");
+    QLineEdit& artist = Control<QLineEdit>("EditArtist");
+    QTest::keyClicks(&title, "Live at Home");
+    QTest::keyClicks(&artist, "The Band");
+    QTest::mouseClick(&Control<QAbstractButton>("BtnTagsSet"), Qt::LeftButton);
+    ASSERT_EQ(TagFieldsFromRecord(st.Parts.Tag(1)).Title, "Live at Home");
+    Control<QAbstractButton>("RBtnByParts").click();
+    Control<QSpinBox>("SpinEditParts").setValue(3);
+    QTest::mouseClick(&Control<QAbstractButton>("SpdBtnPrepare"), Qt::LeftButton);
+    ASSERT_EQ(st.Parts.PartCount, 3);
+    QTreeWidget& list = Control<QTreeWidget>("ListView1");
+    for (int p = 1; p <= 3; ++p) {
+        const TagFields f = TagFieldsFromRecord(st.Parts.Tag(p));
+        EXPECT_EQ(f.Title, "Live at Home") << p;
+        EXPECT_EQ(f.Artist, "The Band") << p;
+        EXPECT_EQ(list.topLevelItem(p - 1)->text(6), "Live at Home") << p;
+    }
+    EXPECT_EQ(title.text(), "") << "no part is selected";
+
+    // A file opened afresh has no such texts: its parts keep the source's.
+    ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(3));
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(TagFieldsFromRecord(st.Parts.Tag(p)).Title, "") << p;
 }
 
 }  // namespace

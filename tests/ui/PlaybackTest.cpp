@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
 
 #include "UiFixture.h"
+#include "ui/BitmapView.h"
 #include "audio/ScopedEnv.h"
 #include "core/PartTable.h"
 #include "core/Zoom.h"
@@ -106,6 +108,12 @@ TEST_F(Playback, APartStopsAtTheNextPartAndTheLastPartRunsToTheEnd) {
     SetCuts({0, 100, 130, 350});
     RateBar().setValue(100);  // faster, to keep the test short; the list and menu keep the rate
 
+    const QImage idleMeter = Control<BitmapView>("MeterView").Shown().copy();
+    bool meterShowedBars = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { meterShowedBars = meterShowedBars || Control<BitmapView>("MeterView").Shown() != idleMeter; });
+    watch.start(5);
     // A double click on the second row.
     QTreeWidget& list = Control<QTreeWidget>("ListView1");
     const QPoint row = list.visualRect(list.model()->index(1, 3)).center();
@@ -121,6 +129,9 @@ TEST_F(Playback, APartStopsAtTheNextPartAndTheLastPartRunsToTheEnd) {
     ASSERT_TRUE(WaitFor([this] { return !Playing().Playing; }, 3000));
     EXPECT_EQ(Playing().PlayFrame, 0u);
     EXPECT_EQ(Engine().ChannelIsActive(Form().PlayStreamHandle()), 0);
+    // The level meter clears as at Stop: its bars stay on no longer.
+    EXPECT_TRUE(meterShowedBars);
+    EXPECT_EQ(Control<BitmapView>("MeterView").Shown(), idleMeter);
     EXPECT_GE(EngineFrame(), 129);  // not before the part's end (rounding may say 129.5)
     EXPECT_LT(EngineFrame(), 200);  // and long before the file's end
 

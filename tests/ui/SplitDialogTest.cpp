@@ -164,7 +164,7 @@ TEST_F(SplitDialog, ChoicesHoldAtOnceAndAFolderIsRequired) {
     st.Settings.OutputFolder.clear();
     const QString picked = dir.filePath("picked");
     const bool shown = WithDialog([&] { pmenuSplit.trigger(); }, [&](TFormConfirm& d) {
-        EXPECT_EQ(d.size(), QSize(327, 211));
+        EXPECT_EQ(d.size(), QSize(327, 187));
         const std::vector<QWidget*> order{&d.BtnCancel, &d.BtnSplit, &d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags, &d.ChBoxGaplessParts,
                                           &d.MemoParts, &d.BtnFolder, &d.EditFolder};
         // The next control the Tab key reaches.
@@ -302,6 +302,32 @@ TEST_F(SplitDialog, FailedWriteIsReportedAndNothingPassesForSaved) {
     EXPECT_EQ(LabStatus.text(), "Ready");
 }
 
+// A split that stops at part 2, retried once the cause is gone, writes every
+// part under the name the list shows for it: no part comes twice.
+TEST_F(SplitDialog, ARetryAfterAFailedSplitWritesEachPartUnderItsListedName) {
+    OpenAndPrepare(3);
+    st.Settings.OutputFolder = outDir.toStdString();
+    ASSERT_TRUE(QDir(outDir).mkdir("sample-02.mp3"));  // a folder where part 2 goes
+    SplitNow();
+    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(st.Parts.PartSaved[1], 1);
+    ASSERT_EQ(st.Parts.PartSaved[2], 0);
+    ASSERT_TRUE(QDir(outDir).rmdir("sample-02.mp3"));
+    messages.clear();
+    SplitNow();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    QTreeWidget& list = Find<QTreeWidget>(Form(), "ListView1");
+    for (int p = 1; p <= 3; ++p) {
+        const QString shown = list.topLevelItem(p - 1)->text(5);
+        EXPECT_EQ(shown, PartFile(p)) << p;
+        const QByteArray written = ReadFile(shown);
+        const int64_t begin = Offset(st.Parts.First(p));
+        if (p < 3) EXPECT_EQ(written, SourceBytes(begin, Offset(st.Parts.First(p + 1)))) << p;
+        else EXPECT_TRUE(written.startsWith(SourceBytes(begin, begin + 1000))) << p;
+    }
+    EXPECT_FALSE(QFileInfo::exists(PartFile(4)));
+}
+
 // A part file's name that is the source under another name (a link made in
 // the output folder) would replace the source: the split writes nothing.
 TEST_F(SplitDialog, APartThatWouldReplaceTheSourceStopsTheSplitBeforeAnyWrite) {
@@ -319,7 +345,45 @@ TEST_F(SplitDialog, APartThatWouldReplaceTheSourceStopsTheSplitBeforeAnyWrite) {
     EXPECT_EQ(Status(0), "Prepared");
 }
 
-// The sample-exact switch: off at first, under "Save ID3 Tags", its hint says
+// The dialog keeps the size and places of its design; the two later switches
+// sit in the row of "Save ID3 Tags" where nothing else is, and no caption is cut.
+TEST_F(SplitDialog, LaterSwitchesFitBesideTheDesignsControls) {
+    OpenAndPrepare(2);
+    const bool shown = WithDialog([&] { Find<QAction>(Form(), "menuSplit").trigger(); }, [&](TFormConfirm& d) {
+        EXPECT_EQ(d.size(), QSize(327, 187));
+        struct Place {
+            QWidget* control;
+            QPoint at;
+        };
+        for (const Place& p : {Place{&d.BtnSplit, {76, 144}}, Place{&d.BtnCancel, {192, 146}},
+                               Place{&d.ChBoxSaveTags, {120, 108}}, Place{&d.EditFolder, {4, 70}},
+                               Place{&d.BtnFolder, {290, 69}}, Place{&d.MemoParts, {42, 10}}}) {
+            EXPECT_EQ(p.control->pos(), p.at) << p.control->objectName().toStdString();
+        }
+        const QList<QWidget*> controls = d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QCheckBox* box : {&d.ChBoxSaveId3v2Tags, &d.ChBoxGaplessParts}) {
+            const std::string name = box->objectName().toStdString();
+            EXPECT_TRUE(d.rect().contains(box->geometry())) << name;
+            for (QWidget* other : controls) {
+                if (other == box || !other->isVisible()) continue;
+                EXPECT_FALSE(box->geometry().intersects(other->geometry()))
+                    << name << " over " << other->objectName().toStdString();
+            }
+        }
+        // Every caption has the room it asks for.
+        for (QWidget* w : std::initializer_list<QWidget*>{&d.ChBoxSaveTags, &d.ChBoxSaveId3v2Tags,
+                                                          &d.ChBoxGaplessParts, &d.LabFolder}) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->sizeHint().height()) << w->objectName().toStdString();
+        }
+        // "Output Folder:" ends above the edit box that would cover its descenders.
+        EXPECT_LE(d.LabFolder.geometry().bottom(), d.EditFolder.y() - 1);
+        EXPECT_GE(d.LabFolder.y(), d.ImageFolder.y() - 4);
+    });
+    EXPECT_TRUE(shown);
+}
+
+// The sample-exact switch: off at first, right of "Save ID3 Tags", its hint says
 // the trade-off; clicks and the space key set it at once, a split writes
 // parts that start with a header frame and end with the plain part's bytes,
 // and the choice survives a restart in the settings file.
@@ -332,9 +396,8 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
         QCheckBox& box = d.ChBoxGaplessParts;
         EXPECT_EQ(box.text(), "Gapless Parts");
         EXPECT_FALSE(box.isChecked());
-        EXPECT_EQ(box.x(), d.ChBoxSaveTags.x());
-        EXPECT_GE(box.y(), d.ChBoxSaveTags.geometry().bottom());
-        EXPECT_LE(box.geometry().bottom(), d.BtnSplit.y());
+        EXPECT_EQ(box.y(), d.ChBoxSaveTags.y());
+        EXPECT_GT(box.x(), d.ChBoxSaveTags.geometry().right());
         EXPECT_TRUE(box.toolTip().contains("26 to 144 ms")) << box.toolTip().toStdString();
         QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
         EXPECT_TRUE(st.Settings.GaplessParts);

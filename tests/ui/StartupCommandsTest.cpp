@@ -74,6 +74,35 @@ TEST_F(Startup, StoredSettingsReachTheControlsEvenOutsideTheirLimits) {
     EXPECT_EQ(QString::fromStdString(st.Settings.OutputFolder), dir.path());
 }
 
+// A read-only preset read at start-up: its values show, and closing the
+// window writes the copy in the configuration folder (made on the way) and
+// leaves the preset as it was.
+TEST_F(Startup, AReadOnlyPresetAppliesAndTheCopyIsWritten) {
+    const QString preset = dir.filePath("bin/Quenlor.ini");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+    {
+        QFile f(preset);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\nVolume=15\n");
+    }
+    QFile(preset).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString copy = dir.filePath("config/Sarvello/Quenlor.ini");
+    windows.reset();
+    st = Session{};
+    windows = std::make_unique<ProgramWindows>(st, copy, preset);
+    EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 15);
+    Control<TMyTrackBar>("VolumeBar").setValue(35);
+    Form().show();
+    EXPECT_TRUE(Form().close());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Volume=35\n"));
+    QFile kept(preset);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "[Settings]\nVolume=15\n");
+}
+
 TEST_F(Startup, FailedSaveIsReportedAndTheWindowStillCloses) {
     // A settings path inside a folder that does not exist cannot be written.
     windows.reset();
