@@ -12,6 +12,10 @@ constexpr const char* Section = "Settings";
 // Beyond the five keys: written only once it has been on, so that a file of
 // a user who never used it stays as it was.
 constexpr const char* GaplessKey = "IsGaplessParts";
+constexpr const char* ShowLoudnessKey = "IsShowLoudness";
+constexpr const char* NormalizeKey = "IsNormalizeLoudness";
+constexpr const char* TargetKey = "LoudnessTarget";
+constexpr int32_t DefaultTarget = -18;
 }  // namespace
 
 std::string SettingsPathFor(const std::string& programPath) {
@@ -29,6 +33,9 @@ void LoadSettings(UserSettings& settings, const std::string& path) {
     settings.SaveId3v2Tags = ini.ReadBool(Section, "IsSaveId3v2Tags", false);
     settings.OutputFolder = ini.ReadString(Section, "Output Folder", "");
     settings.GaplessParts = ini.ReadBool(Section, GaplessKey, false);
+    settings.ShowLoudness = ini.ReadBool(Section, ShowLoudnessKey, false);
+    settings.NormalizeLoudness = ini.ReadBool(Section, NormalizeKey, false);
+    settings.LoudnessTarget = std::clamp(ini.ReadInteger(Section, TargetKey, DefaultTarget), -70, 0);
     settings.LastOpenFolder = ini.ReadString(Section, "Last Open Folder", "");
     settings.Volume = std::clamp(settings.Volume, 0, 100);
 }
@@ -47,8 +54,13 @@ void SaveSettings(const UserSettings& settings, const std::string& path, const s
     if (settings.SaveId3v2Tags || ini.ReadString(Section, "IsSaveId3v2Tags")) {
         ini.WriteBool(Section, "IsSaveId3v2Tags", settings.SaveId3v2Tags);
     }
-    if (settings.GaplessParts || ini.ReadString(Section, GaplessKey)) {
-        ini.WriteBool(Section, GaplessKey, settings.GaplessParts);
+    for (const auto& [key, on] : {std::pair{GaplessKey, settings.GaplessParts},
+                                  std::pair{ShowLoudnessKey, settings.ShowLoudness},
+                                  std::pair{NormalizeKey, settings.NormalizeLoudness}}) {
+        if (on || ini.ReadString(Section, key)) ini.WriteBool(Section, key, on);
+    }
+    if (settings.LoudnessTarget != DefaultTarget || ini.ReadString(Section, TargetKey)) {
+        ini.WriteInteger(Section, TargetKey, settings.LoudnessTarget);
     }
     // Written only once there is one, so a file of a run without any open
     // keeps its five keys.

@@ -19,6 +19,12 @@ struct UserSettings {
     // Part files start with a header frame and warm-up frames that make
     // gapless decoders give exactly the source's samples for the part.
     bool GaplessParts = false;
+    // The selected part's loudness beside its name in the tag panel.
+    bool ShowLoudness = false;
+    // Each part written with the lossless gain that brings it nearest to
+    // LoudnessTarget (LUFS, -70..0).
+    bool NormalizeLoudness = false;
+    int32_t LoudnessTarget = -18;
     std::string OutputFolder;
     std::string LastOpenFolder;  // where the open dialog starts; empty: its own choice
 };
@@ -28,13 +34,15 @@ struct UserSettings {
 std::string SettingsPathFor(const std::string& programPath);
 
 // Reads Volume (clamped to 0..100), SilenceThreshold, SilencePause, SaveTags,
-// OutputFolder, SaveId3v2Tags, GaplessParts and LastOpenFolder. A missing file
-// or key, or a value that is not valid, gives the default (50, 10, 1000,
-// false, empty, false, false, empty). Never fails.
+// OutputFolder, SaveId3v2Tags, GaplessParts, ShowLoudness, NormalizeLoudness,
+// LoudnessTarget (clamped to -70..0) and LastOpenFolder. A missing file or
+// key, or a value that is not valid, gives the default (50, 10, 1000, false,
+// empty, false, false, false, false, -18, empty). Never fails.
 void LoadSettings(UserSettings& settings, const std::string& path);
 
-// Writes the five keys into section "Settings", IsSaveId3v2Tags and
-// IsGaplessParts each when it is on or already in the file, and "Last Open
+// Writes the five keys into section "Settings", IsSaveId3v2Tags,
+// IsGaplessParts, IsShowLoudness and IsNormalizeLoudness each when it is on or
+// already in the file, LoudnessTarget when it is not -18 or already there, and "Last Open
 // Folder" once a file has been opened, keeping every other key and section of
 // the file. The file's folder must exist. The old file stays whole when the
 // save fails, which throws SarvelloError naming the file; a file that exists

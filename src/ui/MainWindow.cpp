@@ -162,6 +162,7 @@ TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPat
     BuildTagPanel();
     BuildStatusBar();
     BuildEditMenu();
+    BuildOptionsMenu();
     WaveView.setObjectName("WaveView");
     MeterView.setObjectName("MeterView");
 
@@ -225,6 +226,7 @@ void TForm1::BuildMenus() {
     menuHelp.setObjectName("menuHelp");
     MainMenu1.addMenu(&menuFile);
     MainMenu1.addMenu(&menuEdit);
+    MainMenu1.addMenu(&menuOptions);
     MainMenu1.addMenu(&menuHelp);
 
     menuOpen.setObjectName("menuOpen");

@@ -137,6 +137,7 @@ private:
     QMenuBar MainMenu1{this};
     QMenu menuFile{"File", &MainMenu1};
     QMenu menuEdit{"Edit", &MainMenu1};
+    QMenu menuOptions{"Options", &MainMenu1};
     QMenu menuHelp{"Help", &MainMenu1};
     QAction menuOpen{"Open...", this};
     QAction menuSplit{"Split...", this};
@@ -155,6 +156,9 @@ private:
     QAction menuPlayStop{"Play/Stop", this};
     QAction menuZoomIn{"Zoom In", this};
     QAction menuZoomOut{"Zoom Out", this};
+    // The Options menu: loudness, measured by the peak pass.
+    QAction menuShowLoudness{"Show Loudness", this};
+    QAction menuNormalizeLoudness{"Normalize Loudness", this};
     QMenu PMenu{this};
     QAction pmenuPlayPart{"Play Part", this};
     QAction pmenuStop{"Stop", this};
@@ -431,6 +435,9 @@ private:
 
     // --- MainWindowEdit.cpp: the Edit menu and the keyboard.
     void BuildEditMenu();
+    void BuildOptionsMenu();
+    // The tag panel's name of part n, with its loudness when that is shown.
+    QString PartNameText(int n, const std::string& name) const;
     // After a user action that may have changed the part table: one undoable
     // step when it did.
     void RecordStep();

@@ -328,7 +328,7 @@ void TForm1::ClearTagPanel() {
 void TForm1::ShowPartTags(int n) {
     const PartTagView view = PartTagsView(St.Source, St.Parts, n);
     fillingTags_ = true;
-    LabPartName.setText(Text(view.PartName));
+    LabPartName.setText(PartNameText(n, view.PartName));
     EditTitle.setText(Text(view.Fields.Title));
     EditArtist.setText(Text(view.Fields.Artist));
     EditAlbum.setText(Text(view.Fields.Album));

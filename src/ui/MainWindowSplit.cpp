@@ -47,6 +47,7 @@ void TForm1::WriteTickedParts() {
     cursor.On();
     SplitJobOptions job;
     job.Id3v2Tags = St.Settings.SaveId3v2Tags;
+    if (St.Settings.NormalizeLoudness) job.Gain.TargetLufs = St.Settings.LoudnessTarget;
     const int32_t numberedBefore = St.Parts.WrittenPartCount;
     const PartWriteReport report = RunSplitJob(St, job);
     // A split that failed is retried as a whole: the retry numbers the parts
