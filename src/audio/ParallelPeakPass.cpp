@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -81,6 +82,21 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, con
         const auto e = filter.FilterFrame(pcm, sf.channels, sf.samplesPerFrame);
         return std::array<float, 2>{static_cast<float>(e[0]), static_cast<float>(e[1])};
     };
+    // The filter takes the frames in batches, which it runs through faster
+    // than one by one; a frame counts as measured once its energy is in.
+    std::vector<uint8_t> batch(sf.frameBytes * KWeightingBatchFrames);
+    std::vector<float> batchLeft(KWeightingBatchFrames), batchRight(KWeightingBatchFrames);
+    uint32_t batchStart = job.run.WarmUpFrame, batchEnd = job.run.WarmUpFrame;
+    const auto filterBatch = [&] {
+        if (batchEnd == batchStart) return;
+        filter.FilterFrames(batch.data(), sf.channels, sf.samplesPerFrame, batchEnd - batchStart, batchLeft.data(),
+                            batchRight.data());
+        for (uint32_t k = std::max(batchStart, job.run.FirstFrame); k < batchEnd; ++k)
+            measures[k].energy = {batchLeft[k - batchStart], batchRight[k - batchStart]};
+        if (batchEnd > job.run.FirstFrame)
+            slot.measured.store(batchEnd - job.run.FirstFrame, std::memory_order_release);
+        batchStart = batchEnd;
+    };
     DecodedFrame frame;
     for (uint32_t j = job.run.WarmUpFrame;; ++j) {
         if (j == job.run.EndFrame && last) break;
@@ -96,6 +112,7 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, con
             // Past the end of the stream the one decode delivers nothing,
             // which the pass measures as silence (the filter's tail still
             // rings into it).
+            filterBatch();
             const std::vector<uint8_t> zeros(sf.frameBytes, 0);
             for (uint32_t k = j; k < job.run.EndFrame; ++k) measures[k] = {sf.silence, energyOf(zeros.data())};
             slot.measured.store(job.run.EndFrame - job.run.FirstFrame, std::memory_order_release);
@@ -120,12 +137,11 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, con
             slot.end = RunEnd::StartElsewhere;
             return;
         }
-        const std::array<float, 2> energy = energyOf(frame.Pcm);
-        if (j >= job.run.FirstFrame) {
-            measures[j] = {MeasurePcmFrame(frame.Pcm, sf.channels, sf.samplesPerFrame), energy};
-            slot.measured.store(j - job.run.FirstFrame + 1, std::memory_order_release);
-        }
+        if (j >= job.run.FirstFrame) measures[j].peaks = MeasurePcmFrame(frame.Pcm, sf.channels, sf.samplesPerFrame);
+        if (sf.frameBytes > 0) std::memcpy(batch.data() + sf.frameBytes * (batchEnd - batchStart), frame.Pcm, sf.frameBytes);
+        if (++batchEnd - batchStart == KWeightingBatchFrames) filterBatch();
     }
+    filterBatch();
     slot.end = RunEnd::Done;
 }
 

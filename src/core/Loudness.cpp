@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define SARVELLO_SIDE_BY_SIDE 1
+#endif
 
 namespace sarvello {
 
@@ -24,6 +28,71 @@ const double AbsoluteGateEnergy = std::pow(10.0, (-70.0 + 0.691) / 10.0);
 double EnergyToLufs(double energy) { return 10.0 * std::log10(energy) - 0.691; }
 
 int16_t Sample(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
+
+#if defined(SARVELLO_SIDE_BY_SIDE)
+// The recursive half's last four values of each lane: the left and right
+// channel of the first stretch, then of the second.
+struct SideBySideState {
+    std::array<double, 4> s1, s2, s3, s4;
+};
+
+bool SideBySideAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return available;
+}
+
+// Two stretches of stereo frames through the filter at once, one in each
+// half of the vector, so that one step carries two samples of each channel
+// and the two recursions hide each other's latency. `sums` gets four values
+// per frame (left and right of the first stretch, then of the second).
+__attribute__((target("avx2,fma"))) void FilterSideBySide(const std::array<double, 5>& a,
+                                                           const std::array<double, 3>& shelf, const uint8_t* first,
+                                                           const uint8_t* second, size_t samplesPerFrame,
+                                                           size_t frames, SideBySideState& state, double* sums) {
+    const __m256d a1 = _mm256_set1_pd(a[1]), a2 = _mm256_set1_pd(a[2]), a3 = _mm256_set1_pd(a[3]),
+                  a4 = _mm256_set1_pd(a[4]);
+    const __m256d p0 = _mm256_set1_pd(shelf[0]), p1 = _mm256_set1_pd(shelf[1]), p2 = _mm256_set1_pd(shelf[2]);
+    __m256d s1 = _mm256_loadu_pd(state.s1.data()), s2 = _mm256_loadu_pd(state.s2.data()),
+            s3 = _mm256_loadu_pd(state.s3.data()), s4 = _mm256_loadu_pd(state.s4.data());
+    // The high pass's differences of the two values before.
+    __m256d u1 = _mm256_add_pd(_mm256_sub_pd(s1, _mm256_add_pd(s2, s2)), s3);
+    __m256d u2 = _mm256_add_pd(_mm256_sub_pd(s2, _mm256_add_pd(s3, s3)), s4);
+    for (size_t f = 0; f < frames; ++f) {
+        __m256d e = _mm256_setzero_pd();
+        const uint8_t* x0 = first + 4 * samplesPerFrame * f;
+        const uint8_t* x1 = second + 4 * samplesPerFrame * f;
+        for (size_t s = 0; s < samplesPerFrame; ++s) {
+            int32_t pair0, pair1;
+            std::memcpy(&pair0, x0 + 4 * s, 4);
+            std::memcpy(&pair1, x1 + 4 * s, 4);
+            const __m128i words = _mm_insert_epi32(_mm_cvtsi32_si128(pair0), pair1, 1);
+            const __m256d x = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(words));
+            const __m256d older = _mm256_fnmadd_pd(a2, s2, _mm256_fnmadd_pd(a3, s3, _mm256_fnmadd_pd(a4, s4, x)));
+            const __m256d v = _mm256_fnmadd_pd(a1, s1, older);
+            const __m256d u = _mm256_sub_pd(_mm256_add_pd(v, s2), _mm256_add_pd(s1, s1));
+            const __m256d y = _mm256_fmadd_pd(p0, u, _mm256_fmadd_pd(p1, u1, _mm256_mul_pd(p2, u2)));
+            e = _mm256_fmadd_pd(y, y, e);
+            s4 = s3, s3 = s2, s2 = s1, s1 = v;
+            u2 = u1, u1 = u;
+        }
+        _mm256_storeu_pd(sums + 4 * f, e);
+        // As FilterFrame does at the end of a frame: long silences stay off
+        // denormal numbers.
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+        const __m256d floor = _mm256_set1_pd(StateFloor * 32768.0);  // the lanes are not scaled
+        s1 = _mm256_and_pd(s1, _mm256_cmp_pd(_mm256_and_pd(s1, magnitude), floor, _CMP_GE_OQ));
+        s2 = _mm256_and_pd(s2, _mm256_cmp_pd(_mm256_and_pd(s2, magnitude), floor, _CMP_GE_OQ));
+        s3 = _mm256_and_pd(s3, _mm256_cmp_pd(_mm256_and_pd(s3, magnitude), floor, _CMP_GE_OQ));
+        s4 = _mm256_and_pd(s4, _mm256_cmp_pd(_mm256_and_pd(s4, magnitude), floor, _CMP_GE_OQ));
+        u1 = _mm256_add_pd(_mm256_sub_pd(s1, _mm256_add_pd(s2, s2)), s3);
+        u2 = _mm256_add_pd(_mm256_sub_pd(s2, _mm256_add_pd(s3, s3)), s4);
+    }
+    _mm256_storeu_pd(state.s1.data(), s1);
+    _mm256_storeu_pd(state.s2.data(), s2);
+    _mm256_storeu_pd(state.s3.data(), s3);
+    _mm256_storeu_pd(state.s4.data(), s4);
+}
+#endif
 
 }  // namespace
 
@@ -56,6 +125,9 @@ KWeightingFilter::KWeightingFilter(uint32_t sampleRate) {
           pb[1] * rb[2] + pb[2] * rb[1], pb[2] * rb[2]};
     a_ = {pa[0] * ra[0], pa[0] * ra[1] + pa[1] * ra[0], pa[0] * ra[2] + pa[1] * ra[1] + pa[2] * ra[0],
           pa[1] * ra[2] + pa[2] * ra[1], pa[2] * ra[2]};
+    // 2^-15 is exact: scaling the numerator scales the output alone.
+    for (size_t i = 0; i < 3; ++i) shelf_[i] = pb[i] / 32768.0;
+    sampleRate_ = sampleRate > 0 ? sampleRate : 48000;
 }
 
 void KWeightingFilter::Reset() { state_ = {}; }
@@ -134,6 +206,66 @@ std::array<double, 2> KWeightingFilter::FilterFrame(const uint8_t* pcm, int32_t 
     energy[0] = el;
     energy[1] = er;
     return energy;
+}
+
+void KWeightingFilter::FilterFrames(const uint8_t* pcm, int32_t channels, int32_t samplesPerFrame, size_t frames,
+                                    float* left, float* right) {
+    const auto oneByOne = [&](size_t from, size_t to) {
+        const size_t frameBytes = static_cast<size_t>(std::max(samplesPerFrame, 0)) * (channels == 2 ? 4 : 2);
+        for (size_t f = from; f < to; ++f) {
+            const auto e = FilterFrame(pcm + frameBytes * f, channels, samplesPerFrame);
+            left[f] = static_cast<float>(e[0]);
+            right[f] = static_cast<float>(e[1]);
+        }
+    };
+#if defined(SARVELLO_SIDE_BY_SIDE)
+    if (channels == 2 && samplesPerFrame > 0 && SideBySideAvailable()) {
+        const auto spf = static_cast<size_t>(samplesPerFrame);
+        const auto warmUp = static_cast<size_t>(std::ceil(WarmUpSeconds * sampleRate_ / static_cast<double>(spf)));
+        // Frames [0, split) run on from the state; the second half's filter
+        // starts `warmUp` frames before `split` and carries the state on
+        // from the last frame. Both halves get as many frames as can be.
+        if (frames >= 4 * warmUp) {
+            const size_t split = (frames + warmUp) / 2;
+            const size_t firstLength = split;
+            const size_t secondLength = frames - split + warmUp;
+            const size_t together = std::min(firstLength, secondLength);
+            // The lanes filter the samples as they are, not scaled to full
+            // scale 1.0 (the shelf's numerator does that): their state is
+            // 32768 times FilterFrame's, exactly.
+            SideBySideState lanes{};
+            for (size_t c = 0; c < 2; ++c) {
+                lanes.s1[c] = state_[c][0] * 32768.0, lanes.s2[c] = state_[c][1] * 32768.0;
+                lanes.s3[c] = state_[c][2] * 32768.0, lanes.s4[c] = state_[c][3] * 32768.0;
+            }
+            std::vector<double> sums(4 * together);
+            const uint8_t* second = pcm + 4 * spf * (split - warmUp);
+            FilterSideBySide(a_, shelf_, pcm, second, spf, together, lanes, sums.data());
+            for (size_t f = 0; f < together; ++f) {
+                left[f] = static_cast<float>(sums[4 * f]);
+                right[f] = static_cast<float>(sums[4 * f + 1]);
+                if (f >= warmUp) {
+                    left[split - warmUp + f] = static_cast<float>(sums[4 * f + 2]);
+                    right[split - warmUp + f] = static_cast<float>(sums[4 * f + 3]);
+                }
+            }
+            const auto take = [&](size_t lane) {
+                for (size_t c = 0; c < 2; ++c)
+                    state_[c] = {lanes.s1[lane + c] / 32768.0, lanes.s2[lane + c] / 32768.0,
+                                 lanes.s3[lane + c] / 32768.0, lanes.s4[lane + c] / 32768.0};
+            };
+            // One half may be a frame longer than the other.
+            if (firstLength > together) {
+                take(0);
+                oneByOne(together, firstLength);
+            }
+            take(2);
+            oneByOne(split - warmUp + together, frames);
+            return;
+        }
+    }
+#endif
+    oneByOne(0, frames);
 }
 
 LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream, const std::vector<FrameSpan>& spans) {

@@ -30,6 +30,11 @@ namespace sarvello {
 inline constexpr double ReplayGainReferenceLufs = -18.0;
 inline constexpr double GainStepDb = 1.5;
 
+// Frames the passes gather before they filter them together
+// (KWeightingFilter::FilterFrames): long enough for the warm-up of a half to
+// cost little, short enough to keep the progress moving.
+inline constexpr size_t KWeightingBatchFrames = 128;
+
 // The two stages of the K filter (a high shelf, then a high pass) at one
 // sample rate, as one fourth-order filter per channel, with the coefficients
 // libebur128 uses; input samples are scaled to full scale 1.0.
@@ -43,12 +48,31 @@ public:
     // into the next frame.
     std::array<double, 2> FilterFrame(const uint8_t* pcm, int32_t channels, int32_t samples);
 
+    // Filters `frames` consecutive frames of `samplesPerFrame` samples at
+    // `pcm` and writes each frame's sums to left[f] and right[f] (right 0 for
+    // mono), the state carrying on as with FilterFrame frame by frame. Where
+    // the processor allows, a long stretch is cut in two halves filtered side
+    // by side; the second half's filter starts from silence WarmUpSeconds
+    // before it (within `pcm`), as the runs of the parallel pass do, so its
+    // first frames may differ from the one filter's by about a billionth of
+    // the audio's level before the warm-up.
+    void FilterFrames(const uint8_t* pcm, int32_t channels, int32_t samplesPerFrame, size_t frames, float* left,
+                      float* right);
+
+    // How long the filter of a half runs before the half's first sample: its
+    // memory, a few milliseconds, dies away by far within that.
+    static constexpr double WarmUpSeconds = 0.1;
+
     // Back to silence before the first sample.
     void Reset();
 
 private:
     std::array<double, 5> b_{};
     std::array<double, 5> a_{};  // a_[0] is 1
+    // The high shelf's numerator scaled to full scale 1.0: the high pass's is
+    // 1, -2, 1, applied first (as differences of the recursive half).
+    std::array<double, 3> shelf_{};
+    uint32_t sampleRate_ = 48000;
     std::array<std::array<double, 4>, 2> state_{};
 };
 

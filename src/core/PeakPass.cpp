@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/Loudness.h"
 
@@ -170,6 +171,16 @@ void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& prog
     auto scratch = std::make_unique<PeakScratch>();
     KWeightingFilter filter(stream.SampleRate);
     const size_t request = static_cast<size_t>(samplesPerFrame) * static_cast<size_t>(channels) * 2;
+    // The filter takes the frames in batches, which it runs through faster
+    // than one by one.
+    std::vector<uint8_t> batch(frameCount > 0 ? request * KWeightingBatchFrames : 0);
+    uint32_t batchStart = 0;
+    const auto filterBatch = [&](uint32_t end) {
+        if (end > batchStart)
+            filter.FilterFrames(batch.data(), channels, samplesPerFrame, end - batchStart,
+                                peaks.EnergyLeft.data() + batchStart, peaks.EnergyRight.data() + batchStart);
+        batchStart = end;
+    };
     for (uint32_t j = 0; j < frameCount; ++j) {
         size_t got = std::min(pcm.Read(scratch->SampleBuffer.data(), request), request);
         // Bytes not delivered must not pass for audio: the previous frame's
@@ -181,12 +192,12 @@ void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& prog
         peaks.PeakMinLeft[j] = scratch->FrameMinLeft;
         peaks.PeakMaxRight[j] = scratch->FrameMaxRight;
         peaks.PeakMinRight[j] = scratch->FrameMinRight;
-        const auto energy = filter.FilterFrame(scratch->SampleBuffer.data(), channels, samplesPerFrame);
-        peaks.EnergyLeft[j] = static_cast<float>(energy[0]);
-        peaks.EnergyRight[j] = static_cast<float>(energy[1]);
+        if (request > 0) std::memcpy(batch.data() + request * (j - batchStart), scratch->SampleBuffer.data(), request);
+        if (j + 1 - batchStart == KWeightingBatchFrames) filterBatch(j + 1);
         const double percent = static_cast<double>(j) / static_cast<double>(frameCount) * 100.0;
         ReportPeakProgress(progressState, fromPercent + share * percent, progress, status);
     }
+    filterBatch(frameCount);
     progressState.ProgressPercent = 0.0;
 }
 

@@ -9,6 +9,7 @@
 #include <ebur128.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -132,6 +133,52 @@ TEST(KWeightingFilter, OneBlockOfNoiseMatchesLibebur128AtEveryRate) {
             const auto energy = filter.FilterFrame(reinterpret_cast<const uint8_t*>(pcm.data()), channels, samples);
             const double lufs = 10.0 * std::log10((energy[0] + energy[1]) / samples) - 0.691;
             EXPECT_NEAR(lufs, expected, 1e-9);
+        }
+    }
+}
+
+TEST(KWeightingFilter, FramesFilteredTogetherMatchTheFramesOneByOne) {
+    // Loud noise, then a stretch 50 dB quieter around where a batch is cut in
+    // two, then loud again: the second half's filter starts from silence in
+    // the loud part, and its first frames are measured in the quiet one.
+    struct Case {
+        uint32_t rate;
+        int channels;
+        int32_t samplesPerFrame;
+        size_t frames;  // in the one batch, then a few more frame by frame
+    };
+    const Case cases[] = {
+        {44100, 2, 1152, KWeightingBatchFrames}, {48000, 2, 1152, 301}, {8000, 2, 576, 90},
+        {22050, 2, 576, 7},  // too short to cut
+        {44100, 1, 1152, KWeightingBatchFrames},
+    };
+    std::mt19937 random(99);
+    std::normal_distribution<double> noise(0.0, 6000.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels, " +
+                     std::to_string(c.frames) + " frames");
+        const size_t total = c.frames + 5;
+        const size_t frameValues = static_cast<size_t>(c.samplesPerFrame * c.channels);
+        std::vector<int16_t> pcm(total * frameValues);
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            const size_t frame = i / frameValues;
+            const bool quiet = frame >= c.frames * 2 / 5 && frame < c.frames * 3 / 4;
+            pcm[i] = static_cast<int16_t>(std::lround(std::clamp(noise(random), -32768.0, 32767.0) * (quiet ? 0.003 : 1.0)));
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.data());
+        KWeightingFilter one(c.rate), together(c.rate);
+        std::vector<float> left(total), right(total);
+        together.FilterFrames(bytes, c.channels, c.samplesPerFrame, c.frames, left.data(), right.data());
+        // The state carries on into the frames after the batch.
+        together.FilterFrames(bytes + 2 * frameValues * c.frames, c.channels, c.samplesPerFrame, 5,
+                              left.data() + c.frames, right.data() + c.frames);
+        for (size_t f = 0; f < total; ++f) {
+            const auto e = one.FilterFrame(bytes + 2 * frameValues * f, c.channels, c.samplesPerFrame);
+            const auto close = [](double got, double expected) {
+                return std::abs(got - expected) <= 1e-6 * std::abs(expected) + 1e-9;
+            };
+            EXPECT_TRUE(close(left[f], e[0])) << "frame " << f << ": " << left[f] << " instead of " << e[0];
+            EXPECT_TRUE(close(right[f], e[1])) << "frame " << f << ": " << right[f] << " instead of " << e[1];
         }
     }
 }
