@@ -76,10 +76,10 @@ protected:
     }
 };
 
-TEST_F(KeyboardUndo, EditMenuSitsBetweenFileAndHelpAndMenusNameTheirKeys) {
+TEST_F(KeyboardUndo, EditMenuFollowsFileAndMenusNameTheirKeys) {
     QStringList titles;
     for (QAction* a : Control<QMenuBar>("MainMenu1").actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"File", "Edit", "Help"}));
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "Options", "Help"}));
 
     struct Item {
         QAction* action;
