@@ -78,7 +78,7 @@ std::vector<uint8_t> GainedPartBytes(const SourceFile& source, const FrameIndex&
     std::vector<uint8_t> bytes(source.FileData.begin() + range.Begin, source.FileData.begin() + range.End);
     last = static_cast<int32_t>(std::min<int64_t>(last, static_cast<int64_t>(frames.IndexedCount()) - 1));
     for (int64_t f = std::max(first, 0); f <= last; ++f) {
-        const uint32_t at = frames.FrameOffsets[static_cast<size_t>(f)];
+        const auto at = static_cast<uint32_t>(frames.FrameOffsets[static_cast<size_t>(f)]);
         if (at >= range.Begin && at < range.End) GainFrame(bytes, at - range.Begin, steps);
     }
     return bytes;

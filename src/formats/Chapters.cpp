@@ -59,7 +59,7 @@ private:
 // An element id as messages show it: printable ASCII, others as '?'.
 std::string IdText(const TagLib::ByteVector& id) {
     std::string text;
-    for (unsigned int i = 0; i < id.size() && i < 64; ++i) {
+    for (int i = 0; i < static_cast<int>(id.size()) && i < 64; ++i) {
         const char c = id[i];
         text += (c >= 0x20 && c < 0x7F) ? c : '?';
     }
