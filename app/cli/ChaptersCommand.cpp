@@ -14,6 +14,7 @@
 #include "core/Error.h"
 #include "core/FileIdentity.h"
 #include "formats/Chapters.h"
+#include "formats/LabelFileWriter.h"
 
 namespace sarvello {
 
@@ -42,7 +43,8 @@ void RunChapters(const ChaptersOptions& o) {
     WriteChapteredFile(st->Source, chapters, target, inPlace);
     std::string out;
     for (const Chapter& c : chapters) {
-        out += c.Id + ' ' + std::to_string(c.StartMs) + ' ' + std::to_string(c.EndMs) + ' ' + c.Title + '\n';
+        // A line end in a title would break the one-line-per-chapter form.
+        out += c.Id + ' ' + std::to_string(c.StartMs) + ' ' + std::to_string(c.EndMs) + ' ' + LabelText(c.Title) + '\n';
     }
     WriteOut(out);
 }
