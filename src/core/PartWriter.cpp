@@ -192,10 +192,12 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
     // before it. The builders only read; the loop below writes other members
     // of the part table (counts, saved flags) and FileData stays as it is.
     // A part whose cut lines stand at times has frames of its own: its span.
-    std::vector<std::future<SampleExactBuild>> prefixes;
     std::vector<int> prefixParts;
     std::vector<std::optional<SampleExactSpan>> spans(settings.GaplessParts ? static_cast<size_t>(count) + 1 : 0);
     const auto sourceTag = settings.GaplessParts ? SourceEncoderTagOf(source, stream) : std::nullopt;
+    // After what the builders read: on a return mid-way, the futures wait for
+    // their builders before the spans and the tag go.
+    std::vector<std::future<SampleExactBuild>> prefixes;
     const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
     auto startPrefix = [&](size_t j) {
         if (j >= prefixParts.size()) return;
