@@ -1,11 +1,19 @@
 // Removes the per-user copies of the desktop program's settings file: the one
 // in the user's configuration folder ($XDG_CONFIG_HOME/Sarvello/Quenlor.ini,
 // or ~/.config/Sarvello/Quenlor.ini), with its Sarvello folder when that is
-// left empty, and those a redirecting file system may have kept. Each user
-// runs it once before the program is removed; no window, no output, and the
-// exit code is 0 whatever happens.
+// left empty (a Sarvello folder that is a symbolic link stays, and so does
+// the folder it points to), and those a redirecting file system may have
+// kept. Each user runs it once before the program is removed; no window, no
+// output, and the exit code is 0 whatever happens. It takes no arguments:
+// given any (--help among them) it prints its usage and deletes nothing.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -40,8 +48,12 @@ void CleanConfiguration() {
     const std::filesystem::path folder = config / "Sarvello";
     RemoveIfFile((folder / "Quenlor.ini").string());
     // remove() takes a folder only when it is empty: other files keep it.
+    // A link is not the folder: removing it would leave its target behind
+    // under no name the user chose to lose.
     std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) std::filesystem::remove(folder, ec);
+    if (std::filesystem::symlink_status(folder, ec).type() == std::filesystem::file_type::directory) {
+        std::filesystem::remove(folder, ec);
+    }
 }
 
 void Clean() {
@@ -55,9 +67,35 @@ void Clean() {
     RemoveIfFile(base + "Local/VirtualStore/Program Files (x86)/Sarvello/Quenlor.ini");
 }
 
+constexpr const char* Usage =
+    "Usage: Dravesk\n"
+    "Deletes this user's copies of the Quenlor settings file (~/.config/Sarvello/Quenlor.ini and the\n"
+    "redirected copies); run it once before removing the program. It takes no arguments.\n";
+
+// Opens /dev/null on a closed standard descriptor, so that nothing this
+// program opens takes its number.
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
+    if (argc > 1) {
+        // An argument is a mistake or a question; either way nothing is deleted.
+        const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+        std::fputs(Usage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     try {
         Clean();
     } catch (...) {

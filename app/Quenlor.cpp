@@ -7,10 +7,13 @@
 #include <QScreen>
 #include <QStringList>
 
+#include "core/ProcessSetup.h"
 #include "session/Session.h"
 #include "ui/ProgramWindows.h"
 
 int main(int argc, char** argv) {
+    sarvello::OpenClosedStandardStreams();
+    sarvello::TakeFileSizeLimitAsWriteError();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quenlor");
 

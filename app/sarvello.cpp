@@ -13,6 +13,7 @@
 #include "cli/Interruption.h"
 #include "cli/StandardOutput.h"
 #include "core/Error.h"
+#include "core/ProcessSetup.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ int RunCommand(CLI::App& app, int argc, char** argv, bool& reported) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard descriptor would be
+    // taken by the first file opened, and what is printed would land in it.
+    sarvello::OpenClosedStandardStreams();
+    sarvello::TakeFileSizeLimitAsWriteError();
     // Before any thread starts, so that every thread leaves the signals to the watcher.
     sarvello::interruption::Install();
 

@@ -1,5 +1,8 @@
 #include "core/FileNameTemplate.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/DecimalDigits.h"
 #include "core/Error.h"
 #include "core/Utf8.h"
@@ -38,6 +41,14 @@ size_t CharacterLength(std::string_view text, size_t i) {
     return len;
 }
 
+// The code point of the len-byte UTF-8 character at text[i] (CharacterLength).
+char32_t CodePointAt(std::string_view text, size_t i, size_t len) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char32_t c = len == 1 ? lead : lead & (0x7Fu >> len);
+    for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    return c;
+}
+
 // The name's ".mp3" end kept while the stem is cut to fit; the cut stem is
 // made portable again, as a cut may leave a trailing space or dot.
 std::string FitName(std::string_view stem, std::string_view suffix) {
@@ -54,22 +65,26 @@ bool IsReservedDeviceName(std::string_view name) {
     for (const char* reserved : {"CON", "PRN", "AUX", "NUL"}) {
         if (upper == reserved) return true;
     }
-    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-           upper[3] <= '9';
+    if (!upper.starts_with("COM") && !upper.starts_with("LPT")) return false;
+    const std::string_view number = std::string_view(upper).substr(3);
+    // Windows counts the superscript digits one to three (as Latin-1 has them)
+    // among the port numbers.
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-// The lower-case partner of a code point of the Latin, Greek and Cyrillic
-// letters that have one; any other code point as it is.
-char32_t LowerCase(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) != 0 ? c + 1 : c;
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    return c;
+// A code point's case-blind key (CaseFoldTable.inc): the letters exFAT and
+// NTFS take as one share a key; any other code point is its own.
+char32_t CaseBlindKey(char32_t c) {
+    struct Fold {
+        char32_t From, Key;
+    };
+    static constexpr Fold Table[] = {
+#include "core/CaseFoldTable.inc"
+    };
+    const auto* end = std::end(Table);
+    const auto* it = std::lower_bound(std::begin(Table), end, c, [](const Fold& f, char32_t v) { return f.From < v; });
+    return it != end && it->From == c ? it->Key : c;
 }
 
 }  // namespace
@@ -174,16 +189,12 @@ std::string FoldedFileName(std::string_view name) {
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
         const size_t len = CharacterLength(name, i);
-        if (len == 0 || len > 2) {
-            // Not a letter that has a partner here: kept as it is.
-            const size_t n = len == 0 ? 1 : len;
-            out.append(name.substr(i, n));
-            i += n;
+        if (len == 0) {
+            // Not UTF-8: kept as it is.
+            out.push_back(name[i++]);
             continue;
         }
-        const auto b0 = static_cast<unsigned char>(name[i]);
-        const char32_t c = len == 1 ? b0 : ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3Fu);
-        AppendUtf8(out, LowerCase(c));
+        AppendUtf8(out, CaseBlindKey(CodePointAt(name, i, len)));
         i += len;
     }
     return out;

@@ -47,13 +47,15 @@ std::string SafeFileName(std::string_view name);
 
 // The stem of a file name (before ".mp3") as those disks accept it: trailing
 // dots and spaces dropped, and "_" appended to a reserved device name (CON,
-// PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, any case, before the first dot);
+// PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, COM¹ to COM³, LPT¹ to LPT³, any
+// case, before the first dot);
 // "_" when nothing is left.
 std::string PortableStem(std::string_view stem);
 
-// The name as a case-insensitive disk compares it: letters of the Latin,
-// Greek and Cyrillic alphabets in lower case. Two names with the same folded
-// name are one file there.
+// The name as a case-insensitive disk compares it: every letter by its
+// case-blind key (the simple uppercase of its simple lowercase, over all of
+// Unicode, as the upcase tables of exFAT and NTFS hold them). Two names with
+// the same folded name are one file there. Bytes that are not UTF-8 stay.
 std::string FoldedFileName(std::string_view name);
 
 // Cuts a UTF-8 name to at most maxBytes bytes without splitting a character.

@@ -275,7 +275,9 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
             if (steps != 0) GainPrefix(made->Prefix->Bytes, body, steps, stream.Decoder.FreeFormatLength);
             head.insert(head.end(), made->Prefix->Bytes.begin(), made->Prefix->Bytes.end());
         }
-        const FileOutcome outcome = WritePartFile(path, head, body, tag, options.Stopped);
+        FileOutcome outcome;
+        if (options.Refuse) outcome.Error = options.Refuse(i, path);
+        if (outcome.Error.empty()) outcome = WritePartFile(path, head, body, tag, options.Stopped);
         report.Error = outcome.Error;
         if (outcome.Stopped) stop(i);
         if (!report.Error.empty()) {
@@ -284,6 +286,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
             break;
         }
         parts.PartSaved[PartTable::Slot(i)] = 1;
+        if (options.Written) options.Written(i, path);
         folders.insert(FolderOf(path));
         report.Written.push_back({i, path, head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0),
                                   firstFrame, lastFrame});

@@ -82,6 +82,11 @@ struct PartWriteOptions {
     std::function<int(int p)> GainSteps;
     // Gets the percentage of the ticked parts done, after each one.
     ProgressFn Progress;
+    // Asked before part p is written at path: a message refuses the part,
+    // which then stops the run as a failed part does (Error is the message).
+    std::function<std::string(int p, const std::string& path)> Refuse;
+    // Told of part p once its file is in place at path.
+    std::function<void(int p, const std::string& path)> Written;
     // Asked before each part, between its chunks and before it is renamed
     // into place: true stops the run there. The file being written is
     // removed, the parts written before it stay, and Error says so.

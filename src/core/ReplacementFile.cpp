@@ -20,9 +20,11 @@ std::error_code LastError() { return Errno(errno); }
 
 // Whether the entry at `path` may be replaced, and the permission bits the
 // new file takes from it when it is a regular file (header: the rules).
-std::error_code CheckFinalPath(const std::string& path, std::optional<mode_t>& keepMode) {
+std::error_code CheckFinalPath(const std::string& path, std::optional<mode_t>& keepMode, bool& exists) {
     struct stat st {};
+    exists = false;
     if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::error_code{} : LastError();
+    exists = true;
     if (S_ISLNK(st.st_mode)) return {};
     if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
     if (!S_ISREG(st.st_mode)) return Errno(EEXIST);
@@ -34,7 +36,35 @@ std::error_code CheckFinalPath(const std::string& path, std::optional<mode_t>& k
     return {};
 }
 
+// Renames `from` to `to` only when nothing stands at `to`. A file system
+// that cannot rename so (FUSE, some network disks) is asked first whether the
+// name is free, which leaves only a short window.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
+class ReplacementErrors : public std::error_category {
+public:
+    const char* name() const noexcept override { return "replacement"; }
+    std::string message(int) const override {
+        return "The file under this name after writing is not the one written; the disk may take the name as that "
+               "of another file";
+    }
+};
+
 }  // namespace
+
+std::error_code NotInPlaceError() {
+    static const ReplacementErrors category;
+    return std::error_code(1, category);
+}
 
 std::string FolderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -60,7 +90,7 @@ ReplacementFile::~ReplacementFile() {
 std::error_code ReplacementFile::Open() {
     if (fd_ >= 0 || !tempPath_.empty()) return Errno(EBADF);
     std::optional<mode_t> keepMode;
-    if (auto ec = CheckFinalPath(finalPath_, keepMode)) return ec;
+    if (auto ec = CheckFinalPath(finalPath_, keepMode, finalExisted_)) return ec;
 
     // One generator per thread: parts of several sources may be written side by side.
     thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -101,6 +131,7 @@ std::error_code ReplacementFile::Write(const void* data, size_t size) {
         if (n == 0) return Errno(ENOSPC);
         bytes += n;
         size -= static_cast<size_t>(n);
+        written_ += static_cast<uint64_t>(n);
     }
     return {};
 }
@@ -128,8 +159,14 @@ std::error_code ReplacementFile::Close() {
 
 std::error_code ReplacementFile::Commit() {
     if (!closed_ || committed_) return Errno(EBADF);
-    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) return LastError();
+    const int rc = finalExisted_ ? ::rename(tempPath_.c_str(), finalPath_.c_str())
+                                 : RenameNoReplace(tempPath_, finalPath_);
+    if (rc != 0) return LastError();
     committed_ = true;
+    struct stat st {};
+    if (::lstat(finalPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != written_) {
+        return NotInPlaceError();
+    }
     return {};
 }
 

@@ -16,6 +16,7 @@
 //   socket, a device): refused with "File exists".
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,8 +36,13 @@ public:
     std::error_code Write(const void* data, size_t size);
     // Flushes the data to disk and closes; a full disk may show only here.
     std::error_code Close();
-    // Renames the closed file over the final path. The new name reaches the
-    // disk with the folder's next sync (SyncFolder).
+    // Renames the closed file over the final path. Where nothing stood at the
+    // final path when Open checked it, the rename replaces nothing ("File
+    // exists" when something took the name meanwhile, or when the disk takes
+    // the name as that of another file). Then the file under the final name
+    // must be the one written (a regular file of the size written), else
+    // NotInPlaceError. The new name reaches the disk with the folder's next
+    // sync (SyncFolder).
     std::error_code Commit();
 
 private:
@@ -45,7 +51,13 @@ private:
     int fd_ = -1;
     bool closed_ = false;
     bool committed_ = false;
+    bool finalExisted_ = false;  // something stood at the final path at Open
+    uint64_t written_ = 0;
 };
+
+// Commit's error when the final name, read back after the rename, does not
+// give the file written.
+std::error_code NotInPlaceError();
 
 // Flushes the entries of `folder` (names created, renamed or removed in it)
 // to disk, so that committed files survive a crash under their names. A file

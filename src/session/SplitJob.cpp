@@ -115,6 +115,15 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
             return it != steps.end() ? it->second : 0;
         };
     }
+    // Checked again right before each part: a file written meanwhile (a part
+    // of this run under a name the disk takes as another's) is not replaced.
+    additions.Refuse = [&](int p, const std::string& path) -> std::string {
+        const auto replaced = run->ReplacedFile(path);
+        if (!replaced) return {};
+        return "Part " + std::to_string(p) + " would replace " + *replaced +
+               ". It and any later parts were not written.";
+    };
+    additions.Written = [&](int p, const std::string& path) { run->NoteWritten(index, p, path); };
     additions.Progress = o.Progress;
     additions.Stopped = o.Stopped;
     return WriteParts(s.Source, s.Stream, s.Frames, s.Parts, s.Settings, additions);

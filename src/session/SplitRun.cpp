@@ -23,17 +23,37 @@ SplitRun::SplitRun(const std::vector<std::string>& inputs) : settled_(inputs.siz
         Input input;
         input.Path = path;
         input.Canonical = CanonicalPath(path);
-        input.Identity = IdentityOf(path);
+        input.Mark = MarkOf(path);
         inputs_.push_back(std::move(input));
     }
 }
 
 std::optional<std::string> SplitRun::ReplacedInput(const std::string& path) const {
-    const auto identity = IdentityOf(path);
     const std::string canonical = CanonicalPath(path);
+    const auto mark = MarkOf(path);
     for (const Input& input : inputs_) {
-        if (identity && identity == input.Identity) return input.Path;
         if (!canonical.empty() && canonical == input.Canonical) return input.Path;
+        if (mark && input.Mark && SameFileMark(*mark, *input.Mark)) return input.Path;
+    }
+    return std::nullopt;
+}
+
+void SplitRun::NoteWritten(size_t index, int part, const std::string& path) {
+    auto mark = MarkOf(path);
+    if (!mark) return;
+    const std::lock_guard lock(writtenMutex_);
+    written_.push_back({index, part, path, std::move(*mark)});
+}
+
+std::optional<std::string> SplitRun::ReplacedFile(const std::string& path) const {
+    if (const auto input = ReplacedInput(path)) return "the source file \"" + *input + "\"";
+    const auto mark = MarkOf(path);
+    if (!mark) return std::nullopt;
+    const std::lock_guard lock(writtenMutex_);
+    for (const Written& w : written_) {
+        if (SameFileMark(*mark, w.Mark)) {
+            return "part " + std::to_string(w.Part) + " of \"" + inputs_[w.Input].Path + "\" (\"" + w.Path + "\")";
+        }
     }
     return std::nullopt;
 }

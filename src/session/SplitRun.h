@@ -22,8 +22,18 @@ public:
     explicit SplitRun(const std::vector<std::string>& inputs);
 
     // The input (as given) that a file written at path would replace: the
-    // same file by device and inode, or the same canonical path.
+    // same canonical path, or the same file (SameFileMark: by device and
+    // inode, by the folder's listing, by content where names are folded).
     std::optional<std::string> ReplacedInput(const std::string& path) const;
+
+    // Notes a part file that input `index` wrote (part `part`, now in place
+    // at path), so that no later part of the run replaces it.
+    void NoteWritten(size_t index, int part, const std::string& path);
+
+    // What a file written at path would replace of this run: "the source
+    // file "INPUT"", or "part N of "INPUT" ("PATH")" for a part written
+    // earlier in the run; nothing when neither.
+    std::optional<std::string> ReplacedFile(const std::string& path) const;
 
     // Claims the part files of input `index` (its parts' numbers and paths).
     // Inputs claim in the order given, whatever order their jobs reach this:
@@ -41,11 +51,17 @@ private:
     struct Input {
         std::string Path;
         std::string Canonical;
-        std::optional<FileIdentity> Identity;
+        std::optional<FileMark> Mark;
     };
     struct Claimed {
         size_t Input = 0;
         int Part = 0;
+    };
+    struct Written {
+        size_t Input = 0;
+        int Part = 0;
+        std::string Path;
+        FileMark Mark;
     };
 
     void Settle(size_t index);  // with mutex_ held
@@ -56,6 +72,8 @@ private:
     std::vector<bool> settled_;
     size_t firstUnsettled_ = 0;
     std::map<std::string, Claimed> claimed_;  // by folded path
+    mutable std::mutex writtenMutex_;
+    std::vector<Written> written_;
 };
 
 }  // namespace sarvello

@@ -90,4 +90,31 @@ out=$(env -u APPDATA HOME="$user_home" XDG_CONFIG_HOME="$scratch/xdg" "$prog" 2>
 [ ! -e "$xdg/Quenlor.ini" ] || fail "copy below XDG_CONFIG_HOME kept"
 [ -f "$config/Other.ini" ] || fail "touched ~/.config with XDG_CONFIG_HOME set"
 
+# Any argument, --help among them: the usage, and nothing deleted.
+mkdir -p "$config" && echo "[Settings]" > "$config/Quenlor.ini"
+for args in "--help" "-h" "--force" "now please"; do
+  status=0
+  # shellcheck disable=SC2086
+  env -u APPDATA HOME="$user_home" "$prog" $args >"$scratch/out" 2>"$scratch/err" || status=$?
+  case "$args" in
+    --help|-h) [ $status -eq 0 ] && grep -q '^Usage: Dravesk' "$scratch/out" || fail "$args: exit $status";;
+    *) [ $status -eq 2 ] && grep -q '^Usage: Dravesk' "$scratch/err" || fail "$args: exit $status";;
+  esac
+  [ -f "$config/Quenlor.ini" ] || fail "$args deleted the settings"
+done
+
+# A configuration folder that is a link: the file in it goes, the link and
+# the folder it points to stay.
+rm -rf "$config"
+mkdir -p "$scratch/elsewhere" && echo "[Settings]" > "$scratch/elsewhere/Quenlor.ini"
+ln -s "$scratch/elsewhere" "$config"
+run "-"
+[ ! -e "$scratch/elsewhere/Quenlor.ini" ] || fail "settings behind a linked folder kept"
+[ -L "$config" ] && [ -d "$scratch/elsewhere" ] || fail "removed the linked folder or its target"
+
+# Started with its standard descriptors closed, it still does its work.
+echo "[Settings]" > "$scratch/elsewhere/Quenlor.ini"
+env -u APPDATA HOME="$user_home" "$prog" <&- >&- 2>&- || fail "exit code with closed descriptors"
+[ ! -e "$scratch/elsewhere/Quenlor.ini" ] || fail "settings kept with closed descriptors"
+
 echo "dravesk: ok"

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/FileNameTemplate.h"
@@ -64,6 +65,9 @@ TEST(FileNameTemplate, NamesArePortableToFatExfatAndNtfs) {
         {"COM1", "COM1_.mp3"},
         {"lpt9", "lpt9_.mp3"},
         {"COM0", "COM0.mp3"},
+        {"Com\xC2\xB9", "Com\xC2\xB9_.mp3"},
+        {"lpt\xC2\xB3.x", "lpt\xC2\xB3_.x.mp3"},
+        {"COM\xC2\xB4", "COM\xC2\xB4.mp3"},
         {"CONSOLE", "CONSOLE.mp3"},
         {"Icon", "Icon.mp3"},
     };
@@ -113,9 +117,44 @@ TEST(FileNameTemplate, DuplicatesAreFoundWhateverTheirCase) {
     // Letters beyond ASCII that case-insensitive disks fold too.
     EXPECT_EQ(DistinctFileName("\xC3\x84rger.mp3", used), "\xC3\x84rger.mp3");
     EXPECT_EQ(DistinctFileName("\xC3\xA4rger.mp3", used), "\xC3\xA4rger (2).mp3");
-    EXPECT_EQ(FoldedFileName("\xCE\xA3\xD0\x96\xC5\xB8 Ab"), "\xCF\x83\xD0\xB6\xC3\xBF ab");
     // Bytes that are no UTF-8 are kept, not folded into something else.
-    EXPECT_EQ(FoldedFileName("A\xFF\xE2\x82\xAC"), "a\xFF\xE2\x82\xAC");
+    EXPECT_EQ(FoldedFileName("A\xFF\xE2\x82\xAC"), FoldedFileName("a\xFF\xE2\x82\xAC"));
+    EXPECT_NE(FoldedFileName("A\xFF"), FoldedFileName("A\xFE"));
+}
+
+TEST(FileNameTemplate, CaseTwinsOfEveryScriptAreOneName) {
+    // Pairs that exFAT's and NTFS's upcase tables take as one name, and
+    // pairs that stay two.
+    struct Pair {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Pair pairs[] = {
+        {"\xCE\xA3\xD0\x96\xC5\xB8 Ab", "\xCF\x83\xD0\xB6\xC3\xBF ab", true},  // Greek, Cyrillic, Latin
+        {"\xD5\xA1", "\xD4\xB1", true},                    // Armenian ayb
+        {"\xE2\x93\x90", "\xE2\x92\xB6", true},          // circled a
+        {"\xE2\x85\xB0", "\xE2\x85\xA0", true},          // small and capital roman numeral one
+        {"\xC7\x86", "\xC7\x85", true},                    // dz and its title case
+        {"\xC7\x84", "\xC7\x85", true},
+        {"\xEF\xBD\x81lpha", "\xEF\xBC\xA1lpha", true},  // fullwidth a
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80", true},  // Deseret, beyond the first plane
+        {"\xE2\x84\xAA", "k", true},                        // KELVIN SIGN
+        {"\xC3\x9F", "ss", false},                           // sharp s has no simple partner
+        {"a", "\xC3\xA0", false},                            // accents stay
+        {"\xEF\xBD\x81", "a", false},                       // fullwidth is not ASCII
+    };
+    for (const Pair& p : pairs) {
+        EXPECT_EQ(FoldedFileName(p.a) == FoldedFileName(p.b), p.same) << p.a << " / " << p.b;
+    }
+    // The twins of one sheet get names of their own.
+    std::set<std::string> used;
+    std::vector<std::string> names;
+    for (const char* title : {"\xD5\xA1", "\xD4\xB1", "\xE2\x93\x90", "\xE2\x92\xB6", "\xE2\x85\xB0",
+                              "\xE2\x85\xA0", "\xC7\x86", "\xC7\x85"}) {
+        names.push_back(FoldedFileName(DistinctFileName(Expand("{title}", PartNameFields{"", title, "", "", 1}), used)));
+    }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 8u);
 }
 
 }  // namespace

@@ -142,5 +142,25 @@ TEST(ReplacementFile, ModeComesFromTheReplacedFileOnly) {
     EXPECT_EQ(dir.List().size(), cases.size());
 }
 
+// A name that was free when the file was opened is not taken from a file
+// that got there meanwhile: the rename refuses, the other file stays whole
+// and nothing of this one is left.
+TEST(ReplacementFile, ANameThatWasFreeIsNotTakenFromAFileThatCameMeanwhile) {
+    ScratchFolder dir;
+    {
+        ReplacementFile file(dir.File("part.mp3"));
+        ASSERT_FALSE(file.Open());
+        ASSERT_FALSE(file.Write("new", 3));
+        ASSERT_FALSE(file.Close());
+        WriteText(dir.File("part.mp3"), "someone else's");
+        EXPECT_EQ(file.Commit(), std::errc::file_exists);
+    }
+    EXPECT_EQ(ReadText(dir.File("part.mp3")), "someone else's");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"part.mp3"});
+    // A file that stood there at the open is replaced as before.
+    EXPECT_FALSE(Replace(dir.File("part.mp3"), "new"));
+    EXPECT_EQ(ReadText(dir.File("part.mp3")), "new");
+}
+
 }  // namespace
 }  // namespace sarvello

@@ -60,5 +60,19 @@ TEST_F(SplitRunTest, ClaimsFollowTheOrderOfTheInputsNotOfTheJobs) {
     EXPECT_EQ(second.Claim(1, {{1, Path("out/x-01.mp3")}}), "");
 }
 
+// A part written earlier in the run is not replaced by a later one, nor is an
+// input; a file of an earlier run is the user's to replace.
+TEST_F(SplitRunTest, APartOfTheRunIsNotReplacedByALaterOne) {
+    SplitRun run({Path("a.mp3"), Path("b.mp3")});
+    std::ofstream(dir / "out" / "old.mp3") << "an earlier run's";
+    std::ofstream(dir / "out" / "x-01.mp3") << "part";
+    run.NoteWritten(1, 3, Path("out/x-01.mp3"));
+    EXPECT_EQ(run.ReplacedFile(Path("out/x-01.mp3")),
+              "part 3 of \"" + Path("b.mp3") + "\" (\"" + Path("out/x-01.mp3") + "\")");
+    EXPECT_EQ(run.ReplacedFile(Path("out/../a.mp3")), "the source file \"" + Path("a.mp3") + "\"");
+    EXPECT_EQ(run.ReplacedFile(Path("out/old.mp3")), std::nullopt);
+    EXPECT_EQ(run.ReplacedFile(Path("out/new.mp3")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace sarvello
