@@ -1,7 +1,11 @@
 #include "formats/CueSheetWriter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "core/CutTimes.h"
 #include "core/Error.h"
@@ -30,6 +34,25 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+// Where part p's INDEX stands: the step of 1/75 s nearest to the part's start
+// among those that read back to its first frame (NearestFrame), since the
+// grid cannot hold every sample; the nearest step when none does (a frame
+// that starts, as heard, where an earlier one does).
+int64_t CueIndexTicks(const StreamInfo& stream, int64_t lead, const PartTable& parts, int p) {
+    const int64_t exact = std::clamp<int64_t>(PartStartTicks(stream, lead, parts, p), 0, MaxTimeTicks);
+    const int64_t nearest = (exact + TicksPerCueFrame / 2) / TicksPerCueFrame;
+    // A frame lasts at least 24 ms, almost two steps, so its nearest-start
+    // zone holds a step within a few of the time's own.
+    constexpr int64_t Reach = 8;
+    std::optional<int64_t> best;
+    for (int64_t step = std::max<int64_t>(nearest - Reach, 0); step <= nearest + Reach; ++step) {
+        const int64_t ticks = step * TicksPerCueFrame;
+        if (NearestFrame(stream, lead, ticks) != parts.First(p)) continue;
+        if (!best || std::abs(ticks - exact) < std::abs(*best - exact)) best = ticks;
+    }
+    return best.value_or(nearest * TicksPerCueFrame);
+}
+
 }  // namespace
 
 std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
@@ -52,7 +75,7 @@ std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, con
         text += track;
         if (!f.Title.empty()) text += "    TITLE " + Quoted(f.Title) + "\n";
         if (!f.Artist.empty()) text += "    PERFORMER " + Quoted(f.Artist) + "\n";
-        text += "    INDEX 01 " + CueTimeText(PartStartTicks(stream, lead, parts, p)) + "\n";
+        text += "    INDEX 01 " + CueTimeText(CueIndexTicks(stream, lead, parts, p)) + "\n";
     }
     return text;
 }

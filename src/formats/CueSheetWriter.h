@@ -1,8 +1,9 @@
 #pragma once
 // Writes the part table as a cue sheet that points at the source file, so
 // another tool can reproduce the split: one TRACK per part, INDEX 01 at the
-// part's start (PartStartTicks, CutTimes.h), TITLE and PERFORMER from the
-// part's tag texts.
+// part's start (PartStartTicks, CutTimes.h) on the sheet's grid of 1/75 s,
+// at the step nearest to it that reads back to the part's first frame, TITLE
+// and PERFORMER from the part's tag texts.
 // Format notes: docs/cue-sheets.md. Reads the source's path, the stream's
 // frame timing and the part table.
 

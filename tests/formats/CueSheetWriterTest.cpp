@@ -62,6 +62,27 @@ TEST(CueSheetWriter, ExportedSheetImportsToTheSameCutLines) {
     }
 }
 
+// A line placed at a time can lie so near the middle between two frame
+// starts that the time rounded to 1/75 s passes it; the sheet still reads back
+// to the same frames.
+TEST(CueSheetWriter, LinesPlacedAtTimesReadBackToTheirFrames) {
+    for (auto [spf, rate] : {std::pair{1152, 44100}, std::pair{1152, 48000}, std::pair{576, 22050}, std::pair{576, 8000}}) {
+        File s = Opened(spf, rate, 20000);
+        std::vector<int64_t> times;
+        // 0.220 s sits 0.46 frames into frame 9 at 44.1 kHz; its 1/75 s step reads as frame 10.
+        for (int64_t k = 1; k <= 98; ++k) times.push_back(k * 2'203'627 + 660'000 + (k * 7919) % 123'457);
+        ApplyTrackList(s.source, s.stream, s.parts, TimesTrackList(times));
+        ASSERT_EQ(s.parts.PartCount, 99);
+        const std::vector<int32_t> before = Cuts(s);
+        File again = Opened(spf, rate, 20000);
+        ApplyTrackList(again.source, again.stream, again.parts, ReadCueSheet(CueSheetText(s.source, s.stream, s.parts)).Tracks);
+        EXPECT_EQ(Cuts(again), before) << spf << "/" << rate;
+    }
+    File s = Opened(1152, 44100, 2000);
+    ApplyTrackList(s.source, s.stream, s.parts, TimesTrackList({220 * 3000}));
+    EXPECT_NE(CueSheetText(s.source, s.stream, s.parts).find("INDEX 01 00:00:16"), std::string::npos);
+}
+
 TEST(CueSheetWriter, SheetLayout) {
     File s = Opened(1152, 44100, 1000);
     ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, 383));
