@@ -1,37 +1,17 @@
 #include "cli/OpenSource.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "audio/AudioEngine.h"
 #include "cli/Interruption.h"
 #include "cli/TerminalProgress.h"
 #include "core/Error.h"
+#include "core/InputFile.h"
 
 namespace sarvello {
 
-namespace {
-
-// A FILE that is missing or cannot be read is named as such: the probe alone
-// would call it not MP3.
-void CheckReadable(const std::string& path) {
-    auto fail = [&](const std::error_code& ec) {
-        throw SarvelloError("Cannot open file \"" + path + "\". " + ec.message());
-    };
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) fail(std::make_error_code(std::errc::is_a_directory));
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) fail(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
-    std::fclose(file);
-}
-
-}  // namespace
-
 std::unique_ptr<Session> OpenSource(const std::string& path, const OpenOptions& options, bool showProgress) {
-    CheckReadable(path);
+    // A missing or unreadable file is named as such (the probe alone would
+    // call it not MP3), and a pipe is refused rather than waited on.
+    if (const std::string problem = InputFileMessage(path); !problem.empty()) throw SarvelloError(problem);
     auto st = std::make_unique<Session>();
     AudioEngine engine;
     engine.Init();

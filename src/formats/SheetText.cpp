@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/Error.h"
+#include "core/InputFile.h"
 #include "core/Id3v1.h"
 #include "core/Utf8.h"
 
@@ -108,6 +109,10 @@ SheetText DecodeSheetText(std::string bytes, const std::string& what) {
 }
 
 std::string ReadSheetFile(const std::string& path, size_t maxBytes) {
+    // A pipe is refused rather than waited on.
+    if (const std::string problem = InputFileProblem(path); !problem.empty()) {
+        throw SarvelloError("Cannot open \"" + path + "\". " + problem);
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SarvelloError("Cannot open \"" + path + "\". " + std::strerror(errno));
     auto tooLarge = [&] {

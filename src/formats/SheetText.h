@@ -31,7 +31,7 @@ struct SheetText {
 SheetText DecodeSheetText(std::string bytes, const std::string& what);
 
 // The file's bytes; at most maxBytes. Throws SarvelloError naming the file
-// when it cannot be read or is larger.
+// when it cannot be read, is not a regular file (a pipe) or is larger.
 std::string ReadSheetFile(const std::string& path, size_t maxBytes);
 
 }  // namespace sarvello

@@ -13,16 +13,13 @@
 #include <QStandardPaths>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <exception>
 #include <new>
 
 #include "session/OpenPipeline.h"
 #include "core/Error.h"
 #include "core/HelpLocation.h"
+#include "core/InputFile.h"
 #include "core/Settings.h"
 #include "core/SettingsLocation.h"
 #include "core/SourceAnalysis.h"
@@ -104,21 +101,10 @@ void MakeSpinEdit(QSpinBox& s, const char* name, int min, int max, int step, int
 }
 
 // Why the file cannot be read, as the command line says it; empty when it can.
-// The probe alone would call a missing file one that is not MP3.
+// The probe alone would call a missing file one that is not MP3, and would
+// wait forever on a pipe.
 QString UnreadableFileMessage(const QString& path) {
-    const std::string file = path.toStdString();
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) ec = std::make_error_code(std::errc::is_a_directory);
-    if (!ec) {
-        errno = 0;
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        if (f != nullptr) {
-            std::fclose(f);
-            return {};
-        }
-        ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    }
-    return QString("Cannot open file \"%1\". %2").arg(path, QString::fromStdString(ec.message()));
+    return QString::fromStdString(InputFileMessage(path.toStdString()));
 }
 
 void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {

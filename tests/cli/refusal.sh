@@ -17,7 +17,11 @@ done
 cp "$data/cbr_info.mp3" "$tmp/locked.mp3"
 chmod 000 "$tmp/locked.mp3"
 chmod 755 "$tmp"
-cases=("$data/missing-file.mp3|No such file or directory" "$tmp|Is a directory")
+# A named pipe nobody writes to is refused at once rather than waited on, and
+# so are a device and an anonymous pipe.
+mkfifo "$tmp/pipe.mp3"
+cases=("$data/missing-file.mp3|No such file or directory" "$tmp|Is a directory"
+       "$tmp/pipe.mp3|It is a pipe, not a regular file." "/dev/zero|It is a device, not a regular file.")
 # Permissions do not bind root: root reads the locked file as an unprivileged user.
 as_user=()
 [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -30,7 +34,7 @@ for c in "${cases[@]}"; do
     path="${c%%|*}"
     want="Cannot open file \"$path\". ${c#*|}"
     for cmd in info frames peaks "split --parts 2 --dry-run"; do
-        "${as_user[@]}" "$bin" $cmd "$path" >"$tmp/out" 2>"$tmp/err"; rc=$?
+        timeout 20 "${as_user[@]}" "$bin" $cmd "$path" >"$tmp/out" 2>"$tmp/err"; rc=$?
         if [ $rc -ne 1 ] || [ "$(cat "$tmp/err")" != "$want" ] || [ -s "$tmp/out" ]; then
             echo "FAIL: $cmd $path: exit $rc, stderr [$(cat "$tmp/err")], want [$want]"
             fail=1
@@ -43,4 +47,19 @@ done
 if [ $rc -ne 1 ] || [ ! -s "$tmp/err" ] || [ -s "$tmp/out" ]; then
     echo "FAIL: emphasis.mp3: exit $rc, stderr [$(cat "$tmp/err")]"; fail=1
 fi
+# Process substitution hands over a pipe: said so, not "not a MP3 file".
+timeout 20 "$bin" info <(cat "$data/cbr_info.mp3") >"$tmp/out" 2>"$tmp/err"; rc=$?
+if [ $rc -ne 1 ] || ! grep -q '^Cannot open file "/dev/fd/[0-9]*". It is a pipe, not a regular file.$' "$tmp/err"; then
+    echo "FAIL: info of a pipe: exit $rc, stderr [$(cat "$tmp/err")]"
+    fail=1
+fi
+# A named pipe given as a cue sheet, label file or timestamp list.
+for mode in --cue --labels --timestamps; do
+    timeout 20 "$bin" split "$data/cbr_info.mp3" $mode "$tmp/pipe.mp3" --dry-run >"$tmp/out" 2>"$tmp/err"; rc=$?
+    if [ $rc -ne 1 ] || [ "$(cat "$tmp/err")" != "Cannot open \"$tmp/pipe.mp3\". It is a pipe, not a regular file." ]; then
+        echo "FAIL: $mode of a pipe: exit $rc, stderr [$(cat "$tmp/err")]"
+        fail=1
+    fi
+done
+
 exit $fail

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
@@ -258,12 +260,15 @@ TEST_F(KeyboardUndo, ARefusedOpenLeavesTheOpenFileAsItWas) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
-// A file that is missing or no file at all is named as such, from the open
+// A file that is missing, no file at all or a pipe is named as such, from the open
 // dialog and from the command line, and the open file stays as it was.
 TEST_F(KeyboardUndo, AMissingFileIsNamedAndTheOpenFileStays) {
     SetCuts({0, 150});
     const QString caption = Form().windowTitle();
     const QString missing = dir.filePath("gone.mp3");
+    // A pipe that no one writes to would hold the open forever.
+    const QString pipe = dir.filePath("pipe.mp3");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* what;
         QString path;
@@ -272,7 +277,8 @@ TEST_F(KeyboardUndo, AMissingFileIsNamedAndTheOpenFileStays) {
     };
     for (const Case& c : {Case{"missing, open dialog", missing, "No such file or directory", false},
                           Case{"missing, command line", missing, "No such file or directory", true},
-                          Case{"folder, open dialog", dir.path(), "Is a directory", false}}) {
+                          Case{"folder, open dialog", dir.path(), "Is a directory", false},
+                          Case{"named pipe, command line", pipe, "It is a pipe, not a regular file.", true}}) {
         messages.clear();
         if (c.fromCommandLine) {
             Form().OpenWhenShown(c.path);
