@@ -1,7 +1,8 @@
 // The command-line front end: inspect and split an MP3 file with the same
 // core as the desktop program. Exit status: 0 done, 1 refused (the program's
 // message on stderr) or standard output could not be written, 2 usage error,
-// 128 + the signal's number when SIGINT, SIGTERM or SIGHUP stopped a split.
+// 128 + the signal's number when SIGINT, SIGTERM or SIGHUP stopped a split or a
+// chapters write.
 
 #include <CLI/CLI.hpp>
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Interruption.h"
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
 #include "core/Error.h"
@@ -40,7 +41,8 @@ void RunChapters(const ChaptersOptions& o) {
     PrepareParts(*st, o.mode);
     const std::vector<Chapter> chapters = PartChapters(st->Source, st->Stream, st->Parts);
     if (chapters.empty()) throw SarvelloError("No part holds frames, so there is no chapter to write.");
-    WriteChapteredFile(st->Source, chapters, target, inPlace);
+    interruption::ThrowIfStopped();
+    WriteChapteredFile(st->Source, chapters, target, inPlace, interruption::StopRequested);
     std::string out;
     for (const Chapter& c : chapters) {
         // A line end in a title would break the one-line-per-chapter form.
@@ -68,7 +70,12 @@ void AddChaptersCommand(CLI::App& app) {
     where->add_flag("--in-place", o->inPlace,
                     "Write the chapters into FILE itself, through a temporary file renamed over it");
     where->require_option(1);
-    cmd->callback([o] { RunChapters(*o); });
+    cmd->callback([o] {
+        // Stopped by a signal, the write removes its temporary file and
+        // leaves FILE (or OUT) as it was.
+        interruption::StopOnSignal();
+        RunChapters(*o);
+    });
 }
 
 }  // namespace sarvello

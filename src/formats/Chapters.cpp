@@ -275,7 +275,7 @@ std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Ch
 }
 
 void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
-                        bool inPlace) {
+                        bool inPlace, const std::function<bool()>& stopped) {
     std::string target = path;
     if (inPlace) {
         if (!SameFile(path, source.SourcePath)) {
@@ -294,12 +294,21 @@ void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& ch
     const int64_t size = source.DataSize();
     const int64_t audioFrom = source.HasId3v2 ? std::clamp<int64_t>(source.Id3v2Size, 0, size) : 0;
 
+    // On a stop the temporary file goes with `file`, and the file at path stays as it was.
+    const auto throwIfStopped = [&] {
+        if (stopped && stopped()) throw SarvelloError("Interrupted: nothing was written.");
+    };
     ReplacementFile file(target);
     std::error_code ec = file.Open();
     if (ec) throw SarvelloError("Cannot create file \"" + path + "\". " + ec.message());
     ec = file.Write(tag.data(), tag.size());
-    if (!ec) ec = file.Write(source.FileData.data() + audioFrom, static_cast<size_t>(size - audioFrom));
+    constexpr int64_t Chunk = int64_t{1} << 20;
+    for (int64_t at = audioFrom; !ec && at < size; at += Chunk) {
+        throwIfStopped();
+        ec = file.Write(source.FileData.data() + at, static_cast<size_t>(std::min(Chunk, size - at)));
+    }
     if (!ec) ec = file.Close();
+    if (!ec) throwIfStopped();
     if (!ec) ec = file.Commit();
     if (ec) throw SarvelloError("Cannot write file \"" + path + "\". " + ec.message());
     (void)SyncFolder(FolderOf(target));

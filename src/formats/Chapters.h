@@ -5,6 +5,7 @@
 // timeline (core/CutTimes.h). Format notes: docs/chapters.md.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,10 @@ std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Ch
 // the source file itself (by device and inode) is refused unless inPlace;
 // with inPlace the path must name it, and a symbolic link is followed so that
 // its target is the file replaced. Throws SarvelloError, leaving the file at
-// path as it was, when the write fails or is refused.
+// path as it was and no temporary file, when the write fails or is refused,
+// or when `stopped` (asked between chunks and before the rename) is true:
+// "Interrupted: nothing was written."
 void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
-                        bool inPlace);
+                        bool inPlace, const std::function<bool()>& stopped = {});
 
 }  // namespace sarvello

@@ -3,6 +3,7 @@
 # signal, no temporary file left, every listed file on disk with its listed
 # size and no part file that is not listed; a signal while the source is
 # being opened ends the run within about a second, with nothing written.
+# sarvello chapters --in-place stops as cleanly, leaving FILE as it was.
 # Usage: split_interrupt.sh BUILD_DIR DATA_DIR
 source "$(dirname "$0")/setup.bash"
 # Under strace, a sanitizer build's leak check at exit (which traces the
@@ -101,6 +102,35 @@ if strace -o /dev/null true 2>/dev/null; then
     interrupt_writes INT json 3 "$tmp/long.mp3" "$tmp/copy.mp3"
 else
     echo "note: strace cannot run here (scripts/install-deps installs it); the signals while writing are not tried"
+fi
+
+# chapters --in-place, stopped while its copy is written (the sync held as
+# above): exit 128 + the signal, FILE as it was, no temporary file left.
+interrupt_chapters() {  # SIGNAL
+    local sig=$1 dir="$tmp/chapters-$1"
+    mkdir "$dir"
+    cp "$tmp/long.mp3" "$dir/book.mp3"
+    local before
+    before=$(md5sum <"$dir/book.mp3")
+    ASAN_OPTIONS="$traced_asan" strace -D -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
+        env --default-signal=INT "$bin" chapters "$dir/book.mp3" --parts 4 --in-place >"$tmp/stdout" 2>"$tmp/stderr" &
+    local pid=$! deadline=$((SECONDS + 60))
+    until compgen -G "$dir/.sarvello-*.tmp" >/dev/null; do
+        if ! running $pid || [ $SECONDS -ge $deadline ]; then break; fi
+        sleep 0.02
+    done
+    kill -"$sig" $pid
+    wait $pid
+    local rc=$? want=$((128 + ${number[$sig]}))
+    if [ $rc -ne $want ] || [ "$(md5sum <"$dir/book.mp3")" != "$before" ] || [ "$(ls -A "$dir")" != book.mp3 ] ||
+       ! grep -qx "Interrupted: nothing was written." "$tmp/stderr"; then
+        echo "FAIL: SIG$sig during chapters --in-place: exit $rc (expected $want), folder [$(ls -A "$dir" | tr '\n' ' ')]," \
+             "stderr [$(cat "$tmp/stderr")]"
+        fail=1
+    fi
+}
+if strace -o /dev/null true 2>/dev/null; then
+    for sig in INT TERM HUP; do interrupt_chapters $sig; done
 fi
 
 # While the source is opened: once its bytes are loaded, the peak pass of a
