@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/JsonOutput.h"
 #include "cli/OpenSource.h"
 #include "cli/StandardOutput.h"
 #include "core/FrameHeader.h"
@@ -69,8 +70,7 @@ void PrintInfo(const std::string& path, bool json) {
         doc["StreamInfo"] = StreamInfoText(st->Stream);
         for (const auto& [name, value] : InfoFields(*st))
             std::visit([&, key = name](const auto& v) { doc[key] = v; }, value);
-        // Invalid UTF-8 in a path is replaced rather than refused.
-        out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+        out = JsonText(doc);
     } else {
         out = StreamInfoText(st->Stream) + '\n';
         for (const auto& [name, value] : InfoFields(*st)) out += std::string(name) + ": " + ValueText(value) + '\n';
@@ -136,7 +136,7 @@ void AddInfoCommands(CLI::App& app) {
     auto* info = app.add_subcommand("info", "Show the stream information and what the analysis found.");
     info->add_option("FILE", opts->path, "MP3 file")->required();
     info->add_flag("--json", opts->json, "One JSON object instead of Name: value lines");
-    info->callback([opts] { PrintInfo(opts->path, opts->json); });
+    info->callback([opts] { RunWithJsonError(opts->json, [&] { PrintInfo(opts->path, opts->json); }); });
 
     auto* frames = app.add_subcommand(
         "frames", "One line per indexed frame: i offset length b1 b2 b3 b4 gain11 gain21 gain12 gain22.");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/JsonOutput.h"
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
 #include "core/Loudness.h"
@@ -75,7 +76,7 @@ void Run(const LoudnessOptions& o) {
     const LoudnessResult album = MeasureLoudness(st->Peaks, st->Stream, spans);
     text += "album " + ValuesText(album) + '\n';
     doc["Album"] = ValuesJson(album);
-    WriteOut(o.json ? doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n' : text);
+    WriteOut(o.json ? JsonText(doc) : text);
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ void AddLoudnessCommand(CLI::App& app) {
     cmd->add_option("FILE", o->path, "MP3 file")->required();
     AddSplitModeOptions(*cmd, o->mode);
     cmd->add_flag("--json", o->json, "One JSON object with the parts and the album");
-    cmd->callback([o] { Run(*o); });
+    cmd->callback([o] { RunWithJsonError(o->json, [&] { Run(*o); }); });
 }
 
 }  // namespace sarvello

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileBatch.h"
+#include "cli/JsonOutput.h"
 #include "cli/Interruption.h"
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
@@ -84,6 +86,19 @@ CLI::Validator NumericFieldCheck(int64_t max, const std::string& what) {
             return {};
         },
         "DIGITS");
+}
+
+// A check for a real number: NaN and the infinities pass every range check
+// (they compare false) and would then mean no value at all.
+CLI::Validator FiniteNumberCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) return "expected a number, got " + text;
+            return {};
+        },
+        "NUMBER");
 }
 
 // The music folder the desktop program uses (its user-dirs file, else
@@ -191,10 +206,6 @@ std::string ResultLines(const Session& st, const std::vector<WrittenPart>& writt
         }
     }
     return out;
-}
-
-std::string JsonText(const nlohmann::ordered_json& doc) {
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 }
 
 void PrintOut(const std::string& text) { WriteOut(text); }
@@ -370,8 +381,17 @@ void RunSplit(const SplitOptions& o) {
         RunSplitBatch(o);
         return;
     }
-    const SplitOutcome outcome = SplitFile(o, o.paths.front(), std::cerr, 0, true, {});
-    PrintOut(o.json ? JsonText(outcome.Json) : outcome.Lines);
+    SplitOutcome outcome;
+    // With --json a file refused before anything was written still prints
+    // an object: only its Error.
+    RunWithJsonError(o.json, [&] { outcome = SplitFile(o, o.paths.front(), std::cerr, 0, true, {}); });
+    if (!o.json) {
+        PrintOut(outcome.Lines);
+    } else if (outcome.Error.empty()) {
+        PrintOut(JsonText(outcome.Json));
+    } else {
+        PrintOut(JsonErrorText(outcome.Json, outcome.Error));
+    }
     if (!outcome.Error.empty()) throw SarvelloError(outcome.Error);
 }
 
@@ -457,6 +477,7 @@ void AddSplitCommand(CLI::App& app) {
     o->normalizeOpt = cmd->add_option("--normalize", o->normalize,
                                       "Lossless gain of each part by the whole number of 1.5 dB steps nearest to "
                                       "bringing its loudness to LUFS, -70 to 0 (e.g. -18)")
+                          ->check(FiniteNumberCheck())
                           ->check(CLI::Range(-70.0, 0.0))
                           ->excludes(gainOpt);
     cmd->add_flag("--album-gain", o->albumGain,

@@ -62,4 +62,36 @@ for mode in --cue --labels --timestamps; do
     fi
 done
 
+# With --json a failure still prints one JSON object, with the message under
+# Error (and, for a split that stopped at a part, what was written before it).
+mkdir -p "$tmp/json/cbr_info-02.mp3"
+printf 'FILE "x.mp3" MP3\n  TRACK 01 AUDIO\n' >"$tmp/bad.cue"
+json_cases=(
+    "Cannot open file \"$data/missing-file.mp3\". No such file or directory|split $data/missing-file.mp3 --parts 2 --json"
+    "It is not a MP3 file!|split $data/text.mp3 --parts 2 --json"
+    "It is not a MP3 file!|info $data/text.mp3 --json"
+    "It is not a MP3 file!|loudness $data/text.mp3 --parts 2 --json"
+    "-|split $data/cbr_info.mp3 --cue $tmp/bad.cue --json --output $tmp/json"
+    "Cannot create file \"$tmp/json/cbr_info-02.mp3\". Is a directory|split $data/cbr_info.mp3 --parts 3 --no-tags --json --output $tmp/json"
+)
+for c in "${json_cases[@]}"; do
+    want="${c%%|*}"
+    # shellcheck disable=SC2086
+    "$bin" ${c#*|} >"$tmp/out" 2>"$tmp/err"; rc=$?
+    if [ $rc -ne 1 ] || ! "$py" - "$tmp/out" "$tmp/err" "$want" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+err = open(sys.argv[2]).read().strip()
+want = sys.argv[3]
+ok = isinstance(doc, dict) and doc.get("Error") == err and (want == "-" or err == want)
+if "Written" in doc:
+    ok = ok and [w["Part"] for w in doc["Written"]] == [1]
+sys.exit(0 if ok else 1)
+PY
+    then
+        echo "FAIL: ${c#*|}: exit $rc, stdout [$(cat "$tmp/out")], stderr [$(cat "$tmp/err")]"
+        fail=1
+    fi
+done
+
 exit $fail

@@ -63,7 +63,9 @@ for args in "" "--parts 2 --time 00:01" "--parts 1" "--parts 201" "--parts x" "-
             "--parts 2 --threshold 10" "--silence --threshold 0" "--silence --threshold 101" \
             "--silence --pause 100" "--silence --pause 5001" "--parts 2 --year 20x4" "--parts 2 --year 10000" \
             "--parts 2 --track 256" "--parts 2 --track -1" "--parts 2 --genre rock" \
-            "--parts 2 --no-tags --title T" "--parts 2 --tags --no-tags" "--parts 2 --bogus"; do
+            "--parts 2 --no-tags --title T" "--parts 2 --tags --no-tags" "--parts 2 --bogus" \
+            "--parts 2 --normalize nan" "--parts 2 --normalize -nan" "--parts 2 --normalize inf" \
+            "--parts 2 --normalize 1e400" "--parts 2 --gain nan" "--parts nan" "--silence --pause inf"; do
     # shellcheck disable=SC2086
     expect 2 - "$data/cbr_info.mp3" $args "${o[@]}"
 done
