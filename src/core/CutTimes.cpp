@@ -83,6 +83,14 @@ int64_t SampleTicks(const StreamInfo& stream, int64_t leadSamples, int64_t frame
 
 }  // namespace
 
+int64_t PlayableEndTicks(const SourceFile& source, const StreamInfo& stream) {
+    const auto tag = SourceEncoderTagOf(source, stream);
+    if (!tag) return FrameStartTicks(stream, 0, stream.FrameCount);
+    // Decoders stop the padding less their own delay before the frames' end.
+    const int64_t trimmed = std::max<int64_t>(int64_t{tag->Padding} - DecoderDelaySamples, 0);
+    return SampleTicks(stream, int64_t{tag->Delay} + DecoderDelaySamples, stream.FrameCount, -trimmed);
+}
+
 int64_t FrameStartTicks(const StreamInfo& stream, int64_t leadSamples, int64_t f) {
     return SampleTicks(stream, leadSamples, f, 0);
 }

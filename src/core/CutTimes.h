@@ -32,6 +32,11 @@ inline constexpr int64_t MaxTimeTicks = INT64_C(10'000'000) * TicksPerSecond;
 // has no tag that decoders trim by. Reads FileData and the stream's first frame.
 int64_t AudioLeadSamples(const SourceFile& source, const StreamInfo& stream);
 
+// Where the audio ends as decoders play it, on the timeline that skips the
+// lead (AudioLeadSamples): before the encoder padding the source's tag states
+// (less the decoder's delay), else at the end of the last frame.
+int64_t PlayableEndTicks(const SourceFile& source, const StreamInfo& stream);
+
 // The frame whose start lies nearest to the time, on the timeline that skips
 // `leadSamples`; a time halfway between two frame starts goes to the earlier
 // frame, so time 0 is always frame 0. Exact for the stream's samples per

@@ -36,9 +36,11 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
     };
     std::vector<Placed> placed;
     const int64_t lead = AudioLeadSamples(source, stream);
+    // A time in the encoder's padding would give a part of no audio.
+    const int64_t end = PlayableEndTicks(source, stream);
     for (const TrackListEntry& t : list.Tracks) {
         const int64_t frame = NearestFrame(stream, lead, t.StartTicks);
-        if (frame >= static_cast<int64_t>(stream.FrameCount)) {
+        if (frame >= static_cast<int64_t>(stream.FrameCount) || t.StartTicks >= end) {
             warnings.push_back("The track at " + TimeToText(true, static_cast<double>(t.StartTicks) / TicksPerSecond) + WhereText(t) +
                                " starts at or past the end of the audio (" + std::to_string(stream.FrameCount) +
                                " frames) and was dropped.");

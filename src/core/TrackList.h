@@ -31,7 +31,8 @@ struct TrackList {
 // frame's start (CutSampleOffset), where sample-exact parts cut. Cut line 1 is
 // frame 0 (offset 0): when the first track starts later, the audio before it
 // is a part of its own that keeps its record. A track starting at or past the
-// end of the file is dropped with a warning. Each track's part
+// end of the audio as played (PlayableEndTicks: before the encoder padding)
+// is dropped with a warning. Each track's part
 // gets its title, performer (artist), the album, year and genre over what the
 // tag panel shows for it (PartTagsView), stored as the tag panel stores them (cut to the field widths,
 // Latin-1, genre by exact name), and its track number; the list's texts are

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "core/Id3v1.h"
 #include "core/PartTagTexts.h"
 #include "core/TrackList.h"
+#include "GaplessFixture.h"
+#include "core/Layer3.h"
 
 namespace sarvello {
 namespace {
@@ -126,6 +130,34 @@ TEST(TrackList, TracksPastTheEndAreDroppedWithAWarning) {
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 999}));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("(line 7)"), std::string::npos) << warnings[0];
+}
+
+// A time in the encoder's padding lies past the audio as players give it: the
+// part it would start holds no sample. lame's largest padding, 4095 samples,
+// fills three and a half frames.
+TEST(TrackList, TracksInTheEncoderPaddingAreDroppedToo) {
+    test::FileParts f = test::WalkedFixtureParts("cbr_info.mp3");
+    auto& data = f.Source.FileData;
+    const auto lame = std::search(data.begin(), data.end(), std::begin("LAME"), std::end("LAME") - 1);
+    ASSERT_NE(lame, data.end());
+    const size_t trim = static_cast<size_t>(lame - data.begin()) + 21;
+    const auto tag = SourceEncoderTagOf(f.Source, f.Stream);
+    ASSERT_TRUE(tag);
+    data[trim + 1] = static_cast<uint8_t>((data[trim + 1] & 0xF0) | 0x0F);
+    data[trim + 2] = 0xFF;
+    ASSERT_EQ(SourceEncoderTagOf(f.Source, f.Stream)->Padding, 4095);
+    const int64_t played = int64_t{f.Stream.FrameCount} * 1152 - tag->Delay - 4095;
+    EXPECT_EQ(PlayableEndTicks(f.Source, f.Stream), (played * TicksPerSecond + 22050) / 44100);
+
+    PartTable parts;
+    parts.PartCount = 1;
+    const int64_t end = played * TicksPerSecond / 44100;
+    const TrackList list = TimesTrackList({end - TicksPerSecond / 10, end + TicksPerSecond / 100});
+    const auto warnings = ApplyTrackList(f.Source, f.Stream, parts, list);
+    ASSERT_EQ(parts.PartCount, 2);
+    EXPECT_EQ(parts.Cut(2), static_cast<int32_t>(f.Stream.FrameCount) - 7);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("past the end of the audio"), std::string::npos) << warnings[0];
 }
 
 TEST(TrackList, RefusalChangesNothing) {
