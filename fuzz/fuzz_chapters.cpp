@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<sarvello::Chapter> written = sarvello::PartChapters(s.source, s.stream, s.parts);
     std::vector<uint8_t> rendered;
     try {
-        rendered = sarvello::ChapteredTag(s.source, written);
+        rendered = sarvello::ChapteredTag(s.source, written).Flatten();
     } catch (const sarvello::SarvelloError& e) {
         Fail(e.what(), "the chapters of a table that was read could not be written");
     }

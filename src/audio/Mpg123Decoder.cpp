@@ -135,6 +135,9 @@ bool Mpg123Decoder::Start(DecoderOpenError* error) {
     mpg123_handle* mh = handle_.get();
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    // The tags are read elsewhere; parsing them here would hold a copy of a
+    // tag of any size (cover art of many megabytes) while the file opens.
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_SKIP_ID3V2, 0.0);
     // After a seek, decode enough earlier frames to refill the largest bit
     // reservoir (511 bytes back, up to 7 of the smallest frames), so that the
     // samples equal those of a decode from the start.

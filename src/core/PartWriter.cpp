@@ -42,7 +42,7 @@ struct FileOutcome {
 
 // Writes one part file. A stop between chunks or before the rename leaves the
 // ReplacementFile to remove what was written.
-FileOutcome WritePartFile(const std::string& path, const std::vector<uint8_t>& head, std::span<const uint8_t> body,
+FileOutcome WritePartFile(const std::string& path, const ByteChain& head, std::span<const uint8_t> body,
                           const Id3v1Record* tag, const std::function<bool()>& stopped) {
     const auto isStopped = [&] { return stopped && stopped(); };
     ReplacementFile file(path);
@@ -51,8 +51,9 @@ FileOutcome WritePartFile(const std::string& path, const std::vector<uint8_t>& h
         return FileOutcome{"Stream write error: \"" + path + "\" could not be written completely (" + ec.message() +
                            "). The part was not saved."};
     };
-    if (!head.empty()) {
-        if (auto ec = file.Write(head.data(), head.size())) return writeError(ec);
+    for (const auto& piece : head.Pieces()) {
+        if (isStopped()) return {{}, true};
+        if (auto ec = file.Write(piece.data(), piece.size())) return writeError(ec);
     }
     for (size_t done = 0; done < body.size();) {
         if (isStopped()) return {{}, true};
@@ -248,7 +249,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
         int32_t firstFrame = parts.First(i);
         auto lastFrame = static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed));
         // An ID3v2 tag first, then the sample-exact header and warm-up frames.
-        std::vector<uint8_t> head = options.Head ? options.Head(i) : std::vector<uint8_t>{};
+        ByteChain head = options.Head ? options.Head(i) : ByteChain{};
         std::optional<SampleExactBuild> made;
         if (settings.GaplessParts) {
             made = prefixes[nextPrefix].get();
@@ -273,7 +274,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
         }
         if (made && made->Prefix) {
             if (steps != 0) GainPrefix(made->Prefix->Bytes, body, steps, stream.Decoder.FreeFormatLength);
-            head.insert(head.end(), made->Prefix->Bytes.begin(), made->Prefix->Bytes.end());
+            head.AppendShared(made->Prefix->Bytes);
         }
         FileOutcome outcome;
         if (options.Refuse) outcome.Error = options.Refuse(i, path);
@@ -288,7 +289,7 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
         parts.PartSaved[PartTable::Slot(i)] = 1;
         if (options.Written) options.Written(i, path);
         folders.insert(FolderOf(path));
-        report.Written.push_back({i, path, head.size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0),
+        report.Written.push_back({i, path, head.Size() + (range->End - range->Begin) + (tag != nullptr ? tag->size() : 0),
                                   firstFrame, lastFrame});
         if (options.Progress) options.Progress(static_cast<double>(k + 1) / static_cast<double>(ticked.size()) * 100.0);
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ByteChain.h"
 #include "core/Error.h"
 #include "core/FrameIndex.h"
 #include "core/PartTable.h"
@@ -75,8 +76,9 @@ struct PartWriteReport {
 struct PartWriteOptions {
     // The full path of part p written as file number n, in place of PartFileName(n).
     std::function<std::string(int p, int n)> Path;
-    // Bytes written in front of part p's frames (a tag that must precede them).
-    std::function<std::vector<uint8_t>(int p)> Head;
+    // Bytes written in front of part p's frames (a tag that must precede
+    // them); shared pieces must outlive the run.
+    std::function<ByteChain(int p)> Head;
     // Lossless gain steps of part p's frames, warm-up frames included
     // (LosslessGain.h); 0 writes them as they are.
     std::function<int(int p)> GainSteps;

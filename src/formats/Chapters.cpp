@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <system_error>
 
 #include "core/CutTimes.h"
@@ -21,6 +22,7 @@
 #include "core/FileIdentity.h"
 #include "core/PartTagTexts.h"
 #include "core/ReplacementFile.h"
+#include "formats/Id3v2Layout.h"
 #include "formats/TagLibUse.h"
 
 namespace sarvello {
@@ -32,22 +34,18 @@ constexpr int64_t TicksPerMs = TicksPerSecond / 1000;
 // tools round their end times, and a sliver of a part helps no one.
 constexpr int64_t ShortestGapTicks = TicksPerSecond;
 
-// The source's leading tag, read out of its bytes (TagLib reads tags only out
-// of a file: the bytes serve as one). Holds what the tag points into.
+// A tag read out of bytes (TagLib reads tags only out of a file: the bytes
+// serve as one). Holds what the tag points into.
 class TagOfBytes {
 public:
-    explicit TagOfBytes(const SourceFile& source) {
-        if (source.HasId3v2 && source.Id3v2Size > 0) {
-            const auto size = std::min<int64_t>(source.Id3v2Size, source.DataSize());
-            data_ = TagLib::ByteVector(reinterpret_cast<const char*>(source.FileData.data()),
-                                       static_cast<unsigned int>(std::max<int64_t>(size, 0)));
-        }
+    explicit TagOfBytes(std::span<const uint8_t> bytes)
+        : data_(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size())) {
         stream_ = std::make_unique<TagLib::ByteVectorStream>(data_);
         if (!data_.isEmpty()) {
             file_ = std::make_unique<TagLib::MPEG::File>(stream_.get(), TagLib::ID3v2::FrameFactory::instance(), false);
         }
     }
-    // The tag, or nothing when the source has none TagLib reads.
+    // The tag, or nothing when the bytes hold none TagLib reads.
     TagLib::ID3v2::Tag* Tag() { return file_ && file_->hasID3v2Tag() ? file_->ID3v2Tag(false) : nullptr; }
 
 private:
@@ -55,6 +53,24 @@ private:
     std::unique_ptr<TagLib::ByteVectorStream> stream_;
     std::unique_ptr<TagLib::MPEG::File> file_;
 };
+
+// The source's leading tag as stored; empty without one.
+std::span<const uint8_t> SourceTagBytes(const SourceFile& source) {
+    if (!source.HasId3v2 || source.Id3v2Size <= 0) return {};
+    const auto size = std::min<int64_t>(source.Id3v2Size, source.DataSize());
+    return {source.FileData.data(), static_cast<size_t>(std::max<int64_t>(size, 0))};
+}
+
+// The frames of a tag larger than TagLib is given whole, or the refusal.
+Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what) {
+    auto layout = WalkId3v2Tag(tag);
+    if (!layout) {
+        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) +
+                            " and its frames cannot be told apart as it is stored, so " + what + " (a tag of up to " +
+                            SizeText(MaxTagLibBytes) + " is read whole).");
+    }
+    return std::move(*layout);
+}
 
 // An element id as messages show it: printable ASCII, others as '?'.
 std::string IdText(const TagLib::ByteVector& id) {
@@ -83,9 +99,29 @@ TagLib::ID3v2::TextIdentificationFrame* TextFrame(const char* id, const std::str
     return frame;
 }
 
+// The bytes TagLib reads the chapters from: the whole tag, or of a large one
+// its chapter frames alone.
+std::vector<uint8_t> ChapterTagBytes(std::span<const uint8_t> tag) {
+    if (tag.size() <= MaxTagLibBytes) return {tag.begin(), tag.end()};
+    const Id3v2Layout layout = WalkLargeTag(tag, "its chapters are not read");
+    std::vector<size_t> chapterFrames;
+    size_t size = 10;
+    for (size_t k = 0; k < layout.Frames.size(); ++k) {
+        if (layout.Frames[k].Id != "CHAP" && layout.Frames[k].Id != "CTOC") continue;
+        chapterFrames.push_back(k);
+        size += layout.Frames[k].Size();
+    }
+    if (size > MaxTagLibBytes) {
+        throw SarvelloError("The chapters of the file's ID3v2 tag take " + SizeText(size) + "; at most " +
+                            SizeText(MaxTagLibBytes) + " of chapters are read.");
+    }
+    return TagOfFrames(tag, layout, chapterFrames);
+}
+
 SourceChapters ReadChaptersLocked(const SourceFile& source) {
     SourceChapters out;
-    TagOfBytes file(source);
+    const std::vector<uint8_t> bytes = ChapterTagBytes(SourceTagBytes(source));
+    TagOfBytes file(bytes);
     TagLib::ID3v2::Tag* tag = file.Tag();
     if (tag == nullptr) return out;
 
@@ -119,6 +155,14 @@ SourceChapters ReadChaptersLocked(const SourceFile& source) {
     const TagLib::ID3v2::TableOfContentsFrame* top = TagLib::ID3v2::TableOfContentsFrame::findTopLevel(tag);
     std::vector<TagLib::ByteVector> listed;
     if (top != nullptr) {
+        // The first table of each id, as TagLib's own lookup finds it, without
+        // a search of every frame per table.
+        std::map<TagLib::ByteVector, const TagLib::ID3v2::TableOfContentsFrame*> tables;
+        for (TagLib::ID3v2::Frame* frame : tag->frameList("CTOC")) {
+            if (const auto* toc = dynamic_cast<const TagLib::ID3v2::TableOfContentsFrame*>(frame)) {
+                tables.emplace(toc->elementID(), toc);
+            }
+        }
         std::set<TagLib::ByteVector> seen;
         std::vector<TagLib::ByteVector> stack{top->elementID()};
         while (!stack.empty()) {
@@ -127,8 +171,8 @@ SourceChapters ReadChaptersLocked(const SourceFile& source) {
             if (!seen.insert(id).second) continue;
             if (chapters.count(id) > 0) {
                 listed.push_back(id);
-            } else if (const auto* toc = TagLib::ID3v2::TableOfContentsFrame::findByElementID(tag, id)) {
-                const TagLib::ByteVectorList children = toc->childElements();
+            } else if (const auto it = tables.find(id); it != tables.end()) {
+                const TagLib::ByteVectorList children = it->second->childElements();
                 const size_t below = stack.size();
                 for (const TagLib::ByteVector& child : children) stack.push_back(child);
                 std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(below), stack.end());
@@ -166,7 +210,12 @@ SourceChapters ReadChapters(const SourceFile& source) {
 
 int ChapterCount(const SourceFile& source) {
     if (!source.HasId3v2) return 0;
-    return static_cast<int>(ReadChapters(source).Chapters.size());
+    try {
+        return static_cast<int>(ReadChapters(source).Chapters.size());
+    } catch (const SarvelloError&) {
+        // Chapters too large to read are said so when they are asked for.
+        return 0;
+    }
 }
 
 TrackList ChapterTrackList(const SourceChapters& chapters, int64_t audioEndTicks, std::vector<std::string>& notes) {
@@ -240,9 +289,71 @@ std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& st
     return out;
 }
 
-std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters) {
+namespace {
+
+// The chapter frames and their table of contents, added to `tag`.
+void AddChapterFrames(TagLib::ID3v2::Tag& tag, const std::vector<Chapter>& chapters) {
+    auto* toc = new TagLib::ID3v2::TableOfContentsFrame("toc");
+    toc->setIsTopLevel(true);
+    toc->setIsOrdered(true);
+    for (size_t i = 0; i < chapters.size(); ++i) toc->addChildElement(("chp" + std::to_string(i)).c_str());
+    tag.addFrame(toc);
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const Chapter& c = chapters[i];
+        auto clampMs = [](int64_t ms) { return static_cast<unsigned int>(std::clamp<int64_t>(ms, 0, 0xFFFFFFFE)); };
+        // Byte offsets unknown: all ones, as the frame's definition says.
+        auto* chap = new TagLib::ID3v2::ChapterFrame(("chp" + std::to_string(i)).c_str(), clampMs(c.StartMs),
+                                                     clampMs(c.EndMs), 0xFFFFFFFFu, 0xFFFFFFFFu);
+        if (!c.Title.empty()) chap->addEmbeddedFrame(TextFrame("TIT2", c.Title));
+        if (!c.Artist.empty()) chap->addEmbeddedFrame(TextFrame("TPE1", c.Artist));
+        tag.addFrame(chap);
+    }
+}
+
+// ChapteredTag of a tag larger than TagLib is given whole: the source's
+// frames but its chapters as they are stored, in their order, then the new
+// chapter frames as TagLib renders them in the tag's version.
+ByteChain LargeChapteredTag(std::span<const uint8_t> source, const std::vector<Chapter>& chapters) {
+    const Id3v2Layout layout = WalkLargeTag(source, "chapters cannot be written into it without losing it");
+    // Frames stored unsynchronised under the tag's flag would be read
+    // wrongly beside frames that are not, and ID3v2.2 frames must be
+    // converted: neither is copied as it stands.
+    if (layout.Major == 2 || (layout.Flags & 0x80)) {
+        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(source.size()) + " and is stored in a form (" +
+                            (layout.Major == 2 ? "ID3v2.2" : "unsynchronised") +
+                            ") whose frames are not copied as they stand, so chapters cannot be written into it.");
+    }
+    TagLib::ID3v2::Tag fresh;
+    AddChapterFrames(fresh, chapters);
+    const TagLib::ByteVector bytes = fresh.render(layout.Major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+    const std::span<const uint8_t> rendered(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::vector<uint8_t> added(rendered.begin() + 10, rendered.begin() + static_cast<std::ptrdiff_t>(RenderedFramesEnd(rendered)));
+
+    constexpr size_t Padding = 1024;
+    const uint8_t dropWhenAltered = layout.Major == 3 ? 0x80 : 0x40;
+    std::vector<const Id3v2FrameBytes*> kept;
+    size_t size = added.size() + Padding;
+    for (const Id3v2FrameBytes& f : layout.Frames) {
+        // As TagLib renders an altered tag: without its chapters and the
+        // frames that ask to be dropped from one.
+        if (f.Id == "CHAP" || f.Id == "CTOC" || (f.StatusFlags & dropWhenAltered)) continue;
+        kept.push_back(&f);
+        size += f.Size();
+    }
+    ByteChain chain(Id3v2Header(layout.Major, 0, size));
+    for (const Id3v2FrameBytes* f : kept) chain.AppendShared(source.subspan(f->Offset, f->Size()));
+    chain.Append(std::move(added));
+    chain.Append(std::vector<uint8_t>(Padding, 0));
+    return chain;
+}
+
+}  // namespace
+
+ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters) {
+    const std::span<const uint8_t> sourceTag = SourceTagBytes(source);
     const std::lock_guard lock(TagLibUse());
-    TagOfBytes file(source);
+    if (sourceTag.size() > MaxTagLibBytes) return LargeChapteredTag(sourceTag, chapters);
+    TagOfBytes file(sourceTag);
     TagLib::ID3v2::Tag fresh;
     TagLib::ID3v2::Tag* tag = file.Tag();
     // Its frames are the user's: a tag that cannot be read is not replaced by a new one.
@@ -252,26 +363,12 @@ std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Ch
     }
     const bool v24 = tag != nullptr && tag->header()->majorVersion() == 4;
     if (tag == nullptr) tag = &fresh;
-    tag->removeFrames("CHAP");
-    tag->removeFrames("CTOC");
-
-    auto* toc = new TagLib::ID3v2::TableOfContentsFrame("toc");
-    toc->setIsTopLevel(true);
-    toc->setIsOrdered(true);
-    for (size_t i = 0; i < chapters.size(); ++i) toc->addChildElement(("chp" + std::to_string(i)).c_str());
-    tag->addFrame(toc);
-    for (size_t i = 0; i < chapters.size(); ++i) {
-        const Chapter& c = chapters[i];
-        auto clampMs = [](int64_t ms) { return static_cast<unsigned int>(std::clamp<int64_t>(ms, 0, 0xFFFFFFFE)); };
-        // Byte offsets unknown: all ones, as the frame's definition says.
-        auto* chap = new TagLib::ID3v2::ChapterFrame(("chp" + std::to_string(i)).c_str(), clampMs(c.StartMs),
-                                                     clampMs(c.EndMs), 0xFFFFFFFFu, 0xFFFFFFFFu);
-        if (!c.Title.empty()) chap->addEmbeddedFrame(TextFrame("TIT2", c.Title));
-        if (!c.Artist.empty()) chap->addEmbeddedFrame(TextFrame("TPE1", c.Artist));
-        tag->addFrame(chap);
+    for (const char* id : {"CHAP", "CTOC"}) {
+        for (TagLib::ID3v2::Frame* frame : tag->frameList(id)) LeaveOutOfRender(frame);
     }
+    AddChapterFrames(*tag, chapters);
     const TagLib::ByteVector bytes = tag->render(v24 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return ByteChain(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
@@ -290,7 +387,7 @@ void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& ch
         throw SarvelloError("\"" + path + "\" is the MP3 file itself; chapters are written over it only when "
                             "that is asked for. Choose another name.");
     }
-    const std::vector<uint8_t> tag = ChapteredTag(source, chapters);
+    const ByteChain tag = ChapteredTag(source, chapters);
     const int64_t size = source.DataSize();
     const int64_t audioFrom = source.HasId3v2 ? std::clamp<int64_t>(source.Id3v2Size, 0, size) : 0;
 
@@ -301,7 +398,9 @@ void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& ch
     ReplacementFile file(target);
     std::error_code ec = file.Open();
     if (ec) throw SarvelloError("Cannot create file \"" + path + "\". " + ec.message());
-    ec = file.Write(tag.data(), tag.size());
+    for (const auto& piece : tag.Pieces()) {
+        if (!ec) ec = file.Write(piece.data(), piece.size());
+    }
     constexpr int64_t Chunk = int64_t{1} << 20;
     for (int64_t at = audioFrom; !ec && at < size; at += Chunk) {
         throwIfStopped();

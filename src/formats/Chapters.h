@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ByteChain.h"
 #include "core/PartTable.h"
 #include "core/SourceFile.h"
 #include "core/StreamInfo.h"
@@ -34,10 +35,13 @@ struct SourceChapters {
     std::vector<std::string> Notes;
 };
 
-// The chapters of the source's leading ID3v2 tag; none without a tag.
+// The chapters of the source's leading ID3v2 tag; none without a tag. Of a
+// tag larger than MaxTagLibBytes (Id3v2Layout.h) only the chapter frames are
+// read; throws SarvelloError when they take more than that, or such a tag
+// cannot be walked frame by frame.
 SourceChapters ReadChapters(const SourceFile& source);
 
-// How many chapters ReadChapters gives, for the status line.
+// How many chapters ReadChapters gives, for the status line; 0 where it refuses.
 int ChapterCount(const SourceFile& source);
 
 // The chapters as a track list: a track at each chapter's start with its title
@@ -63,8 +67,12 @@ std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& st
 // the given chapters (ids chp0, chp1, ...; each with an embedded TIT2, and a
 // TPE1 where it has an artist) and a top-level ordered table of contents "toc"
 // listing them; every other frame kept. An ID3v2.4 tag stays 2.4; any other,
-// or none, becomes 2.3.
-std::vector<uint8_t> ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters);
+// or none, becomes 2.3. A tag larger than MaxTagLibBytes (Id3v2Layout.h)
+// keeps its other frames as stored, read in place from FileData (the chain
+// must not outlive `source`), with the chapters after them; throws
+// SarvelloError for such a tag that cannot be walked frame by frame, an
+// ID3v2.2 one or one unsynchronised as a whole.
+ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters);
 
 // Writes the source with ChapteredTag in place of its leading tag, and every
 // byte after that tag (the audio, an ID3v1 tag) as the source has it, to

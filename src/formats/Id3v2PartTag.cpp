@@ -10,11 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
+#include "core/Error.h"
 #include "core/PartTagTexts.h"
+#include "formats/Id3v2Layout.h"
 #include "formats/TagLibUse.h"
 
 namespace sarvello {
@@ -88,14 +92,13 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
         return static_cast<unsigned int>(std::lround(std::clamp(static_cast<double>(ms) - begin, 0.0, length)));
     };
     std::set<TagLib::ByteVector> kept;
-    const TagLib::ID3v2::FrameList chapters = tag.frameList("CHAP");
-    for (TagLib::ID3v2::Frame* frame : chapters) {
+    for (TagLib::ID3v2::Frame* frame : tag.frameList("CHAP")) {
         auto* chapter = dynamic_cast<TagLib::ID3v2::ChapterFrame*>(frame);
         if (chapter == nullptr) continue;
         const double start = chapter->startTime();
         const double end = chapter->endTime();
         if (start + tolerance < begin || end > begin + length + tolerance || end < start) {
-            tag.removeFrame(frame, true);
+            LeaveOutOfRender(frame);
             continue;
         }
         chapter->setStartTime(shifted(chapter->startTime()));
@@ -105,30 +108,134 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
         chapter->setEndOffset(0xFFFFFFFFu);
         kept.insert(chapter->elementID());
     }
-    // A table lists chapters and other tables; one left empty goes, which may
-    // empty the table above it.
-    for (bool removed = true; removed;) {
-        removed = false;
-        const TagLib::ID3v2::FrameList tables = tag.frameList("CTOC");
-        std::set<TagLib::ByteVector> tableIds;
-        for (TagLib::ID3v2::Frame* frame : tables) {
-            if (auto* toc = dynamic_cast<TagLib::ID3v2::TableOfContentsFrame*>(frame)) tableIds.insert(toc->elementID());
+    // A table lists chapters and other tables (not itself); one that lists
+    // nothing left goes, which may empty the tables that list it. Each table
+    // counts what it still lists, and a table that goes takes one from the
+    // count of each table listing its id, once no other table has that id.
+    std::vector<TagLib::ID3v2::TableOfContentsFrame*> tables;
+    for (TagLib::ID3v2::Frame* frame : tag.frameList("CTOC")) {
+        if (auto* toc = dynamic_cast<TagLib::ID3v2::TableOfContentsFrame*>(frame)) tables.push_back(toc);
+    }
+    std::map<TagLib::ByteVector, size_t> tablesOfId;
+    for (const auto* toc : tables) ++tablesOfId[toc->elementID()];
+    std::map<TagLib::ByteVector, std::vector<size_t>> listedBy;
+    std::vector<size_t> listing(tables.size(), 0);
+    std::vector<size_t> empty;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const TagLib::ByteVector own = tables[t]->elementID();
+        for (const TagLib::ByteVector& child : tables[t]->childElements()) {
+            if (child == own) continue;
+            if (tablesOfId.count(child) > 0) listedBy[child].push_back(t);
+            if (kept.count(child) > 0 || tablesOfId.count(child) > 0) ++listing[t];
         }
-        for (TagLib::ID3v2::Frame* frame : tables) {
-            auto* toc = dynamic_cast<TagLib::ID3v2::TableOfContentsFrame*>(frame);
-            if (toc == nullptr) continue;
-            TagLib::ByteVectorList children;
-            for (const TagLib::ByteVector& child : toc->childElements()) {
-                if (kept.count(child) > 0 || (tableIds.count(child) > 0 && child != toc->elementID())) children.append(child);
-            }
-            if (children.isEmpty()) {
-                tag.removeFrame(frame, true);
-                removed = true;
-                break;
-            }
-            if (children.size() != toc->childElements().size()) toc->setChildElements(children);
+        if (listing[t] == 0) empty.push_back(t);
+    }
+    std::vector<bool> gone(tables.size(), false);
+    while (!empty.empty()) {
+        const size_t t = empty.back();
+        empty.pop_back();
+        gone[t] = true;
+        LeaveOutOfRender(tables[t]);
+        const TagLib::ByteVector id = tables[t]->elementID();
+        if (--tablesOfId[id] > 0) continue;
+        tablesOfId.erase(id);
+        for (size_t parent : listedBy[id]) {
+            if (!gone[parent] && --listing[parent] == 0) empty.push_back(parent);
         }
     }
+    for (size_t t = 0; t < tables.size(); ++t) {
+        if (gone[t]) continue;
+        TagLib::ID3v2::TableOfContentsFrame* toc = tables[t];
+        TagLib::ByteVectorList children;
+        for (const TagLib::ByteVector& child : toc->childElements()) {
+            if (kept.count(child) > 0 || (tablesOfId.count(child) > 0 && child != toc->elementID())) children.append(child);
+        }
+        if (children.size() != toc->childElements().size()) toc->setChildElements(children);
+    }
+}
+
+// `text` (UTF-8) as UTF-16 with a byte order mark and its terminator, as
+// TagLib writes the texts of ID3v2.3 frames; nothing for text that is not UTF-8.
+std::optional<std::vector<uint8_t>> Utf16Text(std::span<const uint8_t> text) {
+    std::vector<uint8_t> out{0xFF, 0xFE};
+    const auto unit = [&out](uint32_t u) {
+        out.push_back(static_cast<uint8_t>(u));
+        out.push_back(static_cast<uint8_t>(u >> 8));
+    };
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t lead = text[i];
+        const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (len == 0 || lead > 0xF4 || i + len > text.size()) return std::nullopt;
+        uint32_t c = len == 1 ? lead : lead & (0x7Fu >> len);
+        for (size_t k = 1; k < len; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (text[i + k] & 0x3Fu);
+        }
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+        i += len;
+    }
+    unit(0);
+    return out;
+}
+
+// A frame that the parts of a large tag share as the source holds it, under
+// an ID3v2.3 frame header; `Lead` stands for the first `LeadBytes` of its
+// body where these must be written anew (a picture's description in UTF-8,
+// which ID3v2.3 does not have).
+struct SharedFrameBytes {
+    std::vector<uint8_t> Lead;
+    size_t LeadBytes = 0;
+};
+
+// Whether the parts of a large tag share the frame: cover art and other
+// binary frames, which no part's tag changes and whose bytes read the same in
+// ID3v2.3, the version parts are written in. Frames that must be read and
+// rewritten, text above all, go through TagLib instead.
+std::optional<SharedFrameBytes> SharedFrameOf(const Id3v2Layout& layout, const Id3v2FrameBytes& f,
+                                              std::span<const uint8_t> tag) {
+    if (layout.Major < 3 || f.FormatFlags != 0) return std::nullopt;
+    if (f.Id != "APIC" && f.Id != "GEOB" && f.Id != "PRIV") return std::nullopt;
+    // Frames that ask to be dropped from an altered tag, as TagLib drops them.
+    if (f.StatusFlags & (layout.Major == 3 ? 0x80 : 0x40)) return std::nullopt;
+    if (layout.Major == 3 || f.Id == "PRIV") return SharedFrameBytes{};
+    // Stored unsynchronised under the tag's flag: read and rewritten.
+    if (layout.Flags & 0x80) return std::nullopt;
+    const std::span<const uint8_t> body = tag.subspan(f.Offset + f.HeaderSize, f.BodySize);
+    if (body[0] != 3) return SharedFrameBytes{};
+    if (f.Id != "APIC") return std::nullopt;
+    // A picture: encoding, MIME type, picture type, description, data. The
+    // description in UTF-8 is written in UTF-16 instead, as TagLib does.
+    const auto zeroFrom = [&](size_t from) {
+        return static_cast<size_t>(std::find(body.begin() + static_cast<std::ptrdiff_t>(from), body.end(), uint8_t{0}) -
+                                   body.begin());
+    };
+    const size_t mimeEnd = zeroFrom(1);
+    if (mimeEnd + 2 >= body.size()) return std::nullopt;
+    const size_t description = mimeEnd + 2;
+    const size_t descriptionEnd = zeroFrom(description);
+    if (descriptionEnd == body.size()) return std::nullopt;
+    const auto utf16 = Utf16Text(body.subspan(description, descriptionEnd - description));
+    if (!utf16) return std::nullopt;
+    SharedFrameBytes shared;
+    shared.Lead.push_back(1);
+    shared.Lead.insert(shared.Lead.end(), body.begin() + 1, body.begin() + static_cast<std::ptrdiff_t>(description));
+    shared.Lead.insert(shared.Lead.end(), utf16->begin(), utf16->end());
+    shared.LeadBytes = descriptionEnd + 1;
+    return shared;
+}
+
+// The ID3v2.3 header of a shared frame whose body takes `size` bytes.
+std::vector<uint8_t> SharedFrameHeader(const Id3v2Layout& layout, const Id3v2FrameBytes& f, size_t size) {
+    // ID3v2.4 keeps the status flags a bit lower.
+    const auto status = static_cast<uint8_t>(layout.Major == 4 ? (f.StatusFlags << 1) & 0xE0 : f.StatusFlags);
+    return {static_cast<uint8_t>(f.Id[0]), static_cast<uint8_t>(f.Id[1]), static_cast<uint8_t>(f.Id[2]),
+            static_cast<uint8_t>(f.Id[3]), static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+            static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size), status, 0};
 }
 
 }  // namespace
@@ -136,7 +243,42 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
 Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
     if (!source.HasId3v2 || source.Id3v2Size <= 0) return;
     const size_t size = std::min<size_t>(static_cast<size_t>(source.Id3v2Size), source.FileData.size());
-    sourceTag_.assign(reinterpret_cast<const char*>(source.FileData.data()), size);
+    const std::span<const uint8_t> tag(source.FileData.data(), size);
+    if (size <= MaxTagLibBytes) {
+        sourceTag_.assign(tag.begin(), tag.end());
+    } else {
+        const auto layout = WalkId3v2Tag(tag);
+        if (!layout) {
+            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(size) +
+                                " and its frames cannot be told apart as it is stored, so it is not read (a tag of up "
+                                "to " + SizeText(MaxTagLibBytes) + " is read whole).");
+        }
+        std::vector<size_t> rewritten;
+        size_t rewrittenSize = 10;
+        const Id3v2FrameBytes* largest = nullptr;
+        for (size_t k = 0; k < layout->Frames.size(); ++k) {
+            const Id3v2FrameBytes& f = layout->Frames[k];
+            if (auto shared = SharedFrameOf(*layout, f, tag)) {
+                const auto rest = tag.subspan(f.Offset + f.HeaderSize + shared->LeadBytes, f.BodySize - shared->LeadBytes);
+                std::vector<uint8_t> head = SharedFrameHeader(*layout, f, shared->Lead.size() + rest.size());
+                head.insert(head.end(), shared->Lead.begin(), shared->Lead.end());
+                shared_.push_back({std::move(head), rest});
+                continue;
+            }
+            rewritten.push_back(k);
+            rewrittenSize += f.Size();
+            if (largest == nullptr || f.Size() > largest->Size()) largest = &f;
+        }
+        if (rewrittenSize > MaxTagLibBytes) {
+            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(size) + ", of which " +
+                                SizeText(rewrittenSize) + " would be rewritten for each part (the largest frame: " +
+                                largest->Id + ", " + SizeText(largest->Size()) + "); at most " +
+                                SizeText(MaxTagLibBytes) + " are. Cover art and other binary frames of any size are "
+                                "copied as they are.");
+        }
+        const std::vector<uint8_t> kept = TagOfFrames(tag, *layout, rewritten);
+        sourceTag_.assign(kept.begin(), kept.end());
+    }
     const std::lock_guard lock(TagLibUse());
     SourceTag parsed(sourceTag_);
     const TagLib::PropertyMap props = parsed.Tag().properties();
@@ -144,7 +286,7 @@ Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
     sourceTexts_.Track = PropertyText(props, "TRACKNUMBER");
 }
 
-std::vector<uint8_t> Id3v2PartTag::Render(const PartTable& parts, int p, const PartTagPlace& place) const {
+ByteChain Id3v2PartTag::Render(const PartTable& parts, int p, const PartTagPlace& place) const {
     const std::lock_guard lock(TagLibUse());
     SourceTag source(sourceTag_);
     TagLib::ID3v2::Tag& tag = source.Tag();
@@ -180,7 +322,24 @@ std::vector<uint8_t> Id3v2PartTag::Render(const PartTable& parts, int p, const P
     SetProperty(props, "TRACKNUMBER", track);
     tag.setProperties(props);
     const TagLib::ByteVector bytes = tag.render(TagLib::ID3v2::v3);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    std::vector<uint8_t> rendered(bytes.begin(), bytes.end());
+    if (shared_.empty()) return ByteChain(std::move(rendered));
+
+    // The rendered frames, then the shared ones, then padding as TagLib's.
+    constexpr size_t Padding = 1024;
+    const size_t framesEnd = RenderedFramesEnd(rendered);
+    size_t size = framesEnd - 10 + Padding;
+    for (const SharedFrame& f : shared_) size += f.Header.size() + f.Body.size();
+    ByteChain chain(Id3v2Header(3, 0, size));
+    rendered.resize(framesEnd);
+    rendered.erase(rendered.begin(), rendered.begin() + 10);
+    chain.Append(std::move(rendered));
+    for (const SharedFrame& f : shared_) {
+        chain.Append(f.Header);
+        chain.AppendShared(f.Body);
+    }
+    chain.Append(std::vector<uint8_t>(Padding, 0));
+    return chain;
 }
 
 }  // namespace sarvello

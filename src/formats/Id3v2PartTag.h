@@ -11,13 +11,16 @@
 // part (the others are dropped, and tables of contents list what is kept),
 // and the values that describe the whole source (ReplayGain texts, RVA2,
 // RVAD, UFID, MCDI, SEEK, ASPI) are dropped. The tag goes in front of the
-// part's frames, which stay byte for byte the source's.
+// part's frames, which stay byte for byte the source's. Memory and time stay
+// bounded for any tag: see the constructor.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ByteChain.h"
 #include "core/Id3v1.h"
 #include "core/PartTable.h"
 #include "core/SourceFile.h"
@@ -40,18 +43,34 @@ struct PartTagPlace {
 
 class Id3v2PartTag {
 public:
-    // Keeps a copy of the source's leading ID3v2 tag, if it has one.
+    // Reads the source's leading ID3v2 tag, if it has one. A tag of up to
+    // MaxTagLibBytes (Id3v2Layout.h) is kept whole. Of a larger one only the
+    // frames each part's tag rewrites are kept; its cover art and other
+    // binary frames (APIC, GEOB, PRIV; a picture's UTF-8 description written
+    // anew in UTF-16) are written from the source's bytes,
+    // after the rewritten frames, so `source` must outlive this object.
+    // Throws SarvelloError when the frames to rewrite take more than
+    // MaxTagLibBytes, or a larger tag cannot be walked frame by frame.
     explicit Id3v2PartTag(const SourceFile& source);
 
     // The texts of the source's ID3v2 tag: title, artist, album, year (the
     // date as the tag has it), genre, comment, track; empty where it has none.
     const TagFields& SourceTexts() const { return sourceTexts_; }
 
-    // The rendered tag of part p (header, frames, padding).
-    std::vector<uint8_t> Render(const PartTable& parts, int p, const PartTagPlace& place) const;
+    // The rendered tag of part p (header, frames, padding); the frames of a
+    // large tag's source stay where they are, shared by every part.
+    ByteChain Render(const PartTable& parts, int p, const PartTagPlace& place) const;
 
 private:
-    std::string sourceTag_;  // the source's tag bytes; empty without one
+    // A frame written as the source holds it: its ID3v2.3 frame header (and
+    // the start of its body where that is written anew), then the rest of
+    // its body from the source's bytes.
+    struct SharedFrame {
+        std::vector<uint8_t> Header;
+        std::span<const uint8_t> Body;
+    };
+    std::string sourceTag_;  // the tag TagLib reads: the whole tag or its rewritten frames; empty without one
+    std::vector<SharedFrame> shared_;
     TagFields sourceTexts_;
 };
 

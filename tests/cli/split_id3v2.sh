@@ -124,4 +124,43 @@ expect hidden "
 check('tracks', [text(i, 'TRCK') for i in range(3)], [None, '1/2', '2/2'])
 "
 
+# A tag larger than TagLib is given whole: 9 MiB of cover art as a tagger
+# writes it, copied into every part as it stands; the texts and chapters are
+# the part's own as for any tag. A title of that size inside a chapter would
+# be rewritten for each part: refused with a message, nothing written.
+"$py" - "$data/sample.mp3" "$tmp" <<'PY'
+import shutil, sys
+from mutagen.id3 import ID3, APIC, CHAP, CTOC, CTOCFlags, TIT2
+src, tmp = sys.argv[1:3]
+art = bytes((i * 7 + 1) % 256 for i in range(9 * 1024 * 1024))
+for name, frames in (("art", [TIT2(encoding=3, text="Show"), APIC(encoding=3, mime="image/png", type=3, desc="Cover", data=art),
+                              CTOC(element_id="toc", flags=CTOCFlags.TOP_LEVEL | CTOCFlags.ORDERED, child_element_ids=["a", "b"], sub_frames=[]),
+                              CHAP(element_id="a", start_time=0, end_time=4000, sub_frames=[TIT2(encoding=3, text="Eins")]),
+                              CHAP(element_id="b", start_time=4000, end_time=9000, sub_frames=[TIT2(encoding=3, text="Zwei")])]),
+                     ("title", [CHAP(element_id="a", start_time=0, end_time=4000, sub_frames=[TIT2(encoding=0, text="x" * (9 * 1024 * 1024))])])):
+    shutil.copy(src, "%s/%s.mp3" % (tmp, name))
+    t = ID3()
+    for f in frames:
+        t.add(f)
+    t.save("%s/%s.mp3" % (tmp, name), v2_version=4)
+PY
+split art "$tmp/art.mp3" --chapters
+expect art "
+art = bytes((i * 7 + 1) % 256 for i in range(9 * 1024 * 1024))
+for i in range(2):
+    check('picture %d' % i, [(p.mime, p.desc, p.data == art) for p in tag(i).getall('APIC')], [('image/png', 'Cover', True)])
+    check('title %d' % i, text(i, 'TIT2'), ['Eins', 'Zwei'][i])
+    check('track %d' % i, text(i, 'TRCK'), '%d/3' % (i + 1))  # the audio after the last chapter is a third part
+    check('chapters %d' % i, [c.element_id for c in tag(i).getall('CHAP')], [['a', 'b'][i]])
+"
+mkdir "$tmp/refused"
+for mode in --chapters "--parts 2 --id3v2"; do
+    # shellcheck disable=SC2086
+    "$bin" split "$tmp/title.mp3" $mode --output "$tmp/refused" >"$tmp/refused.out" 2>"$tmp/refused.err"; rc=$?
+    if [ $rc -ne 1 ] || ! grep -q "^The .*ID3v2 tag .* 9 MiB.*; at most 8 MiB" "$tmp/refused.err" || [ -n "$(ls -A "$tmp/refused")" ]; then
+        echo "FAIL: a 9 MiB chapter title with $mode: exit $rc, stderr [$(cat "$tmp/refused.err")], written [$(ls -A "$tmp/refused")]"
+        fail=1
+    fi
+done
+
 exit $fail

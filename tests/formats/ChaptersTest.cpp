@@ -20,100 +20,22 @@
 #include "core/TrackList.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2PartTag.h"
+#include "support/Id3v2Bytes.h"
 
 namespace sarvello {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::Chap;
+using test::Ctoc;
+using test::Picture;
+using test::TagOf;
+using test::Text;
 
-void Append(Bytes& out, const std::string& text, bool terminated = false) {
-    out.insert(out.end(), text.begin(), text.end());
-    if (terminated) out.push_back(0);
-}
+using Opened = test::TaggedSource;
+const Bytes& Audio = test::TaggedAudio;
 
-void Append32(Bytes& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-// An ID3v2.3 frame: id, size, no flags, body.
-Bytes Frame(const std::string& id, const Bytes& body) {
-    Bytes f;
-    Append(f, id);
-    Append32(f, static_cast<uint32_t>(body.size()));
-    f.push_back(0);
-    f.push_back(0);
-    f.insert(f.end(), body.begin(), body.end());
-    return f;
-}
-
-Bytes Text(const std::string& id, const std::string& latin1) {
-    Bytes body{0};
-    Append(body, latin1);
-    return Frame(id, body);
-}
-
-Bytes Chap(const std::string& id, uint32_t start, uint32_t end, const std::string& title = {},
-           const std::string& artist = {}) {
-    Bytes body;
-    Append(body, id, true);
-    for (uint32_t v : {start, end, 0xFFFFFFFFu, 0xFFFFFFFFu}) Append32(body, v);
-    if (!title.empty()) {
-        const Bytes t = Text("TIT2", title);
-        body.insert(body.end(), t.begin(), t.end());
-    }
-    if (!artist.empty()) {
-        const Bytes a = Text("TPE1", artist);
-        body.insert(body.end(), a.begin(), a.end());
-    }
-    return Frame("CHAP", body);
-}
-
-Bytes Ctoc(const std::string& id, bool topLevel, const std::vector<std::string>& children) {
-    Bytes body;
-    Append(body, id, true);
-    body.push_back(static_cast<uint8_t>(0x01 | (topLevel ? 0x02 : 0)));  // ordered
-    body.push_back(static_cast<uint8_t>(children.size()));
-    for (const std::string& c : children) Append(body, c, true);
-    return Frame("CTOC", body);
-}
-
-// An ID3v2.3 tag of the frames, followed by a few bytes standing for audio.
-Bytes TagOf(const std::vector<Bytes>& frames) {
-    Bytes body;
-    for (const Bytes& f : frames) body.insert(body.end(), f.begin(), f.end());
-    const auto size = static_cast<uint32_t>(body.size());
-    Bytes tag{'I', 'D', '3', 3, 0, 0};
-    for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(static_cast<uint8_t>((size >> shift) & 0x7F));
-    tag.insert(tag.end(), body.begin(), body.end());
-    return tag;
-}
-
-const Bytes Audio{0xFF, 0xFB, 0x90, 0x64, 1, 2, 3, 4, 'T', 'A', 'G', 0, 0x80};
-
-struct Opened {
-    SourceFile source;
-    StreamInfo stream;
-    PartTable parts;
-};
-
-// A 44.1 kHz MPEG-1 stream of `frames` frames (about 26 ms each) behind the tag.
-Opened Source(const Bytes& tag, uint32_t frames = 2000) {
-    Opened s;
-    s.source.SourcePath = "/music/show.mp3";
-    s.source.FileData = tag;
-    s.source.FileData.insert(s.source.FileData.end(), Audio.begin(), Audio.end());
-    s.source.FileSize = static_cast<uint32_t>(s.source.FileData.size());
-    s.source.HasId3v2 = !tag.empty();
-    s.source.Id3v2Size = static_cast<int32_t>(tag.size());
-    s.stream.SamplesPerFrame = 1152;
-    s.stream.Decoder.HeaderSampleRate = 44100;
-    s.stream.FrameDuration = 1152.0 / 44100.0;
-    s.stream.FrameCount = frames;
-    s.stream.DurationSeconds = frames * s.stream.FrameDuration;
-    SetSinglePart(s.parts, frames);
-    return s;
-}
-
+Opened Source(const Bytes& tag, uint32_t frames = 2000) { return test::SourceWithTag(tag, frames); }
 
 // The chapters of the source's tag applied to its table; the notes and warnings.
 std::vector<std::string> Apply(Opened& s) {
@@ -280,7 +202,7 @@ TEST(Chapters, WrittenChaptersReadBackToTheSameParts) {
     // It ends where the next part starts, at that part's own time, ticked or not.
     EXPECT_EQ(chapters[2].EndMs, 40000);
 
-    const Bytes tag = ChapteredTag(s.source, chapters);
+    const Bytes tag = ChapteredTag(s.source, chapters).Flatten();
     Opened again = Source(tag);
     const SourceChapters read = ReadChapters(again.source);
     ASSERT_EQ(read.Chapters.size(), 3u);
@@ -318,7 +240,7 @@ TEST(Chapters, TheCopyKeepsEveryByteAfterTheTagAndNeverReplacesTheSource) {
     const Bytes copy = read(dir.File("copy.mp3"));
     ASSERT_GT(copy.size(), Audio.size());
     EXPECT_EQ(Bytes(copy.end() - static_cast<long>(Audio.size()), copy.end()), Audio);
-    EXPECT_EQ(Bytes(copy.begin(), copy.end() - static_cast<long>(Audio.size())), ChapteredTag(s.source, chapters));
+    EXPECT_EQ(Bytes(copy.begin(), copy.end() - static_cast<long>(Audio.size())), ChapteredTag(s.source, chapters).Flatten());
 
     // The source by its own name or a link to it: refused, the file as it was.
     std::filesystem::create_symlink(s.source.SourcePath, dir.File("link.mp3"));

@@ -1,69 +1,26 @@
-// What reading a large cue sheet or label file costs in memory, counted by
-// this program's own operator new: a suite of its own, so that the other
-// suites keep the allocator (and the sanitizers' checks of it) as they are.
-// Counting requests is exact and does not depend on timing or the machine.
+// What reading a large cue sheet or label file costs in memory
+// (CountingNew.h).
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "CountingNew.h"
 #include "core/Error.h"
 #include "formats/CueSheetReader.h"
 #include "formats/CutLineFile.h"
 #include "formats/LabelFileReader.h"
 
-namespace {
-
-// Bytes held through operator new now and at most since the last Reset;
-// the test runs on one thread.
-size_t live = 0;
-size_t peak = 0;
-
-void* Take(size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    live += malloc_usable_size(p);
-    if (live > peak) peak = live;
-    return p;
-}
-
-void Give(void* p) noexcept {
-    if (p == nullptr) return;
-    live -= malloc_usable_size(p);
-    std::free(p);
-}
-
-void ResetPeak() { peak = live; }
-
-}  // namespace
-
-void* operator new(size_t size) { return Take(size); }
-void* operator new[](size_t size) { return Take(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Take(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { Give(p); }
-void operator delete[](void* p) noexcept { Give(p); }
-void operator delete(void* p, size_t) noexcept { Give(p); }
-void operator delete[](void* p, size_t) noexcept { Give(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Give(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Give(p); }
-
 namespace sarvello {
 namespace {
+
+using test::PeakBytes;
+using test::ResetPeak;
 
 constexpr size_t MiB = size_t{1} << 20;
 
@@ -103,14 +60,13 @@ TEST(SheetMemory, ReadingBlankLinesCostsAboutTheText) {
     for (const Case& c : Cases()) {
         std::string text = Build(c);
         const size_t size = text.size();
-        ResetPeak();
-        const size_t before = live;
+        const size_t before = ResetPeak();
         size_t tracks = 0;
         try {
             tracks = c.cue ? ReadCueSheet(std::move(text)).Tracks.Tracks.size() : ReadLabelFile(std::move(text)).Tracks.size();
         } catch (const SarvelloError&) {
         }
-        EXPECT_LE(peak - before, Allowed(size)) << c.what;
+        EXPECT_LE(PeakBytes() - before, Allowed(size)) << c.what;
         EXPECT_EQ(tracks, c.tail.empty() ? (c.head.empty() ? 0u : 1u) : 2u) << c.what;
     }
 }
@@ -122,13 +78,12 @@ TEST(SheetMemory, ReadingAFileCostsAboutTheFile) {
         out << Build(Cases()[5]);
     }
     const size_t size = std::filesystem::file_size(path);
-    ResetPeak();
-    const size_t before = live;
+    const size_t before = ResetPeak();
     std::vector<std::string> notes;
     const TrackList list = ReadCutLineFile(path.string(), CutLineFileKind::LabelFile, "a.mp3", notes);
     EXPECT_EQ(list.Tracks.size(), 2u);
     // The file's bytes are read into a buffer of the file's size and become the text.
-    EXPECT_LE(peak - before, size + MiB);
+    EXPECT_LE(PeakBytes() - before, size + MiB);
     std::filesystem::remove(path);
 }
 

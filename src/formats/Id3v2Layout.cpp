@@ -1,0 +1,140 @@
+#include "formats/Id3v2Layout.h"
+
+#include <algorithm>
+
+namespace sarvello {
+
+namespace {
+
+constexpr uint8_t UnsyncFlag = 0x80;
+constexpr uint8_t ExtendedHeaderFlag = 0x40;  // compression in ID3v2.2
+constexpr uint8_t FooterFlag = 0x10;
+
+std::optional<size_t> SynchSafe(std::span<const uint8_t> b) {
+    size_t v = 0;
+    for (uint8_t byte : b) {
+        if (byte & 0x80) return std::nullopt;
+        v = (v << 7) | byte;
+    }
+    return v;
+}
+
+size_t BigEndian(std::span<const uint8_t> b) {
+    size_t v = 0;
+    for (uint8_t byte : b) v = (v << 8) | byte;
+    return v;
+}
+
+bool IsFrameId(std::span<const uint8_t> id) {
+    return std::all_of(id.begin(), id.end(), [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+}  // namespace
+
+std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
+    if (tag.size() < 10 || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3') return std::nullopt;
+    Id3v2Layout layout;
+    layout.Major = tag[3];
+    layout.Flags = tag[5];
+    if (layout.Major < 2 || layout.Major > 4) return std::nullopt;
+    const auto declared = SynchSafe(tag.subspan(6, 4));
+    if (!declared) return std::nullopt;
+    // Before 2.4, unsynchronisation runs over frame boundaries, and 2.2's
+    // compression over the whole tag: neither can be cut into frames as stored.
+    if (layout.Major < 4 && (layout.Flags & UnsyncFlag)) return std::nullopt;
+    if (layout.Major == 2 && (layout.Flags & ExtendedHeaderFlag)) return std::nullopt;
+    const size_t end = std::min(tag.size(), 10 + *declared);
+    size_t pos = 10;
+    if (layout.Major >= 3 && (layout.Flags & ExtendedHeaderFlag)) {
+        if (end < pos + 4) return std::nullopt;
+        // 2.3 counts the size field out, 2.4 in.
+        const auto size = layout.Major == 3 ? std::optional<size_t>(BigEndian(tag.subspan(pos, 4)) + 4)
+                                            : SynchSafe(tag.subspan(pos, 4));
+        if (!size || *size > end - pos) return std::nullopt;
+        pos += *size;
+    }
+    const size_t idSize = layout.Major == 2 ? 3 : 4;
+    const size_t headerSize = layout.Major == 2 ? 6 : 10;
+    while (pos < end && tag[pos] != 0) {
+        // A few bytes too short for a frame header read as the padding's end.
+        if (end - pos < headerSize) break;
+        Id3v2FrameBytes f;
+        const auto id = tag.subspan(pos, idSize);
+        if (!IsFrameId(id)) return std::nullopt;
+        f.Id.assign(id.begin(), id.end());
+        f.Offset = pos;
+        f.HeaderSize = headerSize;
+        if (layout.Major == 2) {
+            f.BodySize = BigEndian(tag.subspan(pos + 3, 3));
+        } else if (layout.Major == 3) {
+            f.BodySize = BigEndian(tag.subspan(pos + 4, 4));
+        } else {
+            const auto size = SynchSafe(tag.subspan(pos + 4, 4));
+            if (!size) return std::nullopt;
+            f.BodySize = *size;
+        }
+        if (layout.Major >= 3) {
+            f.StatusFlags = tag[pos + 8];
+            f.FormatFlags = tag[pos + 9];
+        }
+        if (f.BodySize == 0 || f.BodySize > end - pos - headerSize) return std::nullopt;
+        // Some writers put plain sizes into 2.4 tags, which readers then take
+        // by where the next frame starts: such a tag is not walked here.
+        if (layout.Major == 4 && f.BodySize > 127 && f.End() + 4 <= end && tag[f.End()] != 0 &&
+            !IsFrameId(tag.subspan(f.End(), 4))) {
+            return std::nullopt;
+        }
+        pos = f.End();
+        layout.Frames.push_back(std::move(f));
+    }
+    return layout;
+}
+
+std::vector<uint8_t> Id3v2Header(int major, uint8_t flags, size_t size) {
+    return {'I',
+            'D',
+            '3',
+            static_cast<uint8_t>(major),
+            0,
+            flags,
+            static_cast<uint8_t>((size >> 21) & 0x7F),
+            static_cast<uint8_t>((size >> 14) & 0x7F),
+            static_cast<uint8_t>((size >> 7) & 0x7F),
+            static_cast<uint8_t>(size & 0x7F)};
+}
+
+std::vector<uint8_t> TagOfFrames(std::span<const uint8_t> tag, const Id3v2Layout& layout,
+                                 const std::vector<size_t>& frames, size_t padding) {
+    size_t size = padding;
+    for (size_t k : frames) size += layout.Frames[k].Size();
+    // A 2.4 tag's own unsynchronisation flag also tells how its frames are stored.
+    const uint8_t flags = layout.Major == 4 ? (layout.Flags & UnsyncFlag) : 0;
+    std::vector<uint8_t> out = Id3v2Header(layout.Major, flags, size);
+    out.reserve(10 + size);
+    for (size_t k : frames) {
+        const Id3v2FrameBytes& f = layout.Frames[k];
+        out.insert(out.end(), tag.begin() + static_cast<std::ptrdiff_t>(f.Offset),
+                   tag.begin() + static_cast<std::ptrdiff_t>(f.End()));
+    }
+    out.resize(out.size() + padding, 0);
+    return out;
+}
+
+size_t RenderedFramesEnd(std::span<const uint8_t> tag) {
+    if (tag.size() < 10) return tag.size();
+    const bool v24 = tag[3] == 4;
+    size_t pos = 10;
+    while (pos + 10 <= tag.size() && tag[pos] != 0) {
+        const auto body = v24 ? SynchSafe(tag.subspan(pos + 4, 4)) : std::optional<size_t>(BigEndian(tag.subspan(pos + 4, 4)));
+        if (!body || *body > tag.size() - pos - 10) break;
+        pos += 10 + *body;
+    }
+    return pos;
+}
+
+std::string SizeText(size_t bytes) {
+    if (bytes >= (size_t{1} << 20)) return std::to_string((bytes + (size_t{1} << 19)) >> 20) + " MiB";
+    return std::to_string((bytes + 512) >> 10) + " KiB";
+}
+
+}  // namespace sarvello

@@ -1,0 +1,64 @@
+#pragma once
+// Where the frames of an ID3v2 tag lie, read from the bytes alone. TagLib
+// holds a tag it reads several times over in memory (UTF-16 texts, copies of
+// the data); a tag larger than MaxTagLibBytes is therefore walked here first,
+// so that TagLib gets only the frames that must be rewritten and the others,
+// cover art above all, are written from the source's own bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sarvello {
+
+// The most of a tag that is handed to TagLib at once; with its copies that
+// stays well within the 64 MiB a worker may use beside its source file.
+inline constexpr size_t MaxTagLibBytes = size_t{8} << 20;
+
+struct Id3v2FrameBytes {
+    std::string Id;         // three characters (ID3v2.2) or four
+    size_t Offset = 0;      // of the frame's header, from the tag's start
+    size_t HeaderSize = 0;  // 6 (ID3v2.2) or 10
+    size_t BodySize = 0;
+    uint8_t StatusFlags = 0;  // the two flag bytes as stored (none in ID3v2.2)
+    uint8_t FormatFlags = 0;
+    size_t End() const { return Offset + HeaderSize + BodySize; }
+    size_t Size() const { return HeaderSize + BodySize; }
+};
+
+struct Id3v2Layout {
+    int Major = 0;      // 2, 3 or 4
+    uint8_t Flags = 0;  // of the tag's header
+    std::vector<Id3v2FrameBytes> Frames;
+};
+
+// The frames of the tag at the start of `tag` (its header, frames and
+// padding). Nothing when it cannot be walked frame by frame exactly as it
+// stands: not an ID3v2.2 to 2.4 tag, unsynchronisation or compression over
+// the whole tag (before 2.4), an extended header or a frame that does not end
+// inside the tag, a frame id that is not upper-case letters and digits, an
+// empty frame, or an ID3v2.4 size that is not synch-safe.
+std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag);
+
+// A tag of the layout's version that holds the given frames of `tag`, as
+// they stand, in order: the header with its flags cleared (but for a 2.4
+// tag's unsynchronisation, which also tells how its frames are stored), no
+// extended header, then `padding` zero bytes.
+std::vector<uint8_t> TagOfFrames(std::span<const uint8_t> tag, const Id3v2Layout& layout,
+                                 const std::vector<size_t>& frames, size_t padding = 0);
+
+// Where the frames of a rendered tag end and its padding begins: after the
+// last whole frame before a zero byte or the tag's end.
+size_t RenderedFramesEnd(std::span<const uint8_t> tag);
+
+// The ten header bytes of an ID3v2 tag of that major version and flags whose
+// frames and padding take `size` bytes.
+std::vector<uint8_t> Id3v2Header(int major, uint8_t flags, size_t size);
+
+// How a size shows in messages: "240 MiB", "12 KiB".
+std::string SizeText(size_t bytes);
+
+}  // namespace sarvello
