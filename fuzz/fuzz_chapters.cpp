@@ -5,6 +5,9 @@
 // the table written back as chapters must read back to the same parts with
 // the same titles. A refusal of what the program wrote itself aborts.
 //
+// Every part's tag of such a table renders; a tag walked frame by frame has
+// its frames where they are.
+//
 // The input is the tag's body (its frames); the first byte picks ID3v2.3 or
 // 2.4 for the header put in front of it.
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Error.h"
@@ -22,6 +26,8 @@
 #include "core/StreamInfo.h"
 #include "core/TrackList.h"
 #include "formats/Chapters.h"
+#include "formats/Id3v2Layout.h"
+#include "formats/Id3v2PartTag.h"
 
 namespace {
 
@@ -86,6 +92,35 @@ std::vector<std::pair<int32_t, std::string>> Kept(const sarvello::PartTable& par
     return kept;
 }
 
+// A tag that is walked frame by frame has its frames inside it, one after
+// the other, and the tag of all of them walks to the same frames.
+void CheckWalk(const std::vector<uint8_t>& tag) {
+    const auto layout = sarvello::WalkId3v2Tag(tag);
+    if (!layout) return;
+    size_t end = 10;
+    std::vector<size_t> all;
+    for (size_t k = 0; k < layout->Frames.size(); ++k) {
+        const sarvello::Id3v2FrameBytes& f = layout->Frames[k];
+        if (f.Offset < end || f.End() > tag.size() || f.BodySize == 0) Fail("A walked frame lies wrongly.", f.Id);
+        end = f.End();
+        all.push_back(k);
+    }
+    const std::vector<uint8_t> copy = sarvello::TagOfFrames(tag, *layout, all);
+    const auto again = sarvello::WalkId3v2Tag(copy);
+    if (!again || again->Frames.size() != layout->Frames.size()) Fail("The walked frames do not walk again.", "");
+}
+
+// Every part's tag of any table renders without fault.
+void PartTags(const Opened& s) {
+    try {
+        const sarvello::Id3v2PartTag tags(s.source);
+        for (const auto& [begin, end] : {std::pair{0.0, 10.0}, std::pair{5.0, 300.0}, std::pair{0.0, 600.0}}) {
+            (void)tags.Render(s.parts, 1, {1, 3, begin, end, 0.026, {}});
+        }
+    } catch (const sarvello::SarvelloError&) {
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 static_cast<uint8_t>((body >> 21) & 0x7F), static_cast<uint8_t>((body >> 14) & 0x7F),
                                 static_cast<uint8_t>((body >> 7) & 0x7F), static_cast<uint8_t>(body & 0x7F)};
     tag.insert(tag.end(), data + 1, data + size);
+    CheckWalk(tag);
     Opened s(std::move(tag));
+    PartTags(s);
     if (!Apply(s)) return 0;
 
     const std::vector<sarvello::Chapter> written = sarvello::PartChapters(s.source, s.stream, s.parts);

@@ -121,6 +121,7 @@ std::vector<uint8_t> ChapterTagBytes(std::span<const uint8_t> tag) {
 SourceChapters ReadChaptersLocked(const SourceFile& source) {
     SourceChapters out;
     const std::vector<uint8_t> bytes = ChapterTagBytes(SourceTagBytes(source));
+    CheckTagLibLoad(bytes);
     TagOfBytes file(bytes);
     TagLib::ID3v2::Tag* tag = file.Tag();
     if (tag == nullptr) return out;
@@ -353,6 +354,7 @@ ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& cha
     const std::span<const uint8_t> sourceTag = SourceTagBytes(source);
     const std::lock_guard lock(TagLibUse());
     if (sourceTag.size() > MaxTagLibBytes) return LargeChapteredTag(sourceTag, chapters);
+    CheckTagLibLoad(sourceTag);
     TagOfBytes file(sourceTag);
     TagLib::ID3v2::Tag fresh;
     TagLib::ID3v2::Tag* tag = file.Tag();

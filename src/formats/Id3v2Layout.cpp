@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Error.h"
+
 namespace sarvello {
 
 namespace {
@@ -31,26 +33,30 @@ bool IsFrameId(std::span<const uint8_t> id) {
 
 }  // namespace
 
-std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
-    if (tag.size() < 10 || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3') return std::nullopt;
-    Id3v2Layout layout;
+namespace {
+
+// Walks the tag (WalkId3v2Tag's rules), handing each frame to `visit`; false
+// when it cannot be walked. `layout` gets the version and flags.
+template <class Visit>
+bool VisitFrames(std::span<const uint8_t> tag, Id3v2Layout& layout, Visit visit) {
+    if (tag.size() < 10 || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3') return false;
     layout.Major = tag[3];
     layout.Flags = tag[5];
-    if (layout.Major < 2 || layout.Major > 4) return std::nullopt;
+    if (layout.Major < 2 || layout.Major > 4) return false;
     const auto declared = SynchSafe(tag.subspan(6, 4));
-    if (!declared) return std::nullopt;
+    if (!declared) return false;
     // Before 2.4, unsynchronisation runs over frame boundaries, and 2.2's
     // compression over the whole tag: neither can be cut into frames as stored.
-    if (layout.Major < 4 && (layout.Flags & UnsyncFlag)) return std::nullopt;
-    if (layout.Major == 2 && (layout.Flags & ExtendedHeaderFlag)) return std::nullopt;
+    if (layout.Major < 4 && (layout.Flags & UnsyncFlag)) return false;
+    if (layout.Major == 2 && (layout.Flags & ExtendedHeaderFlag)) return false;
     const size_t end = std::min(tag.size(), 10 + *declared);
     size_t pos = 10;
     if (layout.Major >= 3 && (layout.Flags & ExtendedHeaderFlag)) {
-        if (end < pos + 4) return std::nullopt;
+        if (end < pos + 4) return false;
         // 2.3 counts the size field out, 2.4 in.
         const auto size = layout.Major == 3 ? std::optional<size_t>(BigEndian(tag.subspan(pos, 4)) + 4)
                                             : SynchSafe(tag.subspan(pos, 4));
-        if (!size || *size > end - pos) return std::nullopt;
+        if (!size || *size > end - pos) return false;
         pos += *size;
     }
     const size_t idSize = layout.Major == 2 ? 3 : 4;
@@ -60,7 +66,7 @@ std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
         if (end - pos < headerSize) break;
         Id3v2FrameBytes f;
         const auto id = tag.subspan(pos, idSize);
-        if (!IsFrameId(id)) return std::nullopt;
+        if (!IsFrameId(id)) return false;
         f.Id.assign(id.begin(), id.end());
         f.Offset = pos;
         f.HeaderSize = headerSize;
@@ -70,24 +76,45 @@ std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
             f.BodySize = BigEndian(tag.subspan(pos + 4, 4));
         } else {
             const auto size = SynchSafe(tag.subspan(pos + 4, 4));
-            if (!size) return std::nullopt;
+            if (!size) return false;
             f.BodySize = *size;
         }
         if (layout.Major >= 3) {
             f.StatusFlags = tag[pos + 8];
             f.FormatFlags = tag[pos + 9];
         }
-        if (f.BodySize == 0 || f.BodySize > end - pos - headerSize) return std::nullopt;
+        if (f.BodySize == 0 || f.BodySize > end - pos - headerSize) return false;
         // Some writers put plain sizes into 2.4 tags, which readers then take
         // by where the next frame starts: such a tag is not walked here.
         if (layout.Major == 4 && f.BodySize > 127 && f.End() + 4 <= end && tag[f.End()] != 0 &&
             !IsFrameId(tag.subspan(f.End(), 4))) {
-            return std::nullopt;
+            return false;
         }
         pos = f.End();
-        layout.Frames.push_back(std::move(f));
+        visit(std::move(f));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
+    Id3v2Layout layout;
+    if (!VisitFrames(tag, layout, [&layout](Id3v2FrameBytes f) { layout.Frames.push_back(std::move(f)); })) {
+        return std::nullopt;
     }
     return layout;
+}
+
+void CheckTagLibLoad(std::span<const uint8_t> tag) {
+    Id3v2Layout layout;
+    size_t frames = 0;
+    // A tag that cannot be walked is TagLib's to read as far as it can.
+    if (!VisitFrames(tag, layout, [&frames](const Id3v2FrameBytes&) { ++frames; })) return;
+    if (frames > MaxTagLibFrames) {
+        throw SarvelloError("The file's ID3v2 tag holds " + std::to_string(frames) + " frames; at most " +
+                            std::to_string(MaxTagLibFrames) + " are read.");
+    }
 }
 
 std::vector<uint8_t> Id3v2Header(int major, uint8_t flags, size_t size) {

@@ -17,6 +17,9 @@ namespace sarvello {
 // The most of a tag that is handed to TagLib at once; with its copies that
 // stays well within the 64 MiB a worker may use beside its source file.
 inline constexpr size_t MaxTagLibBytes = size_t{8} << 20;
+// TagLib also holds about a kilobyte for each frame, however small: the most
+// frames of a tag handed to it. A book's 999 chapters take one frame each.
+inline constexpr size_t MaxTagLibFrames = 20000;
 
 struct Id3v2FrameBytes {
     std::string Id;         // three characters (ID3v2.2) or four
@@ -42,6 +45,10 @@ struct Id3v2Layout {
 // inside the tag, a frame id that is not upper-case letters and digits, an
 // empty frame, or an ID3v2.4 size that is not synch-safe.
 std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag);
+
+// Throws SarvelloError when `tag`, about to be handed to TagLib, holds more
+// than MaxTagLibFrames frames. A tag that cannot be walked is let through.
+void CheckTagLibLoad(std::span<const uint8_t> tag);
 
 // A tag of the layout's version that holds the given frames of `tag`, as
 // they stand, in order: the header with its flags cleared (but for a 2.4

@@ -279,6 +279,7 @@ Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
         const std::vector<uint8_t> kept = TagOfFrames(tag, *layout, rewritten);
         sourceTag_.assign(kept.begin(), kept.end());
     }
+    CheckTagLibLoad({reinterpret_cast<const uint8_t*>(sourceTag_.data()), sourceTag_.size()});
     const std::lock_guard lock(TagLibUse());
     SourceTag parsed(sourceTag_);
     const TagLib::PropertyMap props = parsed.Tag().properties();

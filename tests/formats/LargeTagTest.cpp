@@ -190,10 +190,19 @@ TEST(LargeTag, LongChainsOfTablesKeepTheirMeaning) {
     const Bytes first = tags.Render(s.parts, 1, {1, 2, 0.0, 10.0, 0.026, {}}).Flatten();
     EXPECT_EQ(count(first, "CTOC"), Tables);
     EXPECT_EQ(count(first, "CHAP"), 1);
-    // A part between the chapters holds none: every table goes.
+    // A part inside the first chapter holds neither whole: every table goes.
     const Bytes none = tags.Render(s.parts, 1, {1, 2, 3.0, 4.0, 0.026, {}}).Flatten();
     EXPECT_EQ(count(none, "CTOC"), 0);
     EXPECT_EQ(count(none, "CHAP"), 0);
+
+    // TagLib holds about a kilobyte a frame: more frames than it is given are refused.
+    std::vector<Bytes> many(MaxTagLibFrames + 1, Ctoc("t", false, {"a"}));
+    many.push_back(Chap("a", 0, 10000, "A"));
+    auto crowded = SourceWithTag(TagOf(many));
+    const std::string refusal = "The file's ID3v2 tag holds 20002 frames; at most 20000 are read.";
+    EXPECT_EQ(Refusal([&] { ReadChapters(crowded.source); }), refusal);
+    EXPECT_EQ(Refusal([&] { Id3v2PartTag tags(crowded.source); }), refusal);
+    EXPECT_EQ(Refusal([&] { ChapteredTag(crowded.source, {}); }), refusal);
 }
 
 }  // namespace
