@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "core/FileNameTemplate.h"
 
@@ -22,14 +23,17 @@ std::string ListedName(const std::string& folder, const std::string& name) {
     };
     const std::unique_ptr<DIR, Closer> dir(::opendir(folder.c_str()));
     if (!dir) return {};
-    const std::string folded = FoldedFileName(name);
-    std::string other;
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string listed = entry->d_name;
-        if (listed == name) return listed;
-        if (other.empty() && FoldedFileName(listed) == folded) other = listed;
+        if (entry->d_name == name) return name;
+        names.emplace_back(entry->d_name);
     }
-    return other;
+    // Not listed as spelt: the disk found it under another case.
+    const std::string folded = FoldedFileName(name);
+    for (const std::string& listed : names) {
+        if (FoldedFileName(listed) == folded) return listed;
+    }
+    return {};
 }
 
 std::string FoldedPath(const FileMark& m) {

@@ -124,7 +124,7 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
     for (size_t t = 0; t < tables.size(); ++t) {
         const TagLib::ByteVector own = tables[t]->elementID();
         for (const TagLib::ByteVector& child : tables[t]->childElements()) {
-            if (child == own) continue;
+            if (child == own || child.isEmpty()) continue;
             if (tablesOfId.count(child) > 0) listedBy[child].push_back(t);
             if (kept.count(child) > 0 || tablesOfId.count(child) > 0) ++listing[t];
         }
@@ -148,6 +148,9 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
         TagLib::ID3v2::TableOfContentsFrame* toc = tables[t];
         TagLib::ByteVectorList children;
         for (const TagLib::ByteVector& child : toc->childElements()) {
+            // TagLib's setChildElements reads before an empty id (1.13): a
+            // table lists none, though a chapter of that id stays.
+            if (child.isEmpty()) continue;
             if (kept.count(child) > 0 || (tablesOfId.count(child) > 0 && child != toc->elementID())) children.append(child);
         }
         if (children.size() != toc->childElements().size()) toc->setChildElements(children);

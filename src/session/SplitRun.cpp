@@ -29,8 +29,10 @@ SplitRun::SplitRun(const std::vector<std::string>& inputs) : settled_(inputs.siz
 }
 
 std::optional<std::string> SplitRun::ReplacedInput(const std::string& path) const {
-    const std::string canonical = CanonicalPath(path);
-    const auto mark = MarkOf(path);
+    return InputAt(CanonicalPath(path), MarkOf(path));
+}
+
+std::optional<std::string> SplitRun::InputAt(const std::string& canonical, const std::optional<FileMark>& mark) const {
     for (const Input& input : inputs_) {
         if (!canonical.empty() && canonical == input.Canonical) return input.Path;
         if (mark && input.Mark && SameFileMark(*mark, *input.Mark)) return input.Path;
@@ -46,8 +48,8 @@ void SplitRun::NoteWritten(size_t index, int part, const std::string& path) {
 }
 
 std::optional<std::string> SplitRun::ReplacedFile(const std::string& path) const {
-    if (const auto input = ReplacedInput(path)) return "the source file \"" + *input + "\"";
     const auto mark = MarkOf(path);
+    if (const auto input = InputAt(CanonicalPath(path), mark)) return "the source file \"" + *input + "\"";
     if (!mark) return std::nullopt;
     const std::lock_guard lock(writtenMutex_);
     for (const Written& w : written_) {

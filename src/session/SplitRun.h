@@ -65,6 +65,8 @@ private:
     };
 
     void Settle(size_t index);  // with mutex_ held
+    // The input at that canonical path or with that mark.
+    std::optional<std::string> InputAt(const std::string& canonical, const std::optional<FileMark>& mark) const;
 
     std::vector<Input> inputs_;
     std::mutex mutex_;

@@ -1,7 +1,8 @@
-// Tags larger than what TagLib is given whole: cover art of any size is
-// shared by the part tags and the chaptered copy, frames that must be
-// rewritten are refused past the limit with a message, and tables of
-// contents of any length take linear work.
+// Tags larger than what TagLib is given whole and tags that hostile tools
+// write: cover art of any size is shared by the part tags and the chaptered
+// copy, frames that must be rewritten are refused past the limit with a
+// message, and tables of contents of any length and form take linear work
+// and render.
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ std::string Refusal(const std::function<void()>& run) {
 
 // Each part's tag: the part's own texts and chapters, the cover art as the
 // source has it, shared rather than copied.
-TEST(LargeTag, PartTagsShareTheCoverArt) {
+TEST(HostileTag, PartTagsShareTheCoverArt) {
     for (int major : {3, 4}) {
         const Bytes picture = Picture(Large, major);
         auto s = SourceWithTag(TagOf({Text("TIT2", "Show", major), picture, Chap("a", 0, 10000, "One"),
@@ -104,7 +105,7 @@ TEST(LargeTag, PartTagsShareTheCoverArt) {
     EXPECT_EQ(BodyOf(chain.Flatten(), "APIC"), want);
 }
 
-TEST(LargeTag, WhatMustBeRewrittenPastTheLimitIsRefused) {
+TEST(HostileTag, WhatMustBeRewrittenPastTheLimitIsRefused) {
     const std::string huge(Large, 'x');
     // An object's UTF-8 file name cannot stand in an ID3v2.3 part tag as it is.
     Bytes object{3};
@@ -138,7 +139,7 @@ TEST(LargeTag, WhatMustBeRewrittenPastTheLimitIsRefused) {
 
 // The chaptered copy of a large tag: its frames as stored, shared, its old
 // chapters replaced by the new ones.
-TEST(LargeTag, TheChapteredCopyKeepsTheFramesAsStored) {
+TEST(HostileTag, TheChapteredCopyKeepsTheFramesAsStored) {
     for (int major : {3, 4}) {
         const Bytes picture = Picture(Large, major);
         const Bytes title = Text("TIT2", "Show", major);
@@ -167,7 +168,7 @@ TEST(LargeTag, TheChapteredCopyKeepsTheFramesAsStored) {
 // A chain of tables, each listing the next, the last listing the chapters:
 // read in order, and in a part's tag kept as long as it leads to a chapter
 // the part holds.
-TEST(LargeTag, LongChainsOfTablesKeepTheirMeaning) {
+TEST(HostileTag, LongChainsOfTablesKeepTheirMeaning) {
     constexpr int Tables = 5000;
     std::vector<Bytes> frames;
     for (int i = 0; i < Tables; ++i) {
@@ -203,6 +204,18 @@ TEST(LargeTag, LongChainsOfTablesKeepTheirMeaning) {
     EXPECT_EQ(Refusal([&] { ReadChapters(crowded.source); }), refusal);
     EXPECT_EQ(Refusal([&] { Id3v2PartTag tags(crowded.source); }), refusal);
     EXPECT_EQ(Refusal([&] { ChapteredTag(crowded.source, {}); }), refusal);
+}
+
+// A chapter of an empty id (two terminators in a row), listed beside one the
+// part does not hold: the part's tag renders (TagLib 1.13 reads before an
+// empty id it is given back in a table) and keeps the chapter.
+TEST(HostileTag, TablesListingEmptyIdsRender) {
+    auto s = SourceWithTag(TagOf({Ctoc("toc", true, {"", "b"}), Chap("", 0, 10000, "A"), Chap("b", 10000, 20000, "B")}));
+    const Bytes tag = Id3v2PartTag(s.source).Render(s.parts, 1, {1, 1, 0.0, 10.0, 0.026, {}}).Flatten();
+    const SourceChapters read = ReadChapters(SourceWithTag(tag).source);
+    ASSERT_EQ(read.Chapters.size(), 1u);
+    EXPECT_EQ(read.Chapters[0].Title, "A");
+    EXPECT_TRUE(read.Notes.empty());
 }
 
 }  // namespace
