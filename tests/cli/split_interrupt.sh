@@ -64,6 +64,22 @@ running() {  # running PID: not yet ended (a child that ended stays a zombie unt
     [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# signal_after SIGNAL PID GLOB...: once every GLOB matches a file (or the
+# program ended, or a minute passed), sends SIGNAL to PID and waits for it;
+# the status is the program's exit status.
+signal_after() {
+    local sig=$1 pid=$2 deadline=$((SECONDS + 60)) glob all
+    shift 2
+    while running "$pid" && [ $SECONDS -lt $deadline ]; do
+        all=1
+        for glob in "$@"; do compgen -G "$glob" >/dev/null || all=0; done
+        [ $all -eq 1 ] && break
+        sleep 0.02
+    done
+    kill -"$sig" "$pid"
+    wait "$pid"
+}
+
 # While the parts are written: a delay before every sync of a file (strace
 # holds the call) keeps the writer inside a part long enough for the signal
 # to reach it there, after at least one part is in place.
@@ -78,13 +94,7 @@ interrupt_writes() {  # SIGNAL FORMAT PARTS SOURCE...
     # The program started from a script would inherit SIGINT ignored.
     ASAN_OPTIONS="$traced_asan" strace -D -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=400000 \
         env --default-signal=INT "$bin" "${args[@]}" "$@" >"$tmp/stdout" 2>"$tmp/stderr" &
-    local pid=$! deadline=$((SECONDS + 60))
-    until compgen -G "$out/*.mp3" >/dev/null && compgen -G "$out/.sarvello-*.tmp" >/dev/null; do
-        if ! running $pid || [ $SECONDS -ge $deadline ]; then break; fi
-        sleep 0.02
-    done
-    kill -"$sig" $pid
-    wait $pid
+    signal_after "$sig" $! "$out/*.mp3" "$out/.sarvello-*.tmp"
     local rc=$? want=$((128 + ${number[$sig]}))
     local what="SIG$sig while writing ($format, $# files)"
     if [ $rc -ne $want ]; then echo "FAIL: $what: exit $rc, expected $want; stderr [$(cat "$tmp/stderr")]"; fail=1; fi
@@ -114,13 +124,7 @@ interrupt_chapters() {  # SIGNAL
     before=$(md5sum <"$dir/book.mp3")
     ASAN_OPTIONS="$traced_asan" strace -D -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
         env --default-signal=INT "$bin" chapters "$dir/book.mp3" --parts 4 --in-place >"$tmp/stdout" 2>"$tmp/stderr" &
-    local pid=$! deadline=$((SECONDS + 60))
-    until compgen -G "$dir/.sarvello-*.tmp" >/dev/null; do
-        if ! running $pid || [ $SECONDS -ge $deadline ]; then break; fi
-        sleep 0.02
-    done
-    kill -"$sig" $pid
-    wait $pid
+    signal_after "$sig" $! "$dir/.sarvello-*.tmp"
     local rc=$? want=$((128 + ${number[$sig]}))
     if [ $rc -ne $want ] || [ "$(md5sum <"$dir/book.mp3")" != "$before" ] || [ "$(ls -A "$dir")" != book.mp3 ] ||
        ! grep -qx "Interrupted: nothing was written." "$tmp/stderr"; then
