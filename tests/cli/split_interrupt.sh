@@ -137,17 +137,23 @@ if strace -o /dev/null true 2>/dev/null; then
     for sig in INT TERM HUP; do interrupt_chapters $sig; done
 fi
 
-# While the source is opened: once its bytes are loaded, the peak pass of a
-# silence split would take seconds more.
+# While the source is opened: once the program has the file open (the open
+# has begun), and its memory has grown by half the file or the file is closed
+# again (the load is done; the peak pass of a silence split takes seconds
+# more). The memory it starts with is no measure: a sanitizer's alone passes
+# the file's size.
 out="$tmp/out-open"
 mkdir "$out"
 env --default-signal=INT "$bin" split --silence --no-tags --output "$out" "$tmp/hour.mp3" >"$tmp/stdout" 2>"$tmp/stderr" &
 pid=$!
 size_kb=$(($(stat -c %s "$tmp/hour.mp3") / 1024))
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0; }
+has_source_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "hour.mp3"; }
 deadline=$((SECONDS + 60))
-while running $pid && [ $SECONDS -lt $deadline ]; do
-    rss=$(awk '/^VmRSS:/ { print $2 }' /proc/$pid/status 2>/dev/null)
-    [ "${rss:-0}" -gt "$size_kb" ] && break
+until has_source_open || ! running $pid || [ $SECONDS -ge $deadline ]; do sleep 0.005; done
+start_kb=$(rss_kb)
+while running $pid && [ $SECONDS -lt $deadline ] && has_source_open; do
+    [ $(($(rss_kb) - ${start_kb:-0})) -gt $((size_kb / 2)) ] && break
     sleep 0.01
 done
 start=$(date +%s%N)
