@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t UnsyncFlag = 0x80;
 constexpr uint8_t ExtendedHeaderFlag = 0x40;  // compression in ID3v2.2
-constexpr uint8_t FooterFlag = 0x10;
 
 std::optional<size_t> SynchSafe(std::span<const uint8_t> b) {
     size_t v = 0;
