@@ -194,7 +194,14 @@ std::string FoldedFileName(std::string_view name) {
             out.push_back(name[i++]);
             continue;
         }
-        AppendUtf8(out, CaseBlindKey(CodePointAt(name, i, len)));
+        const char32_t c = CodePointAt(name, i, len);
+        const char32_t key = CaseBlindKey(c);
+        // A character without a partner keeps its bytes as they are.
+        if (key == c) {
+            out.append(name.substr(i, len));
+        } else {
+            AppendUtf8(out, key);
+        }
         i += len;
     }
     return out;

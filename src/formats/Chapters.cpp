@@ -99,10 +99,8 @@ TagLib::ID3v2::TextIdentificationFrame* TextFrame(const char* id, const std::str
     return frame;
 }
 
-// The bytes TagLib reads the chapters from: the whole tag, or of a large one
-// its chapter frames alone.
-std::vector<uint8_t> ChapterTagBytes(std::span<const uint8_t> tag) {
-    if (tag.size() <= MaxTagLibBytes) return {tag.begin(), tag.end()};
+// A tag of a large tag's chapter frames alone, for TagLib to read.
+std::vector<uint8_t> ChapterFramesOfLargeTag(std::span<const uint8_t> tag) {
     const Id3v2Layout layout = WalkLargeTag(tag, "its chapters are not read");
     std::vector<size_t> chapterFrames;
     size_t size = 10;
@@ -120,7 +118,10 @@ std::vector<uint8_t> ChapterTagBytes(std::span<const uint8_t> tag) {
 
 SourceChapters ReadChaptersLocked(const SourceFile& source) {
     SourceChapters out;
-    const std::vector<uint8_t> bytes = ChapterTagBytes(SourceTagBytes(source));
+    const std::span<const uint8_t> whole = SourceTagBytes(source);
+    const bool large = whole.size() > MaxTagLibBytes;
+    const std::vector<uint8_t> chapterFrames = large ? ChapterFramesOfLargeTag(whole) : std::vector<uint8_t>{};
+    const std::span<const uint8_t> bytes = large ? std::span<const uint8_t>(chapterFrames) : whole;
     CheckTagLibLoad(bytes);
     TagOfBytes file(bytes);
     TagLib::ID3v2::Tag* tag = file.Tag();
