@@ -30,7 +30,6 @@ public:
     // The pieces in order.
     const std::vector<std::span<const uint8_t>>& Pieces() const { return pieces_; }
     size_t Size() const { return size_; }
-    bool Empty() const { return size_ == 0; }
     // All the bytes in one vector (for checks and small chains).
     std::vector<uint8_t> Flatten() const;
 

@@ -22,9 +22,6 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of the file at path (links followed); nothing when there is none.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
-
 // An existing file as SameFileMark compares it.
 struct FileMark {
     FileIdentity Identity;

@@ -41,14 +41,6 @@ size_t CharacterLength(std::string_view text, size_t i) {
     return len;
 }
 
-// The code point of the len-byte UTF-8 character at text[i] (CharacterLength).
-char32_t CodePointAt(std::string_view text, size_t i, size_t len) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    char32_t c = len == 1 ? lead : lead & (0x7Fu >> len);
-    for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    return c;
-}
-
 // The name's ".mp3" end kept while the stem is cut to fit; the cut stem is
 // made portable again, as a cut may leave a trailing space or dot.
 std::string FitName(std::string_view stem, std::string_view suffix) {
@@ -188,21 +180,20 @@ std::string FoldedFileName(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
-        const size_t len = CharacterLength(name, i);
-        if (len == 0) {
+        const size_t start = i;
+        const auto c = NextUtf8(name, i);
+        if (!c) {
             // Not UTF-8: kept as it is.
             out.push_back(name[i++]);
             continue;
         }
-        const char32_t c = CodePointAt(name, i, len);
-        const char32_t key = CaseBlindKey(c);
+        const char32_t key = CaseBlindKey(*c);
         // A character without a partner keeps its bytes as they are.
-        if (key == c) {
-            out.append(name.substr(i, len));
+        if (key == *c) {
+            out.append(name.substr(start, i - start));
         } else {
             AppendUtf8(out, key);
         }
-        i += len;
     }
     return out;
 }

@@ -2,16 +2,13 @@
 
 #include <taglib/chapterframe.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
 #include <taglib/tableofcontentsframe.h>
-#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <span>
@@ -33,44 +30,6 @@ constexpr int64_t TicksPerMs = TicksPerSecond / 1000;
 // A gap between chapters shorter than this belongs to the chapter before it:
 // tools round their end times, and a sliver of a part helps no one.
 constexpr int64_t ShortestGapTicks = TicksPerSecond;
-
-// A tag read out of bytes (TagLib reads tags only out of a file: the bytes
-// serve as one). Holds what the tag points into.
-class TagOfBytes {
-public:
-    explicit TagOfBytes(std::span<const uint8_t> bytes)
-        : data_(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size())) {
-        stream_ = std::make_unique<TagLib::ByteVectorStream>(data_);
-        if (!data_.isEmpty()) {
-            file_ = std::make_unique<TagLib::MPEG::File>(stream_.get(), TagLib::ID3v2::FrameFactory::instance(), false);
-        }
-    }
-    // The tag, or nothing when the bytes hold none TagLib reads.
-    TagLib::ID3v2::Tag* Tag() { return file_ && file_->hasID3v2Tag() ? file_->ID3v2Tag(false) : nullptr; }
-
-private:
-    TagLib::ByteVector data_;
-    std::unique_ptr<TagLib::ByteVectorStream> stream_;
-    std::unique_ptr<TagLib::MPEG::File> file_;
-};
-
-// The source's leading tag as stored; empty without one.
-std::span<const uint8_t> SourceTagBytes(const SourceFile& source) {
-    if (!source.HasId3v2 || source.Id3v2Size <= 0) return {};
-    const auto size = std::min<int64_t>(source.Id3v2Size, source.DataSize());
-    return {source.FileData.data(), static_cast<size_t>(std::max<int64_t>(size, 0))};
-}
-
-// The frames of a tag larger than TagLib is given whole, or the refusal.
-Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what) {
-    auto layout = WalkId3v2Tag(tag);
-    if (!layout) {
-        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) +
-                            " and its frames cannot be told apart as it is stored, so " + what + " (a tag of up to " +
-                            SizeText(MaxTagLibBytes) + " is read whole).");
-    }
-    return std::move(*layout);
-}
 
 // An element id as messages show it: printable ASCII, others as '?'.
 std::string IdText(const TagLib::ByteVector& id) {
@@ -118,13 +77,11 @@ std::vector<uint8_t> ChapterFramesOfLargeTag(std::span<const uint8_t> tag) {
 
 SourceChapters ReadChaptersLocked(const SourceFile& source) {
     SourceChapters out;
-    const std::span<const uint8_t> whole = SourceTagBytes(source);
+    const std::span<const uint8_t> whole = LeadingTagBytes(source);
     const bool large = whole.size() > MaxTagLibBytes;
     const std::vector<uint8_t> chapterFrames = large ? ChapterFramesOfLargeTag(whole) : std::vector<uint8_t>{};
-    const std::span<const uint8_t> bytes = large ? std::span<const uint8_t>(chapterFrames) : whole;
-    CheckTagLibLoad(bytes);
-    TagOfBytes file(bytes);
-    TagLib::ID3v2::Tag* tag = file.Tag();
+    TagOfBytes file(large ? std::span<const uint8_t>(chapterFrames) : whole);
+    TagLib::ID3v2::Tag* tag = file.Read();
     if (tag == nullptr) return out;
 
     std::map<TagLib::ByteVector, Chapter> chapters;
@@ -320,7 +277,7 @@ ByteChain LargeChapteredTag(std::span<const uint8_t> source, const std::vector<C
     // Frames stored unsynchronised under the tag's flag would be read
     // wrongly beside frames that are not, and ID3v2.2 frames must be
     // converted: neither is copied as it stands.
-    if (layout.Major == 2 || (layout.Flags & 0x80)) {
+    if (layout.Major == 2 || layout.Unsynchronised()) {
         throw SarvelloError("The file's ID3v2 tag takes " + SizeText(source.size()) + " and is stored in a form (" +
                             (layout.Major == 2 ? "ID3v2.2" : "unsynchronised") +
                             ") whose frames are not copied as they stand, so chapters cannot be written into it.");
@@ -328,37 +285,33 @@ ByteChain LargeChapteredTag(std::span<const uint8_t> source, const std::vector<C
     TagLib::ID3v2::Tag fresh;
     AddChapterFrames(fresh, chapters);
     const TagLib::ByteVector bytes = fresh.render(layout.Major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
-    const std::span<const uint8_t> rendered(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    std::vector<uint8_t> added(rendered.begin() + 10, rendered.begin() + static_cast<std::ptrdiff_t>(RenderedFramesEnd(rendered)));
+    std::vector<uint8_t> added = RenderedFrameBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 
-    constexpr size_t Padding = 1024;
-    const uint8_t dropWhenAltered = layout.Major == 3 ? 0x80 : 0x40;
     std::vector<const Id3v2FrameBytes*> kept;
-    size_t size = added.size() + Padding;
+    size_t size = added.size() + RenderedTagPadding;
     for (const Id3v2FrameBytes& f : layout.Frames) {
         // As TagLib renders an altered tag: without its chapters and the
         // frames that ask to be dropped from one.
-        if (f.Id == "CHAP" || f.Id == "CTOC" || (f.StatusFlags & dropWhenAltered)) continue;
+        if (f.Id == "CHAP" || f.Id == "CTOC" || layout.DroppedWhenAltered(f)) continue;
         kept.push_back(&f);
         size += f.Size();
     }
     ByteChain chain(Id3v2Header(layout.Major, 0, size));
     for (const Id3v2FrameBytes* f : kept) chain.AppendShared(source.subspan(f->Offset, f->Size()));
     chain.Append(std::move(added));
-    chain.Append(std::vector<uint8_t>(Padding, 0));
+    chain.Append(std::vector<uint8_t>(RenderedTagPadding, 0));
     return chain;
 }
 
 }  // namespace
 
 ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters) {
-    const std::span<const uint8_t> sourceTag = SourceTagBytes(source);
+    const std::span<const uint8_t> sourceTag = LeadingTagBytes(source);
     const std::lock_guard lock(TagLibUse());
     if (sourceTag.size() > MaxTagLibBytes) return LargeChapteredTag(sourceTag, chapters);
-    CheckTagLibLoad(sourceTag);
     TagOfBytes file(sourceTag);
     TagLib::ID3v2::Tag fresh;
-    TagLib::ID3v2::Tag* tag = file.Tag();
+    TagLib::ID3v2::Tag* tag = file.Read();
     // Its frames are the user's: a tag that cannot be read is not replaced by a new one.
     if (tag == nullptr && source.HasId3v2) {
         throw SarvelloError("The file's ID3v2 tag cannot be read, so chapters cannot be written into it without "
@@ -392,7 +345,7 @@ void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& ch
     }
     const ByteChain tag = ChapteredTag(source, chapters);
     const int64_t size = source.DataSize();
-    const int64_t audioFrom = source.HasId3v2 ? std::clamp<int64_t>(source.Id3v2Size, 0, size) : 0;
+    const auto audioFrom = static_cast<int64_t>(LeadingTagBytes(source).size());
 
     // On a stop the temporary file goes with `file`, and the file at path stays as it was.
     const auto throwIfStopped = [&] {

@@ -105,6 +105,16 @@ std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
     return layout;
 }
 
+Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what) {
+    auto layout = WalkId3v2Tag(tag);
+    if (!layout) {
+        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) +
+                            " and its frames cannot be told apart as it is stored, so " + what + " (a tag of up to " +
+                            SizeText(MaxTagLibBytes) + " is read whole).");
+    }
+    return std::move(*layout);
+}
+
 void CheckTagLibLoad(std::span<const uint8_t> tag) {
     Id3v2Layout layout;
     size_t frames = 0;
@@ -134,7 +144,7 @@ std::vector<uint8_t> TagOfFrames(std::span<const uint8_t> tag, const Id3v2Layout
     size_t size = padding;
     for (size_t k : frames) size += layout.Frames[k].Size();
     // A 2.4 tag's own unsynchronisation flag also tells how its frames are stored.
-    const uint8_t flags = layout.Major == 4 ? (layout.Flags & UnsyncFlag) : 0;
+    const uint8_t flags = layout.Major == 4 && layout.Unsynchronised() ? UnsyncFlag : 0;
     std::vector<uint8_t> out = Id3v2Header(layout.Major, flags, size);
     out.reserve(10 + size);
     for (size_t k : frames) {
@@ -156,6 +166,16 @@ size_t RenderedFramesEnd(std::span<const uint8_t> tag) {
         pos += 10 + *body;
     }
     return pos;
+}
+
+std::vector<uint8_t> RenderedFrameBytes(std::span<const uint8_t> tag) {
+    const size_t end = RenderedFramesEnd(tag);
+    return end <= 10 ? std::vector<uint8_t>{} : std::vector<uint8_t>(tag.begin() + 10, tag.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::span<const uint8_t> LeadingTagBytes(const SourceFile& source) {
+    if (!source.HasId3v2 || source.Id3v2Size <= 0) return {};
+    return {source.FileData.data(), std::min(static_cast<size_t>(source.Id3v2Size), source.FileData.size())};
 }
 
 std::string SizeText(size_t bytes) {

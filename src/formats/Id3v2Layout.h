@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SourceFile.h"
+
 namespace sarvello {
 
 // The most of a tag that is handed to TagLib at once; with its copies that
@@ -36,7 +38,24 @@ struct Id3v2Layout {
     int Major = 0;      // 2, 3 or 4
     uint8_t Flags = 0;  // of the tag's header
     std::vector<Id3v2FrameBytes> Frames;
+
+    // The header's unsynchronisation flag: in ID3v2.4 it also tells how the
+    // frames are stored (a walked tag of an earlier version never has it).
+    bool Unsynchronised() const { return (Flags & 0x80) != 0; }
+    // Whether the frame asks to be dropped from a tag that is altered, as
+    // TagLib drops it when it renders one (the tag-alter-preservation flag).
+    bool DroppedWhenAltered(const Id3v2FrameBytes& f) const {
+        return (f.StatusFlags & (Major == 3 ? 0x80 : 0x40)) != 0;
+    }
 };
+
+// The padding TagLib gives a tag it renders anew; tags assembled here from
+// rendered and stored frames get the same.
+inline constexpr size_t RenderedTagPadding = 1024;
+
+// The source's leading tag as stored (FileData up to its size); empty
+// without one.
+std::span<const uint8_t> LeadingTagBytes(const SourceFile& source);
 
 // The frames of the tag at the start of `tag` (its header, frames and
 // padding). Nothing when it cannot be walked frame by frame exactly as it
@@ -45,6 +64,10 @@ struct Id3v2Layout {
 // inside the tag, a frame id that is not upper-case letters and digits, an
 // empty frame, or an ID3v2.4 size that is not synch-safe.
 std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag);
+
+// WalkId3v2Tag of a tag larger than TagLib is given whole; throws
+// SarvelloError saying that it cannot be walked, "so " + what, when it cannot.
+Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what);
 
 // Throws SarvelloError when `tag`, about to be handed to TagLib, holds more
 // than MaxTagLibFrames frames. A tag that cannot be walked is let through.
@@ -60,6 +83,9 @@ std::vector<uint8_t> TagOfFrames(std::span<const uint8_t> tag, const Id3v2Layout
 // Where the frames of a rendered tag end and its padding begins: after the
 // last whole frame before a zero byte or the tag's end.
 size_t RenderedFramesEnd(std::span<const uint8_t> tag);
+
+// The frames of a rendered tag, without its header and padding.
+std::vector<uint8_t> RenderedFrameBytes(std::span<const uint8_t> tag);
 
 // The ten header bytes of an ID3v2 tag of that major version and flags whose
 // frames and padding take `size` bytes.

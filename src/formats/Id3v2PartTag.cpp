@@ -2,22 +2,21 @@
 
 #include <taglib/chapterframe.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
 #include <taglib/tableofcontentsframe.h>
-#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "core/Error.h"
 #include "core/PartTagTexts.h"
+#include "core/Utf8.h"
 #include "formats/Id3v2Layout.h"
 #include "formats/TagLibUse.h"
 
@@ -37,24 +36,6 @@ constexpr TextProperty TextProperties[] = {
     {"TITLE", TitleField, &TagFields::Title},    {"ARTIST", ArtistField, &TagFields::Artist},
     {"ALBUM", AlbumField, &TagFields::Album},    {"DATE", YearField, &TagFields::Year},
     {"GENRE", GenreField, &TagFields::Genre},    {"COMMENT", CommentField, &TagFields::Comment},
-};
-
-// The source's tag, read out of its bytes (TagLib reads tags only out of a
-// file: the bytes serve as one). Holds what the tag points into.
-class SourceTag {
-public:
-    explicit SourceTag(const std::string& bytes)
-        : data_(bytes.data(), static_cast<unsigned int>(bytes.size())), stream_(data_) {
-        if (!bytes.empty()) file_ = std::make_unique<TagLib::MPEG::File>(&stream_, TagLib::ID3v2::FrameFactory::instance(), false);
-    }
-    // The source's tag, or a new empty one when it has none.
-    TagLib::ID3v2::Tag& Tag() { return file_ ? *file_->ID3v2Tag(true) : empty_; }
-
-private:
-    TagLib::ByteVector data_;
-    TagLib::ByteVectorStream stream_;
-    std::unique_ptr<TagLib::MPEG::File> file_;
-    TagLib::ID3v2::Tag empty_;
 };
 
 std::string PropertyText(const TagLib::PropertyMap& props, const char* key) {
@@ -159,28 +140,22 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
 
 // `text` (UTF-8) as UTF-16 with a byte order mark and its terminator, as
 // TagLib writes the texts of ID3v2.3 frames; nothing for text that is not UTF-8.
-std::optional<std::vector<uint8_t>> Utf16Text(std::span<const uint8_t> text) {
+std::optional<std::vector<uint8_t>> Utf16Text(std::span<const uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::vector<uint8_t> out{0xFF, 0xFE};
-    const auto unit = [&out](uint32_t u) {
+    const auto unit = [&out](char32_t u) {
         out.push_back(static_cast<uint8_t>(u));
         out.push_back(static_cast<uint8_t>(u >> 8));
     };
     for (size_t i = 0; i < text.size();) {
-        const uint8_t lead = text[i];
-        const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-        if (len == 0 || lead > 0xF4 || i + len > text.size()) return std::nullopt;
-        uint32_t c = len == 1 ? lead : lead & (0x7Fu >> len);
-        for (size_t k = 1; k < len; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (text[i + k] & 0x3Fu);
-        }
-        if (c >= 0x10000) {
-            unit(0xD800 + ((c - 0x10000) >> 10));
-            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        const auto c = NextUtf8(text, i);
+        if (!c) return std::nullopt;
+        if (*c >= 0x10000) {
+            unit(0xD800 + ((*c - 0x10000) >> 10));
+            unit(0xDC00 + ((*c - 0x10000) & 0x3FF));
         } else {
-            unit(c);
+            unit(*c);
         }
-        i += len;
     }
     unit(0);
     return out;
@@ -204,10 +179,10 @@ std::optional<SharedFrameBytes> SharedFrameOf(const Id3v2Layout& layout, const I
     if (layout.Major < 3 || f.FormatFlags != 0) return std::nullopt;
     if (f.Id != "APIC" && f.Id != "GEOB" && f.Id != "PRIV") return std::nullopt;
     // Frames that ask to be dropped from an altered tag, as TagLib drops them.
-    if (f.StatusFlags & (layout.Major == 3 ? 0x80 : 0x40)) return std::nullopt;
+    if (layout.DroppedWhenAltered(f)) return std::nullopt;
     if (layout.Major == 3 || f.Id == "PRIV") return SharedFrameBytes{};
     // Stored unsynchronised under the tag's flag: read and rewritten.
-    if (layout.Flags & 0x80) return std::nullopt;
+    if (layout.Unsynchronised()) return std::nullopt;
     const std::span<const uint8_t> body = tag.subspan(f.Offset + f.HeaderSize, f.BodySize);
     if (body[0] != 3) return SharedFrameBytes{};
     if (f.Id != "APIC") return std::nullopt;
@@ -244,26 +219,20 @@ std::vector<uint8_t> SharedFrameHeader(const Id3v2Layout& layout, const Id3v2Fra
 }  // namespace
 
 Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
-    if (!source.HasId3v2 || source.Id3v2Size <= 0) return;
-    const size_t size = std::min<size_t>(static_cast<size_t>(source.Id3v2Size), source.FileData.size());
-    const std::span<const uint8_t> tag(source.FileData.data(), size);
-    if (size <= MaxTagLibBytes) {
+    const std::span<const uint8_t> tag = LeadingTagBytes(source);
+    if (tag.empty()) return;
+    if (tag.size() <= MaxTagLibBytes) {
         sourceTag_.assign(tag.begin(), tag.end());
     } else {
-        const auto layout = WalkId3v2Tag(tag);
-        if (!layout) {
-            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(size) +
-                                " and its frames cannot be told apart as it is stored, so it is not read (a tag of up "
-                                "to " + SizeText(MaxTagLibBytes) + " is read whole).");
-        }
+        const Id3v2Layout layout = WalkLargeTag(tag, "it is not read");
         std::vector<size_t> rewritten;
         size_t rewrittenSize = 10;
         const Id3v2FrameBytes* largest = nullptr;
-        for (size_t k = 0; k < layout->Frames.size(); ++k) {
-            const Id3v2FrameBytes& f = layout->Frames[k];
-            if (auto shared = SharedFrameOf(*layout, f, tag)) {
+        for (size_t k = 0; k < layout.Frames.size(); ++k) {
+            const Id3v2FrameBytes& f = layout.Frames[k];
+            if (auto shared = SharedFrameOf(layout, f, tag)) {
                 const auto rest = tag.subspan(f.Offset + f.HeaderSize + shared->LeadBytes, f.BodySize - shared->LeadBytes);
-                std::vector<uint8_t> head = SharedFrameHeader(*layout, f, shared->Lead.size() + rest.size());
+                std::vector<uint8_t> head = SharedFrameHeader(layout, f, shared->Lead.size() + rest.size());
                 head.insert(head.end(), shared->Lead.begin(), shared->Lead.end());
                 shared_.push_back({std::move(head), rest});
                 continue;
@@ -273,27 +242,25 @@ Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
             if (largest == nullptr || f.Size() > largest->Size()) largest = &f;
         }
         if (rewrittenSize > MaxTagLibBytes) {
-            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(size) + ", of which " +
+            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) + ", of which " +
                                 SizeText(rewrittenSize) + " would be rewritten for each part (the largest frame: " +
                                 largest->Id + ", " + SizeText(largest->Size()) + "); at most " +
                                 SizeText(MaxTagLibBytes) + " are. Cover art and other binary frames of any size are "
                                 "copied as they are.");
         }
-        const std::vector<uint8_t> kept = TagOfFrames(tag, *layout, rewritten);
-        sourceTag_.assign(kept.begin(), kept.end());
+        sourceTag_ = TagOfFrames(tag, layout, rewritten);
     }
-    CheckTagLibLoad({reinterpret_cast<const uint8_t*>(sourceTag_.data()), sourceTag_.size()});
     const std::lock_guard lock(TagLibUse());
-    SourceTag parsed(sourceTag_);
-    const TagLib::PropertyMap props = parsed.Tag().properties();
+    TagOfBytes parsed(sourceTag_);
+    const TagLib::PropertyMap props = parsed.ReadOrEmpty().properties();
     for (const TextProperty& p : TextProperties) sourceTexts_.*p.Text = PropertyText(props, p.Key);
     sourceTexts_.Track = PropertyText(props, "TRACKNUMBER");
 }
 
 ByteChain Id3v2PartTag::Render(const PartTable& parts, int p, const PartTagPlace& place) const {
     const std::lock_guard lock(TagLibUse());
-    SourceTag source(sourceTag_);
-    TagLib::ID3v2::Tag& tag = source.Tag();
+    TagOfBytes source(sourceTag_);
+    TagLib::ID3v2::Tag& tag = source.ReadOrEmpty();
     DropSourceValues(tag);
     for (const auto& [description, text] : place.UserTexts) {
         auto* user = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
@@ -330,19 +297,16 @@ ByteChain Id3v2PartTag::Render(const PartTable& parts, int p, const PartTagPlace
     if (shared_.empty()) return ByteChain(std::move(rendered));
 
     // The rendered frames, then the shared ones, then padding as TagLib's.
-    constexpr size_t Padding = 1024;
-    const size_t framesEnd = RenderedFramesEnd(rendered);
-    size_t size = framesEnd - 10 + Padding;
+    std::vector<uint8_t> frames = RenderedFrameBytes(rendered);
+    size_t size = frames.size() + RenderedTagPadding;
     for (const SharedFrame& f : shared_) size += f.Header.size() + f.Body.size();
     ByteChain chain(Id3v2Header(3, 0, size));
-    rendered.resize(framesEnd);
-    rendered.erase(rendered.begin(), rendered.begin() + 10);
-    chain.Append(std::move(rendered));
+    chain.Append(std::move(frames));
     for (const SharedFrame& f : shared_) {
         chain.Append(f.Header);
         chain.AppendShared(f.Body);
     }
-    chain.Append(std::vector<uint8_t>(Padding, 0));
+    chain.Append(std::vector<uint8_t>(RenderedTagPadding, 0));
     return chain;
 }
 

@@ -69,7 +69,7 @@ private:
         std::vector<uint8_t> Header;
         std::span<const uint8_t> Body;
     };
-    std::string sourceTag_;  // the tag TagLib reads: the whole tag or its rewritten frames; empty without one
+    std::vector<uint8_t> sourceTag_;  // the tag TagLib reads: the whole tag or its rewritten frames; empty without one
     std::vector<SharedFrame> shared_;
     TagFields sourceTexts_;
 };

@@ -2,6 +2,8 @@
 
 #include <taglib/id3v2frame.h>
 
+#include "formats/Id3v2Layout.h"
+
 namespace sarvello {
 
 namespace {
@@ -19,6 +21,15 @@ struct FrameHeaderAccess : TagLib::ID3v2::Frame {
 std::mutex& TagLibUse() {
     static std::mutex use;
     return use;
+}
+
+TagOfBytes::TagOfBytes(std::span<const uint8_t> bytes)
+    : data_(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size())) {
+    CheckTagLibLoad(bytes);
+    stream_ = std::make_unique<TagLib::ByteVectorStream>(data_);
+    if (!data_.isEmpty()) {
+        file_ = std::make_unique<TagLib::MPEG::File>(stream_.get(), TagLib::ID3v2::FrameFactory::instance(), false);
+    }
 }
 
 void LeaveOutOfRender(TagLib::ID3v2::Frame* frame) { FrameHeaderAccess::Of(frame)->setTagAlterPreservation(true); }

@@ -4,15 +4,36 @@
 // without a lock, so no two threads may read or render tags at the same time:
 // every use of TagLib holds this lock.
 
-#include <mutex>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 
-namespace TagLib::ID3v2 {
-class Frame;
-}
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
 
 namespace sarvello {
 
 std::mutex& TagLibUse();
+
+// A tag read by TagLib out of bytes (TagLib reads tags only out of a file:
+// the bytes serve as one, copied). Throws SarvelloError when the bytes hold
+// more frames than TagLib is given (CheckTagLibLoad, Id3v2Layout.h).
+class TagOfBytes {
+public:
+    explicit TagOfBytes(std::span<const uint8_t> bytes);
+    // The tag, or nothing when the bytes hold none TagLib reads.
+    TagLib::ID3v2::Tag* Read() { return file_ && file_->hasID3v2Tag() ? file_->ID3v2Tag(false) : nullptr; }
+    // The tag, a new empty one when the bytes hold none.
+    TagLib::ID3v2::Tag& ReadOrEmpty() { return file_ ? *file_->ID3v2Tag(true) : empty_; }
+
+private:
+    TagLib::ByteVector data_;
+    std::unique_ptr<TagLib::ByteVectorStream> stream_;
+    std::unique_ptr<TagLib::MPEG::File> file_;
+    TagLib::ID3v2::Tag empty_;
+};
 
 // Leaves a frame out of what its tag renders: TagLib renders no frame whose
 // tag-alter-preservation flag is set. Removing frames one by one instead
