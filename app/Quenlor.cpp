@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QStringList>
 
-#include "core/ProcessSetup.h"
-#include "session/Session.h"
+#include "core/files/ProcessSetup.h"
+#include "desk/Editor.h"
 #include "ui/ProgramWindows.h"
 
 int main(int argc, char** argv) {
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quenlor");
 
-    sarvello::Session session;
-    sarvello::ProgramWindows windows(session);
+    sarvello::Editor editor;
+    sarvello::ProgramWindows windows(editor);
     sarvello::TForm1& form = windows.Form1;
 
     // Centred on the desktop when restored; shown maximised.

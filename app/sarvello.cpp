@@ -14,7 +14,7 @@
 #include "cli/Interruption.h"
 #include "cli/StandardOutput.h"
 #include "core/Error.h"
-#include "core/ProcessSetup.h"
+#include "core/files/ProcessSetup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 

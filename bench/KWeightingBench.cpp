@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "core/Loudness.h"
+#include "core/analysis/Loudness.h"
 
 namespace {
 

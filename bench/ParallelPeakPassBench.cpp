@@ -14,8 +14,8 @@
 #include "audio/DecoderPcmSource.h"
 #include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
-#include "core/Probe.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/Probe.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/PartTable.h"
-#include "core/SplitModes.h"
+#include "core/parts/PartTable.h"
+#include "core/parts/SplitModes.h"
 
 namespace {
 

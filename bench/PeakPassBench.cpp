@@ -9,7 +9,7 @@
 
 #include "EnginePcmSource.h"
 #include "audio/AudioEngine.h"
-#include "core/PeakPass.h"
+#include "core/analysis/PeakPass.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <cmath>
 
-#include "core/ViewGeometry.h"
-#include "core/Zoom.h"
+#include "desk/ViewGeometry.h"
+#include "desk/Zoom.h"
 #include "render/LevelMeter.h"
 #include "render/WaveformRenderer.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/FrameHeader.h"
-#include "core/FrameViewerData.h"
-#include "core/Layer3.h"
-#include "core/MpegHeader.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/FrameHeader.h"
+#include "core/mpeg/FrameViewerData.h"
+#include "core/mpeg/Layer3.h"
+#include "core/mpeg/MpegHeader.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 

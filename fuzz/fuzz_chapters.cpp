@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/PartTable.h"
-#include "core/PartTagTexts.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
-#include "core/TrackList.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
+#include "core/parts/TrackList.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2Layout.h"
 #include "formats/Id3v2PartTag.h"

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/IniFile.h"
-#include "core/NumericField.h"
+#include "core/tags/Id3v1.h"
+#include "core/settings/IniFile.h"
+#include "core/text/NumericField.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

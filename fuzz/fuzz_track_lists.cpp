@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/PartTable.h"
-#include "core/PartTagTexts.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
-#include "core/TrackList.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
+#include "core/parts/TrackList.h"
 #include "formats/CueSheetReader.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/LabelFileReader.h"

@@ -13,7 +13,7 @@
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
 #include "core/Error.h"
-#include "core/FileIdentity.h"
+#include "core/files/FileIdentity.h"
 #include "formats/Chapters.h"
 #include "formats/LabelFileWriter.h"
 

@@ -16,8 +16,8 @@
 #include "cli/JsonOutput.h"
 #include "cli/OpenSource.h"
 #include "cli/StandardOutput.h"
-#include "core/FrameHeader.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/FrameHeader.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 namespace sarvello {
 

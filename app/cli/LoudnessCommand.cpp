@@ -14,9 +14,9 @@
 #include "cli/JsonOutput.h"
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
-#include "core/Loudness.h"
-#include "core/PartTable.h"
-#include "core/TimeText.h"
+#include "core/analysis/Loudness.h"
+#include "core/parts/PartTable.h"
+#include "core/text/TimeText.h"
 
 namespace sarvello {
 

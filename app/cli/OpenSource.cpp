@@ -4,7 +4,7 @@
 #include "cli/Interruption.h"
 #include "cli/TerminalProgress.h"
 #include "core/Error.h"
-#include "core/InputFile.h"
+#include "core/files/InputFile.h"
 
 namespace sarvello {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "cli/OpenSource.h"
-#include "core/CutTimes.h"
-#include "core/DecimalDigits.h"
+#include "core/parts/CutTimes.h"
+#include "core/text/DecimalDigits.h"
 #include "core/Error.h"
-#include "core/PartTable.h"
-#include "core/Settings.h"
-#include "core/SettingsLocation.h"
-#include "core/SplitModes.h"
-#include "core/TrackList.h"
+#include "core/parts/PartTable.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsLocation.h"
+#include "core/parts/SplitModes.h"
+#include "core/parts/TrackList.h"
 #include "formats/Chapters.h"
 #include "formats/CutLineFile.h"
 
@@ -167,15 +167,16 @@ void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn) {
         return;
     }
     PrepareInput in;
+    SplitModeChoice modes;
     if (o.partsOpt->count() > 0) {
-        st.Modes.ModeByParts = true;
+        modes.ModeByParts = true;
         in.Parts = o.parts;
     } else if (o.timeOpt->count() > 0) {
-        st.Modes.ModeByTime = true;
+        modes.ModeByTime = true;
         // Validated when parsed.
         in = ParseTime(o.time).value_or(PrepareInput{});
     } else if (o.silenceOpt->count() > 0) {
-        st.Modes.ModeBySilence = true;
+        modes.ModeBySilence = true;
         if (o.thresholdOpt->count() > 0) st.Settings.SilenceThreshold = o.threshold;
         if (o.pauseOpt->count() > 0) st.Settings.SilencePause = o.pause;
     } else {
@@ -187,7 +188,7 @@ void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn) {
             }
         }
     }
-    const PrepareResult result = PrepareCutLines(st.Parts, st.Stream, st.Peaks, st.Modes, st.Settings, in);
+    const PrepareResult result = PrepareCutLines(st.Parts, st.Stream, st.Peaks, modes, st.Settings, in);
     if (result.Outcome == PrepareOutcome::Refused) throw SarvelloError(TerminalText(result.Message));
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "audio/Mpg123Decoder.h"
-#include "core/PcmSource.h"
+#include "core/analysis/PcmSource.h"
 
 namespace sarvello {
 

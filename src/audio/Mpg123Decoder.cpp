@@ -12,7 +12,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "core/MpegHeader.h"
+#include "core/mpeg/MpegHeader.h"
 
 namespace sarvello {
 

@@ -12,8 +12,8 @@
 
 #include "audio/DecoderPcmSource.h"
 #include "audio/Mpg123Decoder.h"
-#include "core/Loudness.h"
-#include "core/PeakWorkPlan.h"
+#include "core/analysis/Loudness.h"
+#include "core/analysis/PeakWorkPlan.h"
 
 namespace sarvello {
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/FrameIndex.h"
-#include "core/PeakPass.h"
-#include "core/PeakTable.h"
-#include "core/ProgressState.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
+#include "core/mpeg/FrameIndex.h"
+#include "core/analysis/PeakPass.h"
+#include "core/analysis/PeakTable.h"
+#include "core/analysis/ProgressState.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
 
 namespace sarvello {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/AudioEngine.h"
-#include "core/Probe.h"
+#include "core/mpeg/Probe.h"
 
 namespace sarvello {
 

@@ -14,11 +14,11 @@
 #include <span>
 #include <system_error>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/FileIdentity.h"
-#include "core/PartTagTexts.h"
-#include "core/ReplacementFile.h"
+#include "core/files/FileIdentity.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/files/ReplacementFile.h"
 #include "formats/Id3v2Layout.h"
 #include "formats/TagLibUse.h"
 

@@ -2,18 +2,18 @@
 // The chapters of an MP3 file's ID3v2 tag (CHAP frames, ordered by a CTOC
 // table of contents) read as a cut source, and a copy of the file written with
 // one chapter per part instead. Times are milliseconds on the audio's own
-// timeline (core/CutTimes.h). Format notes: docs/chapters.md.
+// timeline (core/parts/CutTimes.h). Format notes: docs/chapters.md.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/ByteChain.h"
-#include "core/PartTable.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
-#include "core/TrackList.h"
+#include "core/files/ByteChain.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
+#include "core/parts/TrackList.h"
 
 namespace sarvello {
 

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/CutTimes.h"
-#include "core/DecimalDigits.h"
+#include "core/parts/CutTimes.h"
+#include "core/text/DecimalDigits.h"
 #include "core/Error.h"
-#include "core/TextLines.h"
+#include "core/text/TextLines.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/SheetText.h"
 

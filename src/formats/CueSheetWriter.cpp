@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/PartTable.h"
-#include "core/PartTagTexts.h"
-#include "core/ReplacementFile.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/files/ReplacementFile.h"
 
 namespace sarvello {
 

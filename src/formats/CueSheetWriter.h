@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "core/PartTable.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
 
 namespace sarvello {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/PartTable.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
-#include "core/FileIdentity.h"
-#include "core/TrackList.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
+#include "core/files/FileIdentity.h"
+#include "core/parts/TrackList.h"
 
 namespace sarvello {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SourceFile.h"
+#include "core/mpeg/SourceFile.h"
 
 namespace sarvello {
 

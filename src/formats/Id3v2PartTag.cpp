@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "core/Error.h"
-#include "core/PartTagTexts.h"
-#include "core/Utf8.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/text/Utf8.h"
 #include "formats/Id3v2Layout.h"
 #include "formats/TagLibUse.h"
 

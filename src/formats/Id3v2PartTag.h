@@ -2,7 +2,7 @@
 // ID3v2.3 tags for part files (through TagLib). A part's tag starts from the
 // source's ID3v2 frames, cover art, lyrics and all. Its title, artist, album,
 // year, genre and comment are the part's own texts where it has them
-// (core/PartTagTexts.h), an own text given empty removing the frame; the
+// (core/tags/PartTagTexts.h), an own text given empty removing the frame; the
 // others stay the source's frames (a full date and a comment's language
 // included), or come from the part's record where the source's tag lacks the
 // frame. A part is a recording of its own: TRCK is its place among the parts
@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ByteChain.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/SourceFile.h"
+#include "core/files/ByteChain.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/SourceFile.h"
 
 namespace sarvello {
 

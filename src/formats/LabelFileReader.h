@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/TrackList.h"
+#include "core/parts/TrackList.h"
 
 namespace sarvello {
 

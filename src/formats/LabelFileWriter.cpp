@@ -1,9 +1,9 @@
 #include "formats/LabelFileWriter.h"
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/PartTagTexts.h"
-#include "core/ReplacementFile.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/files/ReplacementFile.h"
 
 namespace sarvello {
 

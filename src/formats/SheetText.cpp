@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/Error.h"
-#include "core/InputFile.h"
-#include "core/Id3v1.h"
-#include "core/Utf8.h"
+#include "core/files/InputFile.h"
+#include "core/tags/Id3v1.h"
+#include "core/text/Utf8.h"
 
 namespace sarvello {
 

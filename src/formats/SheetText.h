@@ -9,9 +9,9 @@
 // but tab, line feed and carriage return) is refused.
 //
 // This rule is the sheets' own: the settings and user-dirs files keep the
-// shared one of core/TextLines.h, which the program itself writes for.
+// shared one of core/text/TextLines.h, which the program itself writes for.
 //
-// Lines are taken from the text one at a time (core/TextLines.h TakeLine),
+// Lines are taken from the text one at a time (core/text/TextLines.h TakeLine),
 // never stored one by one: a file of millions of blank lines costs no more
 // than its bytes.
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/TextLines.h"
+#include "core/text/TextLines.h"
 #include "formats/SheetText.h"
 
 namespace sarvello {

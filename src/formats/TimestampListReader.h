@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/TrackList.h"
+#include "core/parts/TrackList.h"
 
 namespace sarvello {
 

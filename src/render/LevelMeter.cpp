@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Zoom.h"
+#include "desk/Zoom.h"
 
 namespace sarvello {
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/PeakTable.h"
-#include "core/PlaybackState.h"
-#include "core/ViewGeometry.h"
+#include "core/analysis/PeakTable.h"
+#include "desk/PlaybackState.h"
+#include "desk/ViewGeometry.h"
 #include "render/Canvas.h"
 
 namespace sarvello {

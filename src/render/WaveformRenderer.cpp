@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/PartTable.h"
-#include "core/TimeText.h"
-#include "core/Zoom.h"
+#include "core/parts/PartTable.h"
+#include "core/text/TimeText.h"
+#include "desk/Zoom.h"
 #include "render/Images.h"
 
 namespace sarvello {

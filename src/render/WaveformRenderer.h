@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "core/PartTable.h"
-#include "core/PeakTable.h"
-#include "core/StreamInfo.h"
-#include "core/ViewGeometry.h"
-#include "core/ViewState.h"
+#include "core/parts/PartTable.h"
+#include "core/analysis/PeakTable.h"
+#include "core/mpeg/StreamInfo.h"
+#include "desk/ViewGeometry.h"
+#include "desk/ViewState.h"
 #include "render/Canvas.h"
 
 namespace sarvello {

@@ -8,11 +8,11 @@
 #include "audio/LargePages.h"
 #include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
-#include "core/FrameViewerData.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/Probe.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/FrameViewerData.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/Probe.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 namespace sarvello {
 

@@ -8,7 +8,7 @@
 
 #include "audio/AudioEngine.h"
 #include "core/Error.h"
-#include "core/PeakPass.h"
+#include "core/analysis/PeakPass.h"
 #include "session/Session.h"
 
 namespace sarvello {

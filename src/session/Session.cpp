@@ -12,7 +12,6 @@ void CloseFile(Session& s) {
     s.Frames = FrameIndex{};
     s.Peaks = PeakTable{};
     s.Parts = PartTable{};
-    s.View = ViewState{};
     s.FileLoaded = false;
     s.Progress.ProgressPercent = 0.0;
     s.Progress.LastShownPercent = 0.0;

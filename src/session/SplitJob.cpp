@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/PartTagTexts.h"
+#include "core/tags/PartTagTexts.h"
 #include "formats/Id3v2PartTag.h"
 
 namespace sarvello {

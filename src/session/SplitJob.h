@@ -2,7 +2,7 @@
 // The one split job of both front ends: writes every ticked part of the open
 // file with the session's settings, as the split dialog and `sarvello split`
 // ask for it. The ID3v2 tags and the file-name template are the job's
-// additions; the writing itself is the part writer's (core/PartWriter.h).
+// additions; the writing itself is the part writer's (core/parts/PartWriter.h).
 // Before anything is written the job checks the part files' names against
 // the run's inputs and the names other sources of the run claimed.
 
@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "core/Error.h"
-#include "core/FileNameTemplate.h"
-#include "core/Loudness.h"
-#include "core/PartWriter.h"
+#include "core/parts/FileNameTemplate.h"
+#include "core/analysis/Loudness.h"
+#include "core/parts/PartWriter.h"
 #include "session/Session.h"
 #include "session/SplitRun.h"
 

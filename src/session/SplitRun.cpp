@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/FileNameTemplate.h"
+#include "core/parts/FileNameTemplate.h"
 
 namespace sarvello {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIdentity.h"
+#include "core/files/FileIdentity.h"
 
 namespace sarvello {
 

@@ -18,16 +18,16 @@
 
 #include "session/OpenPipeline.h"
 #include "core/Error.h"
-#include "core/HelpLocation.h"
-#include "core/InputFile.h"
-#include "core/Settings.h"
-#include "core/SettingsLocation.h"
-#include "core/SourceAnalysis.h"
-#include "core/SplitModes.h"
-#include "core/StatusLine.h"
-#include "core/TimeText.h"
-#include "core/WindowLayout.h"
-#include "core/Zoom.h"
+#include "desk/HelpLocation.h"
+#include "core/files/InputFile.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsLocation.h"
+#include "core/mpeg/SourceAnalysis.h"
+#include "core/parts/SplitModes.h"
+#include "desk/StatusLine.h"
+#include "core/text/TimeText.h"
+#include "desk/WindowLayout.h"
+#include "desk/Zoom.h"
 #include "render/LevelMeter.h"
 #include "render/WaveformRenderer.h"
 #include "ui/CursorLine.h"
@@ -114,8 +114,8 @@ void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
 
 }  // namespace
 
-TForm1::TForm1(Session& session, AudioEngine& engine, const QString& settingsPath, const QString& settingsReadPath)
-    : St(session), Engine(engine), settingsPath_(settingsPath), settingsReadPath_(settingsReadPath) {
+TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath, const QString& settingsReadPath)
+    : Ed(editor), St(editor.Work), Engine(engine), settingsPath_(settingsPath), settingsReadPath_(settingsReadPath) {
     if (settingsPath_.isEmpty()) {
         const std::string program = QCoreApplication::applicationFilePath().toStdString();
         const SettingsFiles files = SettingsFilesFor(program, CurrentSettingsEnvironment());
@@ -439,7 +439,7 @@ void TForm1::FormCreate() {
     // decoding works regardless.
     Engine.Init();
 
-    St.View.ZoomLevel = 1;
+    Ed.View.ZoomLevel = 1;
     St.Stream.FrameDuration = 0.02612;
     St.Progress.DecimalSeparator = QLocale().decimalPoint().toStdString();
 
@@ -585,7 +585,7 @@ void TForm1::LayoutWindow() {
 void TForm1::PaintBackground() { Client.update(); }
 
 void TForm1::DrawWaveform() {
-    sarvello::DrawWaveform(WaveBitmap, {St.Stream, St.Peaks, St.Parts, St.View, St.FileLoaded}, geometry_, baseFontName_, baseFontSize_);
+    sarvello::DrawWaveform(WaveBitmap, {St.Stream, St.Peaks, St.Parts, Ed.View, St.FileLoaded}, geometry_, baseFontName_, baseFontSize_);
     WaveView.update();
 }
 
@@ -603,7 +603,7 @@ void TForm1::ShowStatus(const QString& text) {
 }
 
 void TForm1::UpdateScrollBar() {
-    const ScrollBarSettings s = sarvello::UpdateScrollBar(St.View, St.Stream.FrameCount, geometry_);
+    const ScrollBarSettings s = sarvello::UpdateScrollBar(Ed.View, St.Stream.FrameCount, geometry_);
     if (s.PageSizeApplies) ScrollBar.SetPageSize(s.PageSize);
     ScrollBar.SetPosition(s.Position);  // runs ScrollBarChange when the position moves
     ScrollBar.SetSmallChange(s.SmallChange);
@@ -611,20 +611,20 @@ void TForm1::UpdateScrollBar() {
 }
 
 void TForm1::ScrollBarChange(int position) {
-    St.View.ViewFirstFrame = ViewFirstFrameForPosition(St.View, St.Stream.FrameCount, position);
+    Ed.View.ViewFirstFrame = ViewFirstFrameForPosition(Ed.View, St.Stream.FrameCount, position);
     DrawWaveform();
 }
 
 void TForm1::SpdBtnIncClick() {
     if (Busy()) return;
-    if (!ZoomIn(St.View)) return;
+    if (!ZoomIn(Ed.View)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
 
 void TForm1::SpdBtnDecClick() {
     if (Busy()) return;
-    if (!ZoomOut(St.View, St.Stream.FrameCount, geometry_)) return;
+    if (!ZoomOut(Ed.View, St.Stream.FrameCount, geometry_)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
@@ -635,7 +635,7 @@ void TForm1::FormPaint() {
     // The automatic zoom-in changes the layout and repaints. Run from inside
     // this paint event it would nest one paint in another, so it is queued to
     // run once the paint is over.
-    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(St.View, St.Stream.FrameCount, geometry_)) {
+    if (!autoZoomQueued_ && !Busy() && AutoZoomInNeeded(Ed.View, St.Stream.FrameCount, geometry_)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -643,15 +643,15 @@ void TForm1::FormPaint() {
 
 void TForm1::AutoZoomInStep() {
     autoZoomQueued_ = false;
-    if (Busy() || !AutoZoomInNeeded(St.View, St.Stream.FrameCount, geometry_)) return;
-    ZoomIn(St.View);
+    if (Busy() || !AutoZoomInNeeded(Ed.View, St.Stream.FrameCount, geometry_)) return;
+    ZoomIn(Ed.View);
     LayoutWindow();
     UpdateScrollBar();
     PaintBackground();
     DrawWaveform();
     // One level per step, until the file no longer fits into half the columns,
     // whether or not another paint event comes.
-    if (AutoZoomInNeeded(St.View, St.Stream.FrameCount, geometry_)) {
+    if (AutoZoomInNeeded(Ed.View, St.Stream.FrameCount, geometry_)) {
         autoZoomQueued_ = true;
         QTimer::singleShot(0, this, &TForm1::AutoZoomInStep);
     }
@@ -759,7 +759,7 @@ void TForm1::menuOpenClick() {
 void TForm1::ShowClosedFile() {
     // The play stream reads the bytes CloseFile frees.
     PlayStream.Reset();
-    CloseFile(St);
+    CloseEditorFile(Ed);
     originalTexts_.reset();
     history_.Start(St.Parts);
     UpdateEditMenu();
@@ -835,7 +835,7 @@ bool TForm1::OpenFile(const QString& path) {
                 cursor.On();
                 break;
             case OpenStage::Peaks:
-                St.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
+                Ed.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
                 break;
             case OpenStage::OnePart:
                 RefreshPartList();
@@ -856,7 +856,7 @@ bool TForm1::OpenFile(const QString& path) {
         }
 
         ScrollBar.SetPosition(0);
-        St.View.ViewFirstFrame = 0;
+        Ed.View.ViewFirstFrame = 0;
         UpdateScrollBar();
         LayoutWindow();
         DrawWaveform();

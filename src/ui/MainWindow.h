@@ -29,13 +29,13 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/ScopedStream.h"
-#include "core/FrameViewerData.h"
-#include "core/Id3v1.h"
-#include "core/PartTableHistory.h"
-#include "core/PlaybackState.h"
-#include "session/Session.h"
-#include "core/ViewGeometry.h"
-#include "core/Zoom.h"
+#include "core/mpeg/FrameViewerData.h"
+#include "core/tags/Id3v1.h"
+#include "desk/PartTableHistory.h"
+#include "desk/PlaybackState.h"
+#include "desk/Editor.h"
+#include "desk/ViewGeometry.h"
+#include "desk/Zoom.h"
 #include "render/Canvas.h"
 #include "ui/BitmapView.h"
 #include "ui/ClientArea.h"
@@ -73,12 +73,12 @@ struct MouseGesture {
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // The engine plays the open file; session and engine outlive the window.
+    // The engine plays the open file; editor and engine outlive the window.
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder). settingsReadPath:
     // the file read at start-up when it is another (a read-only preset);
     // empty for settingsPath.
-    TForm1(Session& session, AudioEngine& engine, const QString& settingsPath = QString(),
+    TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath = QString(),
            const QString& settingsReadPath = QString());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
@@ -129,7 +129,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Session& St;
+    Editor& Ed;
+    Session& St;  // Ed.Work
     AudioEngine& Engine;
 
     // Client area and menus.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/FileIdentity.h"
-#include "core/TrackList.h"
+#include "core/files/FileIdentity.h"
+#include "core/parts/TrackList.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/Chapters.h"
 #include "formats/CutLineFile.h"

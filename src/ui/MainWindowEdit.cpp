@@ -13,7 +13,7 @@
 #include <QSignalBlocker>
 #include <initializer_list>
 
-#include "core/PartTable.h"
+#include "core/parts/PartTable.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello {

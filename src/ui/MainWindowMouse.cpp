@@ -6,10 +6,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "core/CutLineHits.h"
+#include "desk/CutLineHits.h"
 #include "core/Error.h"
-#include "core/PartTable.h"
-#include "core/Zoom.h"
+#include "core/parts/PartTable.h"
+#include "desk/Zoom.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -70,13 +70,13 @@ void TForm1::FormMouseWheel(QWheelEvent* event) {
     const int notches = wheelScrollDelta_ / 120;
     wheelScrollDelta_ -= notches * 120;
     if (notches == 0) return;
-    const int64_t fpp = FramesPerPixel(St.View);
+    const int64_t fpp = FramesPerPixel(Ed.View);
     const int64_t columns = std::max(1, geometry_.WaveAreaRight - geometry_.WaveAreaLeft);
     const int64_t last = std::max<int64_t>(0, (int64_t{St.Stream.FrameCount} - (columns - 1) * fpp) / fpp * fpp);
-    const int64_t first = int64_t{St.View.ViewFirstFrame} - int64_t{notches} * std::max<int64_t>(1, columns / 10) * fpp;
-    const auto aligned = static_cast<int32_t>(std::clamp<int64_t>(first, 0, std::max<int64_t>(last, St.View.ViewFirstFrame)) / fpp * fpp);
-    if (aligned == St.View.ViewFirstFrame) return;
-    St.View.ViewFirstFrame = aligned;
+    const int64_t first = int64_t{Ed.View.ViewFirstFrame} - int64_t{notches} * std::max<int64_t>(1, columns / 10) * fpp;
+    const auto aligned = static_cast<int32_t>(std::clamp<int64_t>(first, 0, std::max<int64_t>(last, Ed.View.ViewFirstFrame)) / fpp * fpp);
+    if (aligned == Ed.View.ViewFirstFrame) return;
+    Ed.View.ViewFirstFrame = aligned;
     {
         // The bar follows the view; its change handler would round the view to its own steps.
         const QSignalBlocker block(ScrollBar);
@@ -99,7 +99,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         const int n = St.Parts.Count();
         for (int i = 1; i <= n; ++i) {
             const size_t slot = PartTable::Slot(i);
-            const int32_t lineX = CutLineX(St.View, St.Parts, geometry_, i);
+            const int32_t lineX = CutLineX(Ed.View, St.Parts, geometry_, i);
             if (InCutZone(CutZone::GrabBand, lineX, geometry_, x, y)) {
                 gesture_.Dragging = true;
                 gesture_.DragCut = i;
@@ -148,14 +148,14 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
     Qt::CursorShape shape = Qt::ArrowCursor;
     const int n = St.Parts.Count();
     for (int i = 2; i <= n; ++i) {
-        const int32_t lineX = CutLineX(St.View, St.Parts, geometry_, i);
+        const int32_t lineX = CutLineX(Ed.View, St.Parts, geometry_, i);
         if (InCutZone(CutZone::ResizeBand, lineX, geometry_, x, y)) shape = Qt::SizeHorCursor;
     }
     if (Client.cursor().shape() != shape) Client.setCursor(shape);
 
     if ((buttons & Qt::LeftButton) && gesture_.Dragging && gesture_.DragCut >= 1 && gesture_.DragCut < MaxPartSlots) {
         const size_t slot = PartTable::Slot(gesture_.DragCut);
-        St.Parts.CutFrames[slot] = ClampDragFrame(FrameAtX(St.View, geometry_, x), St.Stream.FrameCount);
+        St.Parts.CutFrames[slot] = ClampDragFrame(FrameAtX(Ed.View, geometry_, x), St.Stream.FrameCount);
         // A moved line stands at its frame's start, wherever a time had put it.
         St.Parts.CutOffsets[slot] = 0;
         // Sorted again after every move while the slot stays the same, so a
@@ -169,7 +169,7 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
 void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     (void)shift;
     if (Busy()) return;
-    position_.ClickFrame = ClampClickFrame(FrameAtX(St.View, geometry_, x), St.Stream.FrameCount);
+    position_.ClickFrame = ClampClickFrame(FrameAtX(Ed.View, geometry_, x), St.Stream.FrameCount);
     if (gesture_.Dragging) {
         gesture_.Dragging = false;
         RecordStep();
@@ -196,7 +196,7 @@ void TForm1::FinishRelease() {
     bool playButtonHit = false;
     const int n = St.Parts.Count();
     for (int i = 1; i <= n; ++i) {
-        if (InCutZone(CutZone::PlayButton, CutLineX(St.View, St.Parts, geometry_, i), geometry_, r.X, r.Y)) {
+        if (InCutZone(CutZone::PlayButton, CutLineX(Ed.View, St.Parts, geometry_, i), geometry_, r.X, r.Y)) {
             playButtonHit = true;
             playback_.PlayingPart = i;
             StartPlayback(i, true);
@@ -218,7 +218,7 @@ void TForm1::FormDblClick() {
         gesture_.DoubleClicked = true;
         try {
             const int32_t countBefore = St.Parts.PartCount;
-            if (AddCutLine(St.Parts, St.Stream.FrameCount, FrameAtX(St.View, geometry_, x))) {
+            if (AddCutLine(St.Parts, St.Stream.FrameCount, FrameAtX(Ed.View, geometry_, x))) {
                 GiveOriginalTexts(countBefore);
                 RecordStep();
                 RefreshPartList();

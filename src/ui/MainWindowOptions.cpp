@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/Loudness.h"
+#include "core/analysis/Loudness.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello {

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/NumericField.h"
-#include "core/PartTable.h"
-#include "core/PartWriter.h"
-#include "core/SplitModes.h"
-#include "core/TimeText.h"
+#include "core/tags/Id3v1.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/text/NumericField.h"
+#include "core/parts/PartTable.h"
+#include "core/parts/PartWriter.h"
+#include "core/parts/SplitModes.h"
+#include "core/text/TimeText.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
@@ -200,41 +201,41 @@ void TForm1::UpdateSplitControls() {
         w->setEnabled(false);
     }
     SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
-    if (St.Modes.ModeByParts) SpinEditParts.setEnabled(true);
-    if (St.Modes.ModeByTime) {
+    if (Ed.Modes.ModeByParts) SpinEditParts.setEnabled(true);
+    if (Ed.Modes.ModeByTime) {
         EditTimeMM.setEnabled(true);
         EditTimeSS.setEnabled(true);
     }
-    if (St.Modes.ModeBySilence) {
+    if (Ed.Modes.ModeBySilence) {
         SpinEditThresh.setEnabled(true);
         SpinEditRelease.setEnabled(true);
     }
-    if ((St.Modes.ModeByParts || St.Modes.ModeByTime || St.Modes.ModeBySilence) && St.FileLoaded) {
+    if ((Ed.Modes.ModeByParts || Ed.Modes.ModeByTime || Ed.Modes.ModeBySilence) && St.FileLoaded) {
         SetTextColor(SpdBtnPrepare, Qt::black);
     }
 }
 
 void TForm1::RBtnVisualClick() {
-    St.Modes.ModeByParts = St.Modes.ModeByTime = St.Modes.ModeBySilence = false;
+    Ed.Modes.ModeByParts = Ed.Modes.ModeByTime = Ed.Modes.ModeBySilence = false;
     UpdateSplitControls();
 }
 
 void TForm1::RBtnByPartsClick() {
-    St.Modes.ModeByParts = true;
-    St.Modes.ModeByTime = St.Modes.ModeBySilence = false;
+    Ed.Modes.ModeByParts = true;
+    Ed.Modes.ModeByTime = Ed.Modes.ModeBySilence = false;
     UpdateSplitControls();
     SpinEditPartsChange();
 }
 
 void TForm1::RBtnByTimeClick() {
-    St.Modes.ModeByTime = true;
-    St.Modes.ModeByParts = St.Modes.ModeBySilence = false;
+    Ed.Modes.ModeByTime = true;
+    Ed.Modes.ModeByParts = Ed.Modes.ModeBySilence = false;
     UpdateSplitControls();
 }
 
 void TForm1::RBtnBySilenceClick() {
-    St.Modes.ModeBySilence = true;
-    St.Modes.ModeByParts = St.Modes.ModeByTime = false;
+    Ed.Modes.ModeBySilence = true;
+    Ed.Modes.ModeByParts = Ed.Modes.ModeByTime = false;
     UpdateSplitControls();
 }
 
@@ -276,14 +277,14 @@ void TForm1::SpdBtnPrepareClick() {
     input.Minutes = EditTimeMM.text().toStdString();
     input.Seconds = EditTimeSS.text().toStdString();
     const int32_t countBefore = St.Parts.PartCount;
-    const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, St.Modes, St.Settings, input);
+    const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, Ed.Modes, St.Settings, input);
     if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(countBefore);
     // What was typed into the time edits is used now; Ctrl+Z there undoes Prepare.
     ForgetTyping({&EditTimeMM, &EditTimeSS});
     RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
-    if (St.Modes.ModeByTime) {
+    if (Ed.Modes.ModeByTime) {
         EditTimeSS.setText(Text(input.Seconds));
         EditTimeMM.setText(Text(input.Minutes));
     }

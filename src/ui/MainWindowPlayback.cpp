@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/CutLineHits.h"
-#include "core/Zoom.h"
+#include "desk/CutLineHits.h"
+#include "desk/Zoom.h"
 #include "ui/CursorLine.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
@@ -137,7 +137,7 @@ void TForm1::PlaybackTick() {
         // The lines are children of the client area, so client coordinates place them.
         if (FormLine2 != nullptr) FormLine2->setGeometry(OverviewX(g, playback_.PlayFrame), g.RulerBottom - 13, 1, 12);
         if (FormLine1 != nullptr) {
-            const int32_t cursorX = FrameX(St.View, g, playback_.PlayFrame);
+            const int32_t cursorX = FrameX(Ed.View, g, playback_.PlayFrame);
             if (g.WaveAreaLeft < cursorX && cursorX < g.WaveAreaRight) {
                 FormLine1->setGeometry(cursorX, g.WaveAreaTop, 1, g.WaveAreaBottom - g.WaveAreaTop);
             } else {
@@ -146,8 +146,8 @@ void TForm1::PlaybackTick() {
         }
     }
 
-    if (const std::optional<int32_t> position = AutoScrollPosition(St.View, St.Stream.FrameCount, playback_.PlayFrame, g)) {
-        St.View.ViewFirstFrame = AutoScrollFirstFrame(St.View, playback_.PlayFrame);
+    if (const std::optional<int32_t> position = AutoScrollPosition(Ed.View, St.Stream.FrameCount, playback_.PlayFrame, g)) {
+        Ed.View.ViewFirstFrame = AutoScrollFirstFrame(Ed.View, playback_.PlayFrame);
         const int before = ScrollBar.Position();
         ScrollBar.SetPosition(*position);  // its change handler aligns the view and redraws
         // In a very long file the jump may not move the bar; the view moved all the same.

@@ -6,9 +6,9 @@ namespace sarvello {
 
 ProgramWindows::ShellPaletteFirst::ShellPaletteFirst() { ApplyShellPalette(); }
 
-ProgramWindows::ProgramWindows(Session& session, const QString& settingsPath, const QString& settingsReadPath)
-    : Form1(session, Engine, settingsPath, settingsReadPath),
-      FormConfirm(&Form1, session.Source, session.Stream, session.Parts, session.Settings) {
+ProgramWindows::ProgramWindows(Editor& editor, const QString& settingsPath, const QString& settingsReadPath)
+    : Form1(editor, Engine, settingsPath, settingsReadPath),
+      FormConfirm(&Form1, editor.Work.Source, editor.Work.Stream, editor.Work.Parts, editor.Work.Settings) {
     Form1.AttachWindows(&FormViewer, &FormLine1, &FormConfirm, &FormAbout, &FormLine2);
 }
 

@@ -6,7 +6,7 @@
 // that plays the open file goes before them and outlives them.
 
 #include "audio/AudioEngine.h"
-#include "session/Session.h"
+#include "desk/Editor.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormAbout.h"
@@ -20,7 +20,7 @@ public:
     // settingsPath: the settings file; empty for the one the location rule picks
     // (beside the program, or in the configuration folder).
     // settingsReadPath: a file read at start-up in place of settingsPath (TForm1).
-    explicit ProgramWindows(Session& session, const QString& settingsPath = QString(),
+    explicit ProgramWindows(Editor& editor, const QString& settingsPath = QString(),
                             const QString& settingsReadPath = QString());
 
 private:

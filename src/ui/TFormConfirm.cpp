@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 #include "ui/Dialogs.h"
 #include "ui/Style.h"
 

@@ -14,10 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/PartTable.h"
-#include "core/Settings.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
+#include "core/parts/PartTable.h"
+#include "core/settings/Settings.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
 
 namespace sarvello {
 

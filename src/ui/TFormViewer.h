@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FrameViewerData.h"
+#include "core/mpeg/FrameViewerData.h"
 #include "ui/ViewerGridModel.h"
 
 namespace sarvello {

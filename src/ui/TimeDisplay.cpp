@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 
 namespace sarvello {
 

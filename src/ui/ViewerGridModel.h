@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "core/FrameViewerData.h"
+#include "core/mpeg/FrameViewerData.h"
 
 namespace sarvello {
 

@@ -8,7 +8,7 @@
 #include "AudioFixtures.h"
 #include "EnginePcmSource.h"
 #include "audio/ProbeWithEngine.h"
-#include "core/PeakPass.h"
+#include "core/analysis/PeakPass.h"
 
 using namespace sarvello;
 

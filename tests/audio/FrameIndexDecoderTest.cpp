@@ -14,7 +14,7 @@
 
 #include "AudioFixtures.h"
 #include "audio/ParallelPeakPass.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 

@@ -4,7 +4,7 @@
 // first frames may lack the bit reservoir of the frames before them and
 // decode differently: docs/loudness.md.)
 
-#include "core/Loudness.h"
+#include "core/analysis/Loudness.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@
 #include "audio/Mpg123Decoder.h"
 #include "audio/ParallelPeakPass.h"
 #include "audio/ProbeWithEngine.h"
-#include "core/Probe.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/Probe.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 

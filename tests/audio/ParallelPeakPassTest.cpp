@@ -20,9 +20,9 @@
 #include "audio/AudioEngine.h"
 #include "audio/Mpg123Decoder.h"
 #include "audio/ProbeWithEngine.h"
-#include "core/PeakWorkPlan.h"
-#include "core/Probe.h"
-#include "core/SourceAnalysis.h"
+#include "core/analysis/PeakWorkPlan.h"
+#include "core/mpeg/Probe.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 

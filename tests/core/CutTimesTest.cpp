@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 
 namespace sarvello {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/DecimalDigits.h"
+#include "core/text/DecimalDigits.h"
 
 namespace sarvello {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ScratchFolder.h"
-#include "core/FileIdentity.h"
+#include "core/files/FileIdentity.h"
 
 namespace sarvello {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/FileNameTemplate.h"
+#include "core/parts/FileNameTemplate.h"
 
 namespace sarvello {
 namespace {

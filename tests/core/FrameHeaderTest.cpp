@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FrameHeader.h"
+#include "core/mpeg/FrameHeader.h"
 
 using namespace sarvello;
 

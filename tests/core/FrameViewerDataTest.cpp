@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "StreamBytes.h"
-#include "core/FrameViewerData.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/FrameViewerData.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 using sarvello::test::FileParts;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "StreamBytes.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 namespace sarvello::test {
 

@@ -1,4 +1,4 @@
-#include "core/GaplessPartHeader.h"
+#include "core/mpeg/GaplessPartHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "GaplessFixture.h"
-#include "core/Crc16.h"
-#include "core/Layer3.h"
+#include "core/mpeg/Crc16.h"
+#include "core/mpeg/Layer3.h"
 
 namespace sarvello {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/GaplessWarmUp.h"
+#include "core/mpeg/GaplessWarmUp.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "GaplessFixture.h"
 #include "IndexedStream.h"
-#include "core/Layer3.h"
+#include "core/mpeg/Layer3.h"
 
 using namespace sarvello;
 using namespace sarvello::test;

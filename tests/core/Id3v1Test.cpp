@@ -3,8 +3,9 @@
 #include <string>
 
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/NumericField.h"
+#include "core/tags/Id3v1.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/text/NumericField.h"
 
 namespace sarvello {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Layer3.h"
+#include "core/mpeg/Layer3.h"
 
 #include <gtest/gtest.h>
 

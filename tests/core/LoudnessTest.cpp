@@ -1,7 +1,7 @@
 // The arithmetic of loudness and gain steps that needs no decode: gating of
 // hand-made energies, the choice of steps, the ReplayGain texts.
 
-#include "core/Loudness.h"
+#include "core/analysis/Loudness.h"
 
 #include <gtest/gtest.h>
 

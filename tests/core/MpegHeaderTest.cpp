@@ -1,4 +1,4 @@
-#include "core/MpegHeader.h"
+#include "core/mpeg/MpegHeader.h"
 
 #include <gtest/gtest.h>
 

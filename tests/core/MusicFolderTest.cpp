@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/MusicFolder.h"
+#include "core/settings/MusicFolder.h"
 
 namespace sarvello {
 namespace {

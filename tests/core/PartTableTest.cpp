@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/PartTable.h"
-#include "core/StreamInfo.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/StreamInfo.h"
 
 namespace sarvello {
 namespace {

@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/PartTableHistory.h"
-#include "core/PartTagTexts.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
 
 namespace sarvello {
 namespace {
@@ -66,26 +65,6 @@ TEST(PartTagTexts, TheSourcesTextFillsWhatThePartWasNotGiven) {
     EXPECT_EQ(shown.Artist, LongArtist);
     EXPECT_EQ(shown.Year, "2004-05-06");
     EXPECT_EQ(EffectivePartTexts(t, 1, source).Title, "Source title");
-}
-
-TEST(PartTagTexts, UndoBringsBackTheOwnTextsWithTheirRecords) {
-    PartTable t = TwoParts();
-    PartTableHistory h;
-    h.Start(t);
-    TagFields f = Shown(t, 1);
-    f.Title = LongArtist;
-    ApplyTags(t, 1, f);
-    ASSERT_TRUE(h.Record(t));
-    f = Shown(t, 1);
-    f.Title = "Short";
-    ApplyTags(t, 1, f);
-    ASSERT_TRUE(h.Record(t));
-    ASSERT_TRUE(h.Undo(t, Frames));
-    EXPECT_EQ(PartTagTexts(t, 1).Title, LongArtist);
-    ASSERT_TRUE(h.Undo(t, Frames));
-    EXPECT_EQ(OwnPartTexts(t, 1), 0);
-    ASSERT_TRUE(h.Redo(t, Frames));
-    EXPECT_EQ(PartTagTexts(t, 1).Title, LongArtist);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include "CheckingUser.h"
 #include "GaplessFixture.h"
 #include "ScratchFolder.h"
-#include "core/Crc16.h"
-#include "core/GaplessPartHeader.h"
-#include "core/MpegHeader.h"
-#include "core/PartTable.h"
-#include "core/PartWriter.h"
-#include "core/PeakWorkPlan.h"
+#include "core/mpeg/Crc16.h"
+#include "core/mpeg/GaplessPartHeader.h"
+#include "core/mpeg/MpegHeader.h"
+#include "core/parts/PartTable.h"
+#include "core/parts/PartWriter.h"
+#include "core/analysis/PeakWorkPlan.h"
 
 namespace sarvello {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/PeakPass.h"
+#include "core/analysis/PeakPass.h"
 
 #include <gtest/gtest.h>
 

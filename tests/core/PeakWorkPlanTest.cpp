@@ -1,4 +1,4 @@
-#include "core/PeakWorkPlan.h"
+#include "core/analysis/PeakWorkPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Probe.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/Probe.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 #include <gtest/gtest.h>
 

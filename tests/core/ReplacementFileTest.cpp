@@ -11,7 +11,7 @@
 
 #include "CheckingUser.h"
 #include "ScratchFolder.h"
-#include "core/ReplacementFile.h"
+#include "core/files/ReplacementFile.h"
 
 namespace sarvello {
 namespace {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "ScratchFolder.h"
-#include "core/Settings.h"
-#include "core/SettingsLocation.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsLocation.h"
 
 namespace sarvello {
 namespace {

@@ -7,8 +7,8 @@
 #include "CheckingUser.h"
 #include "ScratchFolder.h"
 #include "core/Error.h"
-#include "core/IniFile.h"
-#include "core/Settings.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
 
 namespace sarvello {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "StreamBytes.h"
-#include "core/FrameHeader.h"
-#include "core/FrameViewerData.h"
-#include "core/SourceAnalysis.h"
+#include "core/mpeg/FrameHeader.h"
+#include "core/mpeg/FrameViewerData.h"
+#include "core/mpeg/SourceAnalysis.h"
 
 using namespace sarvello;
 using sarvello::test::FileParts;

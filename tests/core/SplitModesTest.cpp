@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/SplitModes.h"
+#include "core/parts/SplitModes.h"
 
 namespace sarvello {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/FrameIndex.h"
-#include "core/PeakTable.h"
-#include "core/SourceFile.h"
-#include "core/StreamInfo.h"
+#include "core/mpeg/FrameIndex.h"
+#include "core/analysis/PeakTable.h"
+#include "core/mpeg/SourceFile.h"
+#include "core/mpeg/StreamInfo.h"
 
 namespace sarvello::test {
 

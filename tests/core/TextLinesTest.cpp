@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/TextLines.h"
+#include "core/text/TextLines.h"
 
 namespace sarvello {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 
 using namespace sarvello;
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/PartTagTexts.h"
-#include "core/TrackList.h"
+#include "core/tags/Id3v1.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/parts/TrackList.h"
 #include "GaplessFixture.h"
-#include "core/Layer3.h"
+#include "core/mpeg/Layer3.h"
 
 namespace sarvello {
 namespace {

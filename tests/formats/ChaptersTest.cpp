@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/PartTagTexts.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
 #include "core/ScratchFolder.h"
-#include "core/TrackList.h"
+#include "core/parts/TrackList.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2PartTag.h"
 #include "support/Id3v2Bytes.h"

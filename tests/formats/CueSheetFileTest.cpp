@@ -6,8 +6,8 @@
 
 #include "core/CheckingUser.h"
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
 #include "core/ScratchFolder.h"
 #include "formats/CueSheetWriter.h"
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/TrackList.h"
+#include "core/tags/Id3v1.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/parts/PartTable.h"
+#include "core/parts/TrackList.h"
 #include "formats/CueSheetReader.h"
 #include "formats/CueSheetWriter.h"
 

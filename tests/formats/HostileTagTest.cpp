@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/PartTable.h"
+#include "core/parts/PartTable.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2Layout.h"
 #include "formats/Id3v2PartTag.h"

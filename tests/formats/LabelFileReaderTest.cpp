@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
 #include "formats/LabelFileReader.h"
 

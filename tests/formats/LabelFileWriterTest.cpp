@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/PartTagTexts.h"
-#include "core/TrackList.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/parts/TrackList.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/CutLineFile.h"
 #include "formats/LabelFileReader.h"

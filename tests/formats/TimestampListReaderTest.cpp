@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CutTimes.h"
+#include "core/parts/CutTimes.h"
 #include "core/Error.h"
 #include "formats/TimestampListReader.h"
 

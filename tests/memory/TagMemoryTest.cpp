@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CountingNew.h"
-#include "core/ByteChain.h"
+#include "core/files/ByteChain.h"
 #include "core/Error.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2Layout.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RenderTestUtil.h"
-#include "core/ViewGeometry.h"
+#include "desk/ViewGeometry.h"
 #include "render/Images.h"
 #include "render/WaveformRenderer.h"
 

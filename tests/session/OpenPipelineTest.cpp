@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "audio/Mpg123Decoder.h"
-#include "core/FrameViewerData.h"
-#include "core/PartTable.h"
-#include "core/Probe.h"
+#include "core/mpeg/FrameViewerData.h"
+#include "core/parts/PartTable.h"
+#include "core/mpeg/Probe.h"
 
 using namespace sarvello;
 
@@ -138,7 +138,7 @@ TEST(OpenPipeline, MeasuresThePeaksOfTheWholeFile) {
 }
 
 // A file the probe refuses, or one that cannot be read, changes nothing of
-// the open file: its bytes, stream facts, peaks, part table and view stay.
+// the open file: its bytes, stream facts, peaks and part table stay.
 TEST(OpenPipeline, ARefusedFileLeavesTheOpenFileAsItWas) {
     AudioEngine engine;
     engine.Init();
@@ -148,7 +148,6 @@ TEST(OpenPipeline, ARefusedFileLeavesTheOpenFileAsItWas) {
     st->Parts.CutFrames[2] = 20;
     NormalizeCuts(st->Parts, st->Stream.FrameCount);
     st->Parts.SelectedPart = 2;
-    st->View.ZoomLevel = 3;
     const Session before = *st;
 
     for (const char* name : {"layer2.mp3", "wav_renamed.mp3", "empty.mp3", "no-such-file.mp3"}) {
@@ -176,7 +175,6 @@ TEST(OpenPipeline, ARefusedFileLeavesTheOpenFileAsItWas) {
         EXPECT_EQ(st->Parts.CutFrames, before.Parts.CutFrames);
         EXPECT_EQ(st->Parts.PartLastFrame, before.Parts.PartLastFrame);
         EXPECT_EQ(st->Parts.SelectedPart, 2);
-        EXPECT_EQ(st->View.ZoomLevel, 3);
         EXPECT_EQ(st->Progress.ProgressPercent, 0.0);
     }
     EXPECT_EQ(engine.StreamCount(), 0u);

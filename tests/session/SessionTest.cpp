@@ -7,7 +7,6 @@ using namespace sarvello;
 // The values a fresh process starts with; the rest of the program relies on them.
 TEST(Session, StartValues) {
     const Session s;
-    EXPECT_EQ(s.View.ZoomLevel, 1);
     EXPECT_DOUBLE_EQ(s.Stream.FrameDuration, 0.02612);
     EXPECT_EQ(s.Parts.PartCount, 0);
     EXPECT_EQ(s.Stream.FrameCount, 0u);
@@ -45,14 +44,11 @@ TEST(Session, CloseFileTakesWhatBelongsToTheFile) {
     s.Parts.PartTags[1][0] = 'T';
     s.Parts.PartTexts.resize(3);
     s.Parts.WrittenPartCount = 4;
-    s.View.ZoomLevel = 5;
-    s.View.ViewFirstFrame = 64;
     s.Progress.ProgressPercent = 30.0;
     s.Progress.LastShownPercent = 29.0;
     s.Progress.DecimalSeparator = ",";
     s.Settings.OutputFolder = "/music/parts";
     s.Settings.SilencePause = 400;
-    s.Modes.ModeBySilence = true;
 
     CloseFile(s);
 
@@ -77,8 +73,6 @@ TEST(Session, CloseFileTakesWhatBelongsToTheFile) {
     EXPECT_EQ(s.Parts.PartTags, fresh.Parts.PartTags);
     EXPECT_TRUE(s.Parts.PartTexts.empty());
     EXPECT_EQ(s.Parts.WrittenPartCount, 0);
-    EXPECT_EQ(s.View.ZoomLevel, 1);
-    EXPECT_EQ(s.View.ViewFirstFrame, 0);
     EXPECT_EQ(s.Progress.ProgressPercent, 0.0);
     EXPECT_EQ(s.Progress.LastShownPercent, 0.0);
 
@@ -88,5 +82,4 @@ TEST(Session, CloseFileTakesWhatBelongsToTheFile) {
     EXPECT_EQ(s.Progress.DecimalSeparator, ",");
     EXPECT_EQ(s.Settings.OutputFolder, "/music/parts");
     EXPECT_EQ(s.Settings.SilencePause, 400);
-    EXPECT_TRUE(s.Modes.ModeBySilence);
 }

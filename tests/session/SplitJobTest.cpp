@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ScratchFolder.h"
-#include "core/SplitModes.h"
+#include "core/parts/SplitModes.h"
 #include "session/OpenPipeline.h"
 
 using namespace sarvello;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "audio/AudioEngine.h"
-#include "core/PcmSource.h"
+#include "core/analysis/PcmSource.h"
 
 namespace sarvello {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "core/CutTimes.h"
-#include "core/Id3v1.h"
-#include "core/Layer3.h"
+#include "core/parts/CutTimes.h"
+#include "core/tags/Id3v1.h"
+#include "core/mpeg/Layer3.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormConfirm.h"
 

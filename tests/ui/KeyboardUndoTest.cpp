@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "core/Id3v1.h"
-#include "core/PartTable.h"
-#include "core/TimeText.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/text/TimeText.h"
 #include "ui/BitmapView.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormConfirm.h"
@@ -35,8 +35,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
-        st.View.ZoomLevel = 1;
-        st.View.ViewFirstFrame = 0;
+        editor.View.ZoomLevel = 1;
+        editor.View.ViewFirstFrame = 0;
         TForm1& f = Form();
         f.show();
         f.activateWindow();
@@ -398,11 +398,11 @@ TEST_F(KeyboardUndo, SpacePlaysAndStopsButTypedKeysStayWithTheEditBoxes) {
     QLineEdit& seconds = Control<QLineEdit>("EditTimeSS");
     seconds.setEnabled(true);
     seconds.setFocus();
-    st.View.ZoomLevel = 3;
+    editor.View.ZoomLevel = 3;
     Key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(st.View.ZoomLevel, 2);
+    EXPECT_EQ(editor.View.ZoomLevel, 2);
     Key(Qt::Key_Equal, Qt::ControlModifier);  // "+" without Shift
-    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
     // The whole file fits at level 1, so zooming out is refused; the key still
     // reaches its command.
     QSignalSpy zoomOut(&Action("menuZoomOut"), &QAction::triggered);
@@ -434,7 +434,7 @@ TEST_F(KeyboardUndo, AFocusedButtonTakesSpaceAsAPress) {
     byTime.setFocus();
     Key(Qt::Key_Space);
     EXPECT_TRUE(byTime.isChecked());
-    EXPECT_TRUE(st.Modes.ModeByTime);
+    EXPECT_TRUE(editor.Modes.ModeByTime);
     EXPECT_FALSE(Form().Playback().Playing);
 }
 
@@ -504,7 +504,7 @@ TEST_F(KeyboardUndo, EditBoxesKeepOnlyTypingAndMovingKeys) {
     }
     ASSERT_EQ(Focus(), &title);
     // Ctrl+Minus zooms out from the edit box.
-    st.View.ZoomLevel = 1;
+    editor.View.ZoomLevel = 1;
     QSignalSpy zoomOut(&Action("menuZoomOut"), &QAction::triggered);
     Key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(zoomOut.count(), 1);

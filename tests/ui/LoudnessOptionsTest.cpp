@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "UiFixture.h"
-#include "core/Loudness.h"
-#include "core/Settings.h"
+#include "core/analysis/Loudness.h"
+#include "core/settings/Settings.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormConfirm.h"
 

@@ -24,8 +24,8 @@ namespace {
 using testing::Find;
 
 TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
-    Session st;
-    ProgramWindows w(st);
+    Editor editor;
+    ProgramWindows w(editor);
     TForm1& f = w.Form1;
     QRadioButton& RBtnVisual = Find<QRadioButton>(f, "RBtnVisual");
     QLabel& LabStatus0 = Find<QLabel>(f, "LabStatus0");
@@ -163,8 +163,8 @@ TEST(MainWindow, ControlsCarryTheirNamesCaptionsAndHints) {
 }
 
 TEST(MainWindow, MenusHoldTheirItemsInOrder) {
-    Session st;
-    ProgramWindows w(st);
+    Editor editor;
+    ProgramWindows w(editor);
     TForm1& f = w.Form1;
     QMenu& menuFile = Find<QMenu>(f, "menuFile");
     QMenu& menuHelp = Find<QMenu>(f, "menuHelp");
@@ -190,8 +190,8 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
 }
 
 TEST(MainWindow, TimeDisplayIsSizedToItsText) {
-    Session st;
-    ProgramWindows w(st);
+    Editor editor;
+    ProgramWindows w(editor);
     QLabel& LabTimeHms = Find<QLabel>(w.Form1, "LabTimeHms");
     QLabel& LabTimeMs = Find<QLabel>(w.Form1, "LabTimeMs");
     QLabel& hms = LabTimeHms;
@@ -210,8 +210,8 @@ TEST(MainWindow, TimeDisplayIsSizedToItsText) {
 }
 
 TEST(MainWindow, TrackBarThumbsAreEighteenPixelsLong) {
-    Session st;
-    ProgramWindows w(st);
+    Editor editor;
+    ProgramWindows w(editor);
     for (TMyTrackBar* bar : {&Find<TMyTrackBar>(w.Form1, "VolumeBar"), &Find<TMyTrackBar>(w.Form1, "RateBar")}) {
         // The length runs across the groove; the thumb still lies inside the 25-pixel bar.
         const QRect thumb = bar->ThumbRect();
@@ -221,8 +221,8 @@ TEST(MainWindow, TrackBarThumbsAreEighteenPixelsLong) {
 }
 
 TEST(MainWindow, OverviewCursorLineIsWholeInItsPenColour) {
-    Session st;
-    ProgramWindows w(st);
+    Editor editor;
+    ProgramWindows w(editor);
     CursorLine& line = w.FormLine2;
     line.setGeometry(100, 50, 1, 12);
     const QImage image = line.grab().toImage();

@@ -10,8 +10,8 @@
 #include <initializer_list>
 
 #include "UiFixture.h"
-#include "core/PartTable.h"
-#include "core/TimeText.h"
+#include "core/parts/PartTable.h"
+#include "core/text/TimeText.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {
@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
-        st.View.ZoomLevel = 1;
-        st.View.ViewFirstFrame = 0;
+        editor.View.ZoomLevel = 1;
+        editor.View.ViewFirstFrame = 0;
         ASSERT_GT(st.Stream.FrameCount, 300u);
         ASSERT_GT(G().WaveAreaRight - G().WaveAreaLeft, 400);
     }
@@ -386,8 +386,8 @@ TEST_F(MouseEditing, WheelScrollsTheViewAndWithCtrlZooms) {
     TForm1& f = Form();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    while (st.View.ZoomLevel > 1) Control<QAbstractButton>("SpdBtnInc").click();
-    ASSERT_EQ(st.View.ViewFirstFrame, 0);
+    while (editor.View.ZoomLevel > 1) Control<QAbstractButton>("SpdBtnInc").click();
+    ASSERT_EQ(editor.View.ViewFirstFrame, 0);
     auto wheel = [&](QPoint clientPoint, int delta, Qt::KeyboardModifiers mods) {
         const QPoint at = Client().mapTo(&f, clientPoint);
         QWheelEvent e(at, f.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
@@ -395,26 +395,26 @@ TEST_F(MouseEditing, WheelScrollsTheViewAndWithCtrlZooms) {
     };
     const QPoint wave(X(200), PlainRow());
     wheel(wave, -120, Qt::NoModifier);
-    const int32_t scrolled = st.View.ViewFirstFrame;
+    const int32_t scrolled = editor.View.ViewFirstFrame;
     EXPECT_GT(scrolled, 0) << "turning down moves later into the file";
     EXPECT_GT(Control<PositionScrollBar>("ScrollBar").Position(), 0) << "the scroll bar follows";
     wheel(wave, 120, Qt::NoModifier);
-    EXPECT_LT(st.View.ViewFirstFrame, scrolled);
-    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_LT(editor.View.ViewFirstFrame, scrolled);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
 
     wheel(wave, -120, Qt::ControlModifier);
-    EXPECT_EQ(st.View.ZoomLevel, 2) << "Ctrl and turning down zooms out";
+    EXPECT_EQ(editor.View.ZoomLevel, 2) << "Ctrl and turning down zooms out";
     wheel(wave, 60, Qt::ControlModifier);
-    EXPECT_EQ(st.View.ZoomLevel, 2) << "half a notch is not yet a step";
+    EXPECT_EQ(editor.View.ZoomLevel, 2) << "half a notch is not yet a step";
     wheel(wave, 60, Qt::ControlModifier);
-    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
 
     const QWidget& panel = Control<QWidget>("PanelLeft");
-    const int32_t first = st.View.ViewFirstFrame;
+    const int32_t first = editor.View.ViewFirstFrame;
     wheel(panel.geometry().center(), -120, Qt::ControlModifier);
     wheel(panel.geometry().center(), -120, Qt::NoModifier);
-    EXPECT_EQ(st.View.ZoomLevel, 1);
-    EXPECT_EQ(st.View.ViewFirstFrame, first);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
+    EXPECT_EQ(editor.View.ViewFirstFrame, first);
 }
 
 TEST_F(MouseEditing, PartMenuFollowsTheSelection) {

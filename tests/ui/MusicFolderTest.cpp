@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/MusicFolder.h"
+#include "core/settings/MusicFolder.h"
 
 namespace sarvello::testing {
 namespace {

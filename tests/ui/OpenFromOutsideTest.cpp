@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "UiFixture.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "UiFixture.h"
-#include "core/Zoom.h"
+#include "desk/Zoom.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {
@@ -70,8 +70,8 @@ TEST_F(OpenSequence, OpensAFileStageByStage) {
     EXPECT_GT(loudest, 1000);
 
     // Zoom and view.
-    EXPECT_EQ(st.View.ZoomLevel, ExpectedInitialLevel(st.Stream.FrameCount, f.Geometry()));
-    EXPECT_EQ(st.View.ViewFirstFrame, 0);
+    EXPECT_EQ(editor.View.ZoomLevel, ExpectedInitialLevel(st.Stream.FrameCount, f.Geometry()));
+    EXPECT_EQ(editor.View.ViewFirstFrame, 0);
     EXPECT_EQ(ScrollBar.Position(), 0);
     EXPECT_EQ(ScrollBar.PageSize(), 10000);  // the whole file fits: the thumb fills the track
     EXPECT_DOUBLE_EQ(f.Geometry().OverviewPixelsPerFrame,
@@ -176,10 +176,10 @@ TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
         nestedOpen = f.OpenFile(DataFile("cbr_noinfo.mp3"));
         menuOpen.trigger();
         QTest::mouseClick(&LabStatus, Qt::LeftButton);
-        levelSeen = st.View.ZoomLevel;
+        levelSeen = editor.View.ZoomLevel;
         SpdBtnDec.click();
         SpdBtnInc.click();
-        EXPECT_EQ(st.View.ZoomLevel, levelSeen);
+        EXPECT_EQ(editor.View.ZoomLevel, levelSeen);
     });
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     EXPECT_EQ(nestedRuns, 1);
@@ -268,7 +268,7 @@ TEST_F(OpenSequence, PeakProgressShowsTheUsersDecimalSeparator) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     windows.reset();
     st = Session{};
-    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    windows = std::make_unique<ProgramWindows>(editor, SettingsFile());
     QLocale::setDefault(before);
     bool opened = false;
     const QStringList seen = OpenWithCommandsDuringThePeakPass(Form(), DataFile("sample.mp3"), opened, [] {});
@@ -396,7 +396,7 @@ TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
     const int32_t columns = f.Geometry().WaveAreaRight - f.Geometry().WaveAreaLeft - 1;
     ASSERT_GT(n, static_cast<uint32_t>(2 * columns));
     ASSERT_LE(n, static_cast<uint32_t>(4 * columns));
-    EXPECT_EQ(st.View.ZoomLevel, 3);
+    EXPECT_EQ(editor.View.ZoomLevel, 3);
     EXPECT_EQ(ScrollBar.PageSize(), 10000);
     EXPECT_EQ(st.Stream.Channels, 1);
     EXPECT_DOUBLE_EQ(f.Geometry().WaveYScale, f.Geometry().WaveAreaBottom / 65534.0);
@@ -404,7 +404,7 @@ TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
     // Zoom in: the thumb shrinks to the visible share of the file and the
     // user's reach ends at Max - page + 1.
     SpdBtnInc.click();
-    EXPECT_EQ(st.View.ZoomLevel, 2);
+    EXPECT_EQ(editor.View.ZoomLevel, 2);
     const int page = static_cast<int>(std::nearbyint(2.0 * 10000.0 * columns / n));
     EXPECT_EQ(ScrollBar.PageSize(), page);
     EXPECT_EQ(ScrollBar.maximum(), 10000 - page + 1);
@@ -415,15 +415,15 @@ TEST_F(OpenSequence, LongFileOpensAtACoarserLevelAndScrolls) {
     ScrollBar.setValue(ScrollBar.maximum());
     EXPECT_EQ(ScrollBar.Position(), 10000 - page + 1);
     const int64_t expected = 2 * std::llround(std::nearbyint(double(n) * (10000 - page + 1) / (2.0 * 10000)));
-    EXPECT_EQ(st.View.ViewFirstFrame, expected);
+    EXPECT_EQ(editor.View.ViewFirstFrame, expected);
 
     // Zooming out again brings the end of the file to the right edge or the
     // view back to the start; the view never goes negative.
     SpdBtnDec.click();
-    EXPECT_EQ(st.View.ZoomLevel, 3);
-    EXPECT_GE(st.View.ViewFirstFrame, 0);
+    EXPECT_EQ(editor.View.ZoomLevel, 3);
+    EXPECT_GE(editor.View.ViewFirstFrame, 0);
     SpdBtnDec.click();  // the whole file fits at level 3: nothing happens
-    EXPECT_EQ(st.View.ZoomLevel, 3);
+    EXPECT_EQ(editor.View.ZoomLevel, 3);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "UiFixture.h"
-#include "core/Id3v1.h"
-#include "core/PartWriter.h"
-#include "core/TimeText.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartWriter.h"
+#include "core/text/TimeText.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {
@@ -104,9 +104,9 @@ TEST_F(PartsPanel, ModeButtonsEnableTheirControls) {
             }
             const bool black = loaded && c.button != &RBtnVisual;
             EXPECT_EQ(prepareColour(), black ? QColor(Qt::black) : QColor(100, 100, 100)) << name;
-            EXPECT_EQ(st.Modes.ModeByParts, c.button == &RBtnByParts) << name;
-            EXPECT_EQ(st.Modes.ModeByTime, c.button == &RBtnByTime) << name;
-            EXPECT_EQ(st.Modes.ModeBySilence, c.button == &RBtnBySilence) << name;
+            EXPECT_EQ(editor.Modes.ModeByParts, c.button == &RBtnByParts) << name;
+            EXPECT_EQ(editor.Modes.ModeByTime, c.button == &RBtnByTime) << name;
+            EXPECT_EQ(editor.Modes.ModeBySilence, c.button == &RBtnBySilence) << name;
         }
     }
     // Choosing equal parts presets the time edits to one n-th of the file.

@@ -11,8 +11,8 @@
 #include "UiFixture.h"
 #include "ui/BitmapView.h"
 #include "audio/ScopedEnv.h"
-#include "core/PartTable.h"
-#include "core/Zoom.h"
+#include "core/parts/PartTable.h"
+#include "desk/Zoom.h"
 #include "ui/CursorLine.h"
 #include "ui/MainWindow.h"
 #include "ui/TMyTrackBar.h"
@@ -78,7 +78,7 @@ TEST_F(Playback, PlayStartsPartOneAtNormalSpeedAndTheCursorsFollow) {
     const CursorLine* line1 = &windows->FormLine1;
     const CursorLine* line2 = &windows->FormLine2;
     const int64_t cursorX =
-        g.WaveAreaLeft + RoundTiesEven((double(Playing().PlayFrame) - st.View.ViewFirstFrame) / FramesPerPixel(st.View));
+        g.WaveAreaLeft + RoundTiesEven((double(Playing().PlayFrame) - editor.View.ViewFirstFrame) / FramesPerPixel(editor.View));
     EXPECT_EQ(line1->x(), cursorX);
     EXPECT_EQ(line1->y(), g.WaveAreaTop);
     EXPECT_EQ(line1->height(), g.WaveAreaBottom - g.WaveAreaTop);
@@ -88,11 +88,11 @@ TEST_F(Playback, PlayStartsPartOneAtNormalSpeedAndTheCursorsFollow) {
     EXPECT_NE(Control<QLabel>("LabTimeHms").text() + Control<QLabel>("LabTimeMs").text(), "0:00:00:000");
 
     // A play position outside the visible span hides the waveform cursor only.
-    st.View.ViewFirstFrame = static_cast<int32_t>(Playing().PlayFrame) + 50;
+    editor.View.ViewFirstFrame = static_cast<int32_t>(Playing().PlayFrame) + 50;
     Ticks();
     EXPECT_TRUE(Hidden(line1));
     EXPECT_FALSE(Hidden(line2));
-    st.View.ViewFirstFrame = 0;
+    editor.View.ViewFirstFrame = 0;
 
     Button("SpdBtnStop").click();
     EXPECT_FALSE(Playing().Playing);
@@ -186,7 +186,7 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
     longer.write(bytes + bytes + bytes);
     longer.close();
     ASSERT_TRUE(Form().OpenFile(longer.fileName())) << messages.join("\n").toStdString();
-    st.View.ZoomLevel = 1;
+    editor.View.ZoomLevel = 1;
     const ViewGeometry& g = Form().Geometry();
     const int32_t c = g.WaveAreaRight - g.WaveAreaLeft;
     PositionScrollBar& bar = Control<PositionScrollBar>("ScrollBar");
@@ -196,7 +196,7 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
     };
     for (const Case k : {Case{c - 101, false}, Case{c - 100, true}, Case{c - 91, true}, Case{c - 90, false}}) {
         Button("SpdBtnStop").click();
-        st.View.ViewFirstFrame = 0;
+        editor.View.ViewFirstFrame = 0;
         bar.SetPosition(0);
         // The play position is held at the frame clicked: the file counts as
         // ending there, and no position goes past the file's end.
@@ -211,12 +211,12 @@ TEST_F(Playback, ViewJumpsWhenThePlayPositionNearsTheRightEdge) {
             const int32_t first = static_cast<int32_t>(Playing().PlayFrame) - 32;
             EXPECT_EQ(first, k.distance - 32);
             EXPECT_EQ(bar.Position(), RoundTiesEven(10000.0 * first / n)) << k.distance;
-            EXPECT_EQ(st.View.ViewFirstFrame, ViewFirstFrameForPosition(st.View, st.Stream.FrameCount, bar.Position())) << k.distance;
-            EXPECT_NEAR(st.View.ViewFirstFrame, first, 1) << k.distance;
+            EXPECT_EQ(editor.View.ViewFirstFrame, ViewFirstFrameForPosition(editor.View, st.Stream.FrameCount, bar.Position())) << k.distance;
+            EXPECT_NEAR(editor.View.ViewFirstFrame, first, 1) << k.distance;
         } else {
             Ticks();
             EXPECT_EQ(Playing().PlayFrame, static_cast<uint32_t>(k.distance));
-            EXPECT_EQ(st.View.ViewFirstFrame, 0) << k.distance;
+            EXPECT_EQ(editor.View.ViewFirstFrame, 0) << k.distance;
             EXPECT_EQ(bar.Position(), 0) << k.distance;
         }
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "core/Settings.h"
-#include "core/TimeText.h"
+#include "core/settings/Settings.h"
+#include "core/text/TimeText.h"
 #include "ui/MainWindow.h"
 #include "ui/TFormConfirm.h"
 
@@ -282,7 +282,7 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
     EXPECT_TRUE(f.close());
     windows.reset();
     st = Session{};
-    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    windows = std::make_unique<ProgramWindows>(editor, SettingsFile());
     EXPECT_TRUE(st.Settings.SaveId3v2Tags);
 }
 
@@ -425,7 +425,7 @@ TEST_F(SplitDialog, GaplessPartsSwitchByMouseKeyAndSettings) {
     ini.close();
     windows.reset();
     st = Session{};
-    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    windows = std::make_unique<ProgramWindows>(editor, SettingsFile());
     EXPECT_TRUE(st.Settings.GaplessParts);
     OpenAndPrepare(2);
     WithDialog([&] { Control<QAction>("menuSplit").trigger(); }, [&](TFormConfirm& d) {
@@ -457,7 +457,7 @@ TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
 
     windows.reset();
     st = Session{};
-    windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+    windows = std::make_unique<ProgramWindows>(editor, SettingsFile());
     EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 70);
     EXPECT_EQ(Control<QSpinBox>("SpinEditThresh").value(), 25);
     EXPECT_EQ(Control<QSpinBox>("SpinEditRelease").value(), 1800);
@@ -470,7 +470,7 @@ TEST_F(SplitDialog, SettingsSurviveARestartUnderTheSameName) {
     windows.reset();
     st = Session{};
     const std::string other = SettingsPathFor(dir.filePath("Other").toStdString());
-    windows = std::make_unique<ProgramWindows>(st, QString::fromStdString(other));
+    windows = std::make_unique<ProgramWindows>(editor, QString::fromStdString(other));
     EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 50);
     EXPECT_EQ(Control<QSpinBox>("SpinEditThresh").value(), 10);
     EXPECT_EQ(Control<QSpinBox>("SpinEditRelease").value(), 1000);

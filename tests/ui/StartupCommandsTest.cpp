@@ -8,7 +8,7 @@
 #include <QTextStream>
 
 #include "UiFixture.h"
-#include "core/FrameViewerData.h"
+#include "core/mpeg/FrameViewerData.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {
@@ -20,7 +20,7 @@ protected:
     void Restart() {
         windows.reset();
         st = Session{};
-        windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+        windows = std::make_unique<ProgramWindows>(editor, SettingsFile());
     }
     void WriteSettings(const QString& text) {
         QFile f(SettingsFile());
@@ -40,7 +40,7 @@ TEST_F(Startup, FirstStartUsesDefaultsAndExitWritesThem) {
     QSpinBox& SpinEditThresh = Find<QSpinBox>(f, "SpinEditThresh");
     QSpinBox& SpinEditRelease = Find<QSpinBox>(f, "SpinEditRelease");
     QAction& menuExit = Find<QAction>(f, "menuExit");
-    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
     EXPECT_DOUBLE_EQ(st.Stream.FrameDuration, 0.02612);
     EXPECT_EQ(VolumeBar.value(), 50);
     EXPECT_EQ(SpinEditThresh.value(), 10);
@@ -89,7 +89,7 @@ TEST_F(Startup, AReadOnlyPresetAppliesAndTheCopyIsWritten) {
     const QString copy = dir.filePath("config/Sarvello/Quenlor.ini");
     windows.reset();
     st = Session{};
-    windows = std::make_unique<ProgramWindows>(st, copy, preset);
+    windows = std::make_unique<ProgramWindows>(editor, copy, preset);
     EXPECT_EQ(Control<TMyTrackBar>("VolumeBar").value(), 15);
     Control<TMyTrackBar>("VolumeBar").setValue(35);
     Form().show();
@@ -107,7 +107,7 @@ TEST_F(Startup, FailedSaveIsReportedAndTheWindowStillCloses) {
     // A settings path inside a folder that does not exist cannot be written.
     windows.reset();
     st = Session{};
-    windows = std::make_unique<ProgramWindows>(st, dir.filePath("missing/folder/Quenlor.ini"));
+    windows = std::make_unique<ProgramWindows>(editor, dir.filePath("missing/folder/Quenlor.ini"));
     TForm1& f = Form();
     f.show();
     EXPECT_TRUE(f.close());
@@ -280,7 +280,7 @@ TEST_F(Startup, RestoreFromMinimisedRedrawsTheWaveform) {
     // The view moves without a redraw; the state changes arrive as events
     // while the calls run, and the 33 ms timer, which redraws after a resize,
     // gets no turn in between.
-    st.View.ViewFirstFrame = 100;
+    editor.View.ViewFirstFrame = 100;
     f.showMinimized();
     EXPECT_EQ(wave, drawn) << "minimising draws nothing";
     f.showNormal();
@@ -293,17 +293,17 @@ TEST_F(Startup, AutomaticZoomInRunsAfterThePaintNotInsideIt) {
     ClientArea& client = Find<ClientArea>(f, "ClientArea");
     f.show();
     Pump(50);
-    st.View.ZoomLevel = 5;
+    editor.View.ZoomLevel = 5;
     client.repaint();
-    EXPECT_EQ(st.View.ZoomLevel, 5);  // nothing changed inside the paint event
+    EXPECT_EQ(editor.View.ZoomLevel, 5);  // nothing changed inside the paint event
     Pump(100);
-    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
 
     // The same through real paint events of the window.
-    st.View.ZoomLevel = 4;
+    editor.View.ZoomLevel = 4;
     client.repaint();
     Pump(100);
-    EXPECT_EQ(st.View.ZoomLevel, 1);
+    EXPECT_EQ(editor.View.ZoomLevel, 1);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/PartTable.h"
+#include "core/parts/PartTable.h"
 #include "session/Session.h"
 #include "ui/ClientArea.h"
 #include "ui/Dialogs.h"
@@ -54,7 +54,7 @@ protected:
             },
             [this](const QString& path) { shellRequests << path; },
         });
-        windows = std::make_unique<ProgramWindows>(st, SettingsFile());
+        windows = std::make_unique<ProgramWindows>(editor, SettingsFile());
     }
 
     void TearDown() override {
@@ -106,8 +106,8 @@ protected:
     // the waveform at each further line. The view shows one frame per column
     // from frame 0.
     void SetCuts(std::initializer_list<int32_t> cuts) {
-        ASSERT_EQ(st.View.ZoomLevel, 1);
-        ASSERT_EQ(st.View.ViewFirstFrame, 0);
+        ASSERT_EQ(editor.View.ZoomLevel, 1);
+        ASSERT_EQ(editor.View.ViewFirstFrame, 0);
         Control<QAbstractButton>("SpdBtnClear").click();
         const ViewGeometry& g = Form().Geometry();
         for (int32_t c : cuts) {
@@ -142,7 +142,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    Session st;
+    Editor editor;
+    Session& st = editor.Work;
     std::unique_ptr<ScopedDialogHooks> hooks;
     std::unique_ptr<ProgramWindows> windows;
     QStringList messages;

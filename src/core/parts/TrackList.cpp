@@ -1,0 +1,118 @@
+#include "core/parts/TrackList.h"
+
+#include <algorithm>
+
+#include "core/parts/CutTimes.h"
+#include "core/Error.h"
+#include "core/tags/Id3v1.h"
+#include "core/parts/PartTable.h"
+#include "core/tags/PartTagTexts.h"
+#include "core/text/TimeText.h"
+
+namespace sarvello {
+
+namespace {
+
+bool CarriesTags(const TrackList& list) {
+    if (!list.Album.empty() || !list.Year.empty() || !list.Genre.empty()) return true;
+    return std::any_of(list.Tracks.begin(), list.Tracks.end(), [](const TrackListEntry& t) {
+        return !t.Title.empty() || !t.Performer.empty() || t.Number > 0;
+    });
+}
+
+std::string WhereText(const TrackListEntry& t) {
+    return t.Line > 0 ? " (line " + std::to_string(t.Line) + ")" : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamInfo& stream, PartTable& parts,
+                                        const TrackList& list) {
+    std::vector<std::string> warnings;
+    struct Placed {
+        int32_t Frame;
+        int32_t Offset;  // of the track's own sample from the frame's start
+        const TrackListEntry* Track;
+    };
+    std::vector<Placed> placed;
+    const int64_t lead = AudioLeadSamples(source, stream);
+    // A time in the encoder's padding would give a part of no audio.
+    const int64_t end = PlayableEndTicks(source, stream);
+    for (const TrackListEntry& t : list.Tracks) {
+        const int64_t frame = NearestFrame(stream, lead, t.StartTicks);
+        if (frame >= static_cast<int64_t>(stream.FrameCount) || t.StartTicks >= end) {
+            warnings.push_back("The track at " + TimeToText(true, static_cast<double>(t.StartTicks) / TicksPerSecond) + WhereText(t) +
+                               " starts at or past the end of the audio (" + std::to_string(stream.FrameCount) +
+                               " frames) and was dropped.");
+            continue;
+        }
+        placed.push_back({static_cast<int32_t>(frame), CutSampleOffset(stream, lead, t.StartTicks, frame), &t});
+    }
+    // The readers refuse lists out of order; a list of times may come in any order.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.Frame < b.Frame || (a.Frame == b.Frame && a.Offset < b.Offset);
+    });
+    if (placed.empty()) throw SarvelloError("No track starts within the audio, so no cut line was placed.");
+    const bool leadingPart = placed.front().Frame > 0;
+    const size_t count = placed.size() + (leadingPart ? 1 : 0);
+    if (count > static_cast<size_t>(MaxParts)) {
+        throw SarvelloError("The list gives " + std::to_string(count) + " parts; at most " +
+                            std::to_string(MaxParts) + " are possible.");
+    }
+
+    parts.PartCount = static_cast<int32_t>(count);
+    parts.SelectedPart = 0;
+    parts.CutFrames[1] = 0;
+    parts.CutOffsets[1] = 0;
+    for (size_t k = 0; k < placed.size(); ++k) {
+        const size_t slot = k + 1 + (leadingPart ? 1 : 0);
+        parts.CutFrames[slot] = placed[k].Frame;
+        parts.CutOffsets[slot] = placed[k].Offset;
+    }
+    for (int i = 1; i <= parts.PartCount; ++i) {
+        parts.PartUsed[PartTable::Slot(i)] = 1;
+        parts.PartSaved[PartTable::Slot(i)] = 0;
+    }
+    DerivePartBounds(parts, stream.FrameCount);
+
+    parts.PartTexts.clear();
+    if (!CarriesTags(list)) return warnings;
+    // A numbered sheet gives each part its own "n/N", N its highest number;
+    // the audio before its first track is no track of it.
+    int highest = 0;
+    for (const TrackListEntry& t : list.Tracks) highest = std::max(highest, t.Number);
+    if (leadingPart && highest > 0) KeepOwnPartTexts(parts, 1, TagFields{.Track = ""}, TrackField);
+    for (size_t k = 0; k < placed.size(); ++k) {
+        const int part = static_cast<int>(k) + 1 + (leadingPart ? 1 : 0);
+        const TrackListEntry& t = *placed[k].Track;
+        TagFields fields = PartTagsView(source, parts, part).Fields;
+        TagFieldSet given = 0;
+        auto take = [&given](std::string& field, TagField which, const std::string& value) {
+            if (value.empty()) return;
+            field = value;
+            given |= which;
+        };
+        take(fields.Title, TitleField, t.Title);
+        take(fields.Artist, ArtistField, t.Performer);
+        take(fields.Album, AlbumField, list.Album);
+        take(fields.Year, YearField, list.Year);
+        take(fields.Genre, GenreField, list.Genre);
+        fields.Track = std::to_string(t.Number);
+        ApplyTags(parts, part, fields);
+        // The list's texts are the part's own even where the record already showed them.
+        if (t.Number > 0) {
+            fields.Track = std::to_string(t.Number) + "/" + std::to_string(highest);
+            given |= TrackField;
+        }
+        KeepOwnPartTexts(parts, part, fields, given);
+    }
+    return warnings;
+}
+
+TrackList TimesTrackList(const std::vector<int64_t>& ticks) {
+    TrackList list;
+    for (int64_t t : ticks) list.Tracks.push_back({t, 0, 0, {}, {}});
+    return list;
+}
+
+}  // namespace sarvello

@@ -1,0 +1,10 @@
+#include "desk/Editor.h"
+
+namespace sarvello {
+
+void CloseEditorFile(Editor& e) {
+    CloseFile(e.Work);
+    e.View = ViewState{};
+}
+
+}  // namespace sarvello
