@@ -34,12 +34,12 @@ test-asan: build-asan
 
 # The thread sanitizer needs clang; it checks the layers that run threads of
 # their own (the peak pass, the writer's sample-exact headers, playback, the
-# probe beside the load).
+# probe beside the load, the desktop's jobs).
 $(TSAN_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSARVELLO_WERROR=ON -DSARVELLO_TSAN=ON -DSARVELLO_BENCH=OFF $(CMAKE_ARGS)
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_core test_audio test_session
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_core test_audio test_session test_desk
 
 # The tests that time playback against the wall clock are left to the other
 # builds: the sanitizer's slowdown, not the code, would decide them here.
@@ -47,7 +47,7 @@ TSAN_UNTIMED = -PlaybackDevice.PositionStartsWhereSetAndFollowsTheRate:PlaybackD
 
 test-tsan: build-tsan
 	cd $(TSAN_BUILD)/tests && export SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" && \
-	  ./test_core && ./test_audio --gtest_filter='$(TSAN_UNTIMED)' && ./test_session
+	  ./test_core && ./test_audio --gtest_filter='$(TSAN_UNTIMED)' && ./test_session && ./test_desk
 
 # Every test, in a normal build and in two sanitizer builds.
 test: test-normal test-asan test-tsan

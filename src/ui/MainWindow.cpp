@@ -16,6 +16,7 @@
 #include <exception>
 #include <new>
 
+#include "desk/FileOpening.h"
 #include "session/OpenPipeline.h"
 #include "core/Error.h"
 #include "desk/HelpLocation.h"
@@ -154,7 +155,9 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
 
     connect(&Client, &ClientArea::Painted, this, &TForm1::FormPaint);
     connect(&Client, &ClientArea::ContextMenuRequested, this,
-            [this](const QPoint&, const QPoint& globalPos) { PMenu.popup(globalPos); });
+            [this](const QPoint&, const QPoint& globalPos) {
+                if (!Busy()) PMenu.popup(globalPos);
+            });
     connect(&ScrollBar, &PositionScrollBar::Change, this, &TForm1::ScrollBarChange);
     connect(&SpdBtnInc, &QToolButton::clicked, this, &TForm1::SpdBtnIncClick);
     connect(&SpdBtnDec, &QToolButton::clicked, this, &TForm1::SpdBtnDecClick);
@@ -174,6 +177,7 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     ConnectPartHandlers();
     ConnectSplitHandlers();
     ConnectCutLineFileHandlers();
+    ConnectJobHandlers();
 
     FormCreate();
     Timer33ms.start();
@@ -795,95 +799,86 @@ bool TForm1::OpenFile(const QString& path) {
     ShowStatus("Opening file");
     cursor.On();
 
-    // Keeps the window alive while the long stages run.
-    const ProgressFn keepAlive = [](double) { QCoreApplication::processEvents(); };
-    OpenHooks hooks;
-    hooks.LoadProgress = keepAlive;
-    hooks.PeakProgress = keepAlive;
-    hooks.PeakStatus = [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
-    hooks.Viewer = viewerMode_ ? &viewerData_ : nullptr;
-    // Until the probe takes the file, the open one stays as it is.
-    bool accepted = false;
-    hooks.Accepted = [&] {
-        accepted = true;
-        originalTexts_.reset();
-        // The play stream reads FileData in place: it must be gone before
-        // the open file is closed. Its steps go with it.
-        PlayStream.Reset();
-        history_.Start(St.Parts);
-        UpdateEditMenu();
-        setWindowTitle(path);
+    // The file opens into a session of its own on the job's thread; the open
+    // one stays as it is until the new one is complete.
+    FileOpening opening(St);
+    FileOpeningReports reports;
+    int shownPercent = -1;  // the job's thread's own: whole percents only are posted
+    reports.Progress = [this, &shownPercent](double percent) {
+        if (static_cast<int>(percent) == shownPercent) return;
+        shownPercent = static_cast<int>(percent);
+        PostJobProgress(percent);
     };
-    hooks.AfterStage = [&](OpenStage stage) {
-        switch (stage) {
-            case OpenStage::Probe:
-                ClearTagPanel();
-                DrawWaveform();
-                RefreshPartList();
-                ShowTimeLabels(St.Stream.DurationSeconds);
-                break;
-            case OpenStage::Totals:
-                StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
-                break;
-            case OpenStage::Tag:
-                ClearTagPanel();
-                if (St.Source.HasId3v1) ShowPartTags(1);
-                break;
-            case OpenStage::Walk:
-                cursor.Off();
-                ShowStatus("Calculating Peaks");
-                cursor.On();
-                break;
-            case OpenStage::Peaks:
-                Ed.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
-                break;
-            case OpenStage::OnePart:
-                RefreshPartList();
-                break;
-            case OpenStage::Load:
-            case OpenStage::FirstFrame:
-                break;
-        }
+    reports.Status = [this](const std::string& text) { PostJobStatus(text); };
+    reports.AfterStage = [this](OpenStage stage) {
+        if (stage == OpenStage::Walk) PostJobStatus("Calculating Peaks");
     };
+    reports.Viewer = viewerMode_;
+    const std::string file = path.toStdString();
+    const std::exception_ptr error =
+        RunJob([&](const BackgroundJob& job) { RunFileOpening(opening, file, Engine, job, reports); });
+    cursor.Off();
+    St.Progress.ProgressPercent = 0.0;
 
-    try {
-        RunOpenPipeline(St, path.toStdString(), Engine, hooks);
-
-        SpinEditParts.setValue(2);
-        if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, 2)) {
-            EditTimeMM.setText(QString::fromStdString(texts->Minutes));
-            EditTimeSS.setText(QString::fromStdString(texts->Seconds));
+    if (error) {
+        QString message;
+        bool stopped = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const JobStopped&) {
+            stopped = true;
+        } catch (const std::bad_alloc&) {
+            // An allocation failure carries no text of its own for the user.
+            message = "Out of memory.";
+        } catch (const std::exception& e) {
+            message = QString::fromStdString(e.what());
         }
-
-        ScrollBar.SetPosition(0);
-        Ed.View.ViewFirstFrame = 0;
-        UpdateScrollBar();
-        LayoutWindow();
-        DrawWaveform();
-
-        cursor.Off();
-        UpdateSplitControls();
-
-        PlayStream =
-            ScopedStream(Engine, Engine.StreamCreateMemory(St.Source.FileData.data(), St.Source.FileData.size(), false));
-        // The new file's one part is where its first step starts.
-        history_.Start(St.Parts);
-        ShowChapterCount();
-    } catch (const std::exception& e) {
-        cursor.Off();
-        // An allocation failure carries no text of its own for the user.
-        const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        const QString message = outOfMemory ? QString("Out of memory.") : QString::fromStdString(e.what());
-        // A refused file leaves the open one as it was; a failure once the
-        // file was taken leaves no half-opened file behind.
-        if (accepted) {
+        // A refused or stopped open leaves the open file as it was; a failure
+        // once the file was taken leaves no file open, as the new one was
+        // meant to replace it.
+        if (!stopped && opening.Accepted) {
             ShowClosedFile();
         } else {
             ShowStatus(St.FileLoaded ? statusBefore : QString("Open a file"));
         }
-        ShowMessage(this, message);
+        if (!stopped) ShowMessage(this, message);
         return false;
     }
+
+    originalTexts_.reset();
+    // The play stream reads FileData in place: it must be gone before the
+    // bytes it reads are replaced. Its steps go with it.
+    PlayStream.Reset();
+    AdoptOpenedFile(St, opening);
+    Ed.View = ViewState{};
+    if (viewerMode_) viewerData_ = std::move(opening.Viewer);
+    setWindowTitle(path);
+    StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
+    ClearTagPanel();
+    if (St.Source.HasId3v1) ShowPartTags(1);
+    ShowTimeLabels(St.Stream.DurationSeconds);
+    Ed.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
+    RefreshPartList();
+
+    SpinEditParts.setValue(2);
+    if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, 2)) {
+        EditTimeMM.setText(QString::fromStdString(texts->Minutes));
+        EditTimeSS.setText(QString::fromStdString(texts->Seconds));
+    }
+
+    ScrollBar.SetPosition(0);
+    Ed.View.ViewFirstFrame = 0;
+    UpdateScrollBar();
+    LayoutWindow();
+    DrawWaveform();
+    UpdateSplitControls();
+
+    PlayStream =
+        ScopedStream(Engine, Engine.StreamCreateMemory(St.Source.FileData.data(), St.Source.FileData.size(), false));
+    // The new file's one part is where its first step starts.
+    history_.Start(St.Parts);
+    UpdateEditMenu();
+    ShowChapterCount();
 
     for (CursorLine* line : {FormLine1, FormLine2}) {
         if (line == nullptr) continue;

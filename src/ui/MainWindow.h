@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 #include "core/tags/Id3v1.h"
 #include "desk/PartTableHistory.h"
 #include "desk/PlaybackState.h"
+#include "desk/BackgroundJob.h"
 #include "desk/Editor.h"
 #include "desk/ViewGeometry.h"
 #include "desk/Zoom.h"
@@ -96,9 +98,9 @@ public:
     // Opens a file named on the command line once the window is up, as if the
     // open dialog had answered with it.
     void OpenWhenShown(const QString& path);
-    // True while the open sequence runs; the commands that would re-enter it
-    // (Open, Play, Prepare, Split, zoom, mouse editing) are refused meanwhile.
-    bool Busy() const { return opening_; }
+    // True while a job (an open, a split) runs; the commands that would
+    // conflict with it are disabled meanwhile (SetJobRunning).
+    bool Busy() const { return opening_ || job_ != nullptr; }
 
     // The help file beside the program file.
     static QString HelpFilePath();
@@ -247,6 +249,11 @@ private:
     QLabel StBarPanel1{&StBar};
     QProgressBar ProgressBar{&StBar};
 
+    // Stops the running job: the Cancel button beside the progress bar, and
+    // Esc pressed anywhere in the program while the job runs.
+    QPushButton BtnCancelJob{&StBar};
+    EventHook stopJobKey_{[this](QObject*, QEvent* event) { return StopJobKey(event); }};
+
     QTimer Timer33ms{this};
     QTimer TimerStatus{this};
     // A release acts 300 ms later, unless a double click comes first; this
@@ -296,6 +303,10 @@ private:
     QString settingsReadPath_;  // read at the start
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
     bool opening_ = false;
+    // The job running now (RunJob), and a count of jobs so that reports
+    // queued by an earlier one are dropped.
+    BackgroundJob* job_ = nullptr;
+    uint64_t jobNumber_ = 0;
     bool autoZoomQueued_ = false;
     // Wheel turns short of a whole notch, with Ctrl and without.
     int wheelZoomDelta_ = 0;
@@ -342,6 +353,20 @@ private:
     void menuAboutClick();
     void LabStatusClick();
     void ImageStatusClick();
+
+    // --- MainWindowJobs.cpp: long work on a worker thread while the window
+    // goes on, its progress and its stop.
+    void ConnectJobHandlers();
+    // Runs `work` on a job's thread and returns once it is over, the window's
+    // events handled meanwhile; what the work threw, or null.
+    std::exception_ptr RunJob(const BackgroundJob::Work& work);
+    // Disables (and afterwards restores) the commands a running job conflicts with.
+    void SetJobRunning(bool running);
+    // From the job's thread: the percentage for the progress bar and a status
+    // text, shown on the window's thread while the job still runs.
+    void PostJobProgress(double percent);
+    void PostJobStatus(const std::string& text);
+    bool StopJobKey(QEvent* event);
 
     // --- MainWindowParts.cpp: the part list, the split panel and the tag panel.
     void ConnectPartHandlers();

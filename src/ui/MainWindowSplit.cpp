@@ -2,6 +2,8 @@
 // the ticked parts once the dialog has closed with Split.
 
 #include <QDialog>
+#include <exception>
+#include <new>
 
 #include "session/SplitJob.h"
 #include "ui/Dialogs.h"
@@ -41,15 +43,32 @@ void TForm1::pmenuSplitClick() {
 
 void TForm1::WriteTickedParts() {
     ShowStatus("Splitting");
-    // The writer keeps the event loop waiting: paint the status now.
-    LabStatus.repaint();
     WaitCursor cursor;
     cursor.On();
+    // The bar shows from the start, and keeps the status text while the parts are written.
+    St.Progress.ProgressPercent = 0.01;
     SplitJobOptions job;
     job.Id3v2Tags = St.Settings.SaveId3v2Tags;
     if (St.Settings.NormalizeLoudness) job.Gain.TargetLufs = St.Settings.LoudnessTarget;
+    job.Progress = [this](double percent) { PostJobProgress(percent); };
     const int32_t numberedBefore = St.Parts.WrittenPartCount;
-    const PartWriteReport report = RunSplitJob(St, job);
+    PartWriteReport report;
+    // The job only writes the parts' saved flags and numbers beside the
+    // window, which shows neither while it runs.
+    const std::exception_ptr error = RunJob([&](const BackgroundJob& running) {
+        job.Stopped = [&running] { return running.StopRequested(); };
+        report = RunSplitJob(St, job);
+    });
+    St.Progress.ProgressPercent = 0.0;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            report.Error = "Out of memory.";
+        } catch (const std::exception& e) {
+            report.Error = e.what();
+        }
+    }
     // A split that failed is retried as a whole: the retry numbers the parts
     // from where this one started, so each gets the name the list shows for it
     // rather than the parts written before the failure coming twice.
@@ -57,7 +76,15 @@ void TForm1::WriteTickedParts() {
     // The saved flags are no step of their own; the next step starts from them.
     history_.Keep(St.Parts);
     cursor.Off();
-    if (!report.Error.empty()) ShowMessage(this, QString::fromStdString(report.Error));
+    if (!report.Error.empty()) {
+        QString text = QString::fromStdString(report.Error);
+        // A stopped split names the complete parts it leaves.
+        if (report.Stopped && !report.Written.empty()) {
+            text += "\n\nWritten:";
+            for (const WrittenPart& w : report.Written) text += "\n" + QString::fromStdString(w.Path);
+        }
+        ShowMessage(this, text);
+    }
     if (!report.Warning.empty()) ShowMessage(this, QString::fromStdString(report.Warning));
     ShowStatus("Ready");
     // Also after a failure, so that the parts written before it show as saved.

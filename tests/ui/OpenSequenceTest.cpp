@@ -189,9 +189,8 @@ TEST_F(OpenSequence, CommandsThatWouldReenterAreRefusedWhileItRuns) {
     EXPECT_FALSE(f.Busy());
 }
 
-// Runs `during` once from the open's event processing, as soon as the peak
-// pass shows its status: the file's frames are known by then, but it is not
-// open yet. Returns the status texts seen meanwhile.
+// Runs `during` once from the window's events while the open runs, as soon
+// as the peak pass shows its status. Returns the status texts seen meanwhile.
 QStringList OpenWithCommandsDuringThePeakPass(TForm1& f, const QString& path, bool& opened,
                                               const std::function<void()>& during) {
     QStringList seen;
@@ -231,7 +230,8 @@ TEST_F(OpenSequence, PlayPrepareSplitOpenAndMouseEditingAreRefusedWhileItRuns) {
     OpenWithCommandsDuringThePeakPass(f, DataFile("sample.mp3"), opened, [&] {
         ran = true;
         ASSERT_TRUE(f.Busy());
-        ASSERT_GT(st.Stream.FrameCount, 300u);
+        // The window keeps what was open (nothing here) until the new file is complete.
+        ASSERT_FALSE(st.FileLoaded);
         // Open: the menu, the status text and the empty waveform's invitation.
         menuOpen.trigger();
         QTest::mouseClick(&LabStatus, Qt::LeftButton);
@@ -280,29 +280,30 @@ TEST_F(OpenSequence, PeakProgressShowsTheUsersDecimalSeparator) {
     }
 }
 
-TEST_F(OpenSequence, PlayStreamIsGoneBeforeTheBytesUnderItAreReplaced) {
-    // The play stream reads FileData in place. The next file is loaded aside
-    // and taken over once the probe accepts it: from then on, through the
-    // peak pass, the old stream must not exist any more.
+TEST_F(OpenSequence, TheOpenFileStaysWholeUntilTheNextIsComplete) {
+    // The next file opens aside on the job's thread: all the while the open
+    // file's bytes and the play stream reading them in place stay as they
+    // are; the take-over then frees the old stream with the old bytes.
     TForm1& f = Form();
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
-    ASSERT_NE(f.PlayStreamHandle(), 0u);
+    const uint32_t oldStream = f.PlayStreamHandle();
+    ASSERT_NE(oldStream, 0u);
     const uint8_t* oldBytes = st.Source.FileData.data();
-    int looks = 0, afterTakeOver = 0, streamOverNewBytes = 0;
+    int looksWhileBusy = 0, changedWhileBusy = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &f, [&] {
-        ++looks;
-        if (st.Source.FileData.data() == oldBytes) return;
-        ++afterTakeOver;
-        if (f.PlayStreamHandle() != 0) ++streamOverNewBytes;
+        if (!f.Busy()) return;
+        ++looksWhileBusy;
+        if (st.Source.FileData.data() != oldBytes || f.PlayStreamHandle() != oldStream) ++changedWhileBusy;
     });
     poll.start(0);
     ASSERT_TRUE(f.OpenFile(DataFile("cbr_noinfo.mp3")));
     poll.stop();
-    EXPECT_GT(looks, 0);
-    EXPECT_GT(afterTakeOver, 0);
-    EXPECT_EQ(streamOverNewBytes, 0);
+    EXPECT_GT(looksWhileBusy, 0);
+    EXPECT_EQ(changedWhileBusy, 0);
     EXPECT_NE(f.PlayStreamHandle(), 0u);
+    EXPECT_NE(f.PlayStreamHandle(), oldStream);
+    EXPECT_EQ(Engine().StreamCount(), 1u);  // the new play stream only
 }
 
 TEST_F(OpenSequence, CancelledDialogChangesNothing) {

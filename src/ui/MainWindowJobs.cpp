@@ -1,0 +1,94 @@
+// Long work off the window's thread: the job runs on a thread of its own while
+// the window's event loop goes on, its progress and status texts arrive as
+// queued calls, and the Cancel button or Esc asks it to stop. While it runs,
+// the commands that would conflict with it are disabled here, in one place.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMetaObject>
+
+#include "ui/MainWindow.h"
+
+namespace sarvello {
+
+void TForm1::ConnectJobHandlers() {
+    BtnCancelJob.setObjectName("BtnCancelJob");
+    BtnCancelJob.setText("Cancel");
+    BtnCancelJob.setToolTip("Stop (Esc)");
+    BtnCancelJob.hide();
+    connect(&BtnCancelJob, &QPushButton::clicked, this, [this] {
+        if (job_ != nullptr) job_->RequestStop();
+    });
+}
+
+bool TForm1::StopJobKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    if (job_ != nullptr) job_->RequestStop();
+    return true;
+}
+
+std::exception_ptr TForm1::RunJob(const BackgroundJob::Work& work) {
+    QEventLoop loop;
+    std::exception_ptr error;
+    ++jobNumber_;
+    SetJobRunning(true);
+    {
+        BackgroundJob job(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        job_ = &job;
+        loop.exec();
+        // The loop also ends when the program quits: the job is then stopped.
+        if (QCoreApplication::closingDown()) job.RequestStop();
+        job.Wait();
+        job_ = nullptr;
+        error = job.Error();
+    }
+    SetJobRunning(false);
+    return error;
+}
+
+void TForm1::SetJobRunning(bool running) {
+    for (QAction* a : {&menuOpen, &menuSplit, &menuSaveWithChapters, &menuImportCutLines, &menuExportCutLines,
+                       &menuViewer, &menuUndo, &menuRedo, &menuDeleteCut, &menuPlayStop, &menuZoomIn, &menuZoomOut,
+                       &menuShowLoudness, &menuNormalizeLoudness, &pmenuPlayPart, &pmenuStop, &pmenuUsePart,
+                       &pmenuClear, &pmenuSplit}) {
+        a->setEnabled(!running);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{&SpdBtnPlay, &SpdBtnStop, &SpdBtnSplit, &SpdBtnInc, &SpdBtnDec,
+                                                      &VolumeBar, &RateBar, &ScrollBar, &PanelLeft, &PanelList,
+                                                      &PanelTags}) {
+        w->setEnabled(!running);
+    }
+    if (running) {
+        QCoreApplication::instance()->installEventFilter(&stopJobKey_);
+        const int height = ProgressBar.height() + 4;
+        BtnCancelJob.setGeometry(ProgressBar.x() + ProgressBar.width() + 4, ProgressBar.y() - 2, 70, height);
+        BtnCancelJob.show();
+    } else {
+        QCoreApplication::instance()->removeEventFilter(&stopJobKey_);
+        BtnCancelJob.hide();
+        UpdateEditMenu();
+    }
+}
+
+void TForm1::PostJobProgress(double percent) {
+    const uint64_t number = jobNumber_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, number, percent] {
+            if (job_ != nullptr && number == jobNumber_) St.Progress.ProgressPercent = percent;
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::PostJobStatus(const std::string& text) {
+    const uint64_t number = jobNumber_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, number, text = QString::fromStdString(text)] {
+            if (job_ != nullptr && number == jobNumber_) ShowStatus(text);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace sarvello
