@@ -1,9 +1,19 @@
 #pragma once
 // What the desktop program edits, below its window and without Qt: the
-// session of the open file, and what only the window has of it (the view,
-// the split-mode choice). The command line holds a Session alone.
+// session of the open file, what only the window has of it (the view, the
+// split-mode choice, the undo history, the texts set on the "Original File"
+// record), and the commands a user gives that change the part table. The
+// window turns controls into these commands and shows the result; the
+// command line holds a Session alone.
+//
+// A command that changes the part table records one undoable step.
+
+#include <optional>
 
 #include "core/parts/SplitModes.h"
+#include "core/tags/Id3v1.h"
+#include "desk/FileOpening.h"
+#include "desk/PartTableHistory.h"
 #include "desk/ViewState.h"
 #include "session/Session.h"
 
@@ -14,9 +24,49 @@ struct Editor {
     ViewState View;
     // Kept from file to file.
     SplitModeChoice Modes;
+    // Undo and redo of the part table; belongs to the open file.
+    PartTableHistory History;
+    // The texts the user set on the "Original File" record of an uncut file;
+    // the parts of its first cut take them.
+    std::optional<TagFields> OriginalTexts;
 };
 
-// Closes the open file (CloseFile) and puts the view back to a new editor's.
+// Closes the open file (CloseFile): the view, the history and the "Original
+// File" texts go with it.
 void CloseEditorFile(Editor& e);
+
+// Takes a complete open (AdoptOpenedFile) as the open file, with a new view
+// and a history that starts at its one part.
+void TakeOpenedFile(Editor& e, FileOpening& opening);
+
+// One undoable step when the part table changed since the last one; true when
+// one was recorded.
+bool RecordEditStep(Editor& e);
+
+// Goes one step back or forward; false when there is none.
+bool UndoEdit(Editor& e);
+bool RedoEdit(Editor& e);
+
+// One part from frame 0, as opening the file gives (a first line that Delete
+// moved goes as well). False, and nothing changes, without an open file.
+bool ClearCutLines(Editor& e);
+
+// Prepare in the chosen split mode (PrepareCutLines). The first cut of an
+// uncut file gives every part after the first the texts set on "Original
+// File", each part keeping its own track number. A prepared or refused table
+// is one step; a prepared one has no part selected.
+PrepareResult PrepareParts(Editor& e, PrepareInput& input);
+
+// Removes the cut line at the start of part p (RemoveCut); true when it went.
+bool DeleteCutLine(Editor& e, int p);
+
+// Ticks or unticks part p and selects it.
+void TickPart(Editor& e, int p, bool ticked);
+
+// Set in the tag panel: stores `fields` on the record the panel shows (part 1,
+// "Original File", for an uncut file, else the selected part), but only when
+// `edited` (something was typed since the panel was filled). Returns the
+// record stored, or 0.
+int SetPartTags(Editor& e, const TagFields& fields, bool edited);
 
 }  // namespace sarvello
