@@ -16,11 +16,11 @@
 #include "core/tags/Id3v1.h"
 #include "core/parts/PartTable.h"
 #include "core/tags/PartTagTexts.h"
-#include "core/ScratchFolder.h"
 #include "core/parts/TrackList.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2PartTag.h"
 #include "support/Id3v2Bytes.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/CheckingUser.h"
 #include "core/Error.h"
 #include "core/tags/Id3v1.h"
 #include "core/parts/PartTable.h"
-#include "core/ScratchFolder.h"
 #include "formats/CueSheetWriter.h"
+#include "support/CheckingUser.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {
