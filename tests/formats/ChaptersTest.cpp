@@ -32,7 +32,7 @@ using test::Picture;
 using test::TagOf;
 using test::Text;
 
-using Opened = test::TaggedSource;
+using Opened = test::OpenedStream;
 const Bytes& Audio = test::TaggedAudio;
 
 Opened Source(const Bytes& tag, uint32_t frames = 2000) { return test::SourceWithTag(tag, frames); }
