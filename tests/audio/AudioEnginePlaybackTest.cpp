@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "AudioFixtures.h"
-#include "ScopedEnv.h"
 #include "audio/AudioEngine.h"
 #include "audio/ProbeWithEngine.h"
+#include "support/ScopedEnv.h"
 
 namespace sarvello {
 namespace {

@@ -18,38 +18,20 @@
 #include <vector>
 
 #include "AudioFixtures.h"
-#include "audio/AudioEngine.h"
 #include "audio/Mpg123Decoder.h"
 #include "audio/ParallelPeakPass.h"
-#include "audio/ProbeWithEngine.h"
-#include "core/mpeg/Probe.h"
-#include "core/mpeg/SourceAnalysis.h"
+#include "support/OpenToPeakPass.h"
 
 using namespace sarvello;
 
 namespace {
 
-struct Opened {
-    SourceFile Source;
-    StreamInfo Stream;
-    FrameIndex Frames;
-    PeakTable Peaks;
-    ProgressState Progress;
-};
+using Opened = test::OpenedFile;
 
 // The open sequence up to and with the peak pass (on two decoders, so that a
 // seam lies inside the parts).
 std::unique_ptr<Opened> Open(const std::string& path) {
-    auto st = std::make_unique<Opened>();
-    st->Source.SourcePath = path;
-    AudioEngine engine;
-    engine.Init();
-    if (!ProbeFile(st->Stream, ProbeWithEngine(engine, path))) throw std::runtime_error("not MP3: " + path);
-    LoadSourceFile(st->Source);
-    FindFirstFrame(st->Source, st->Stream);
-    ComputeTotals(st->Stream);
-    AllocateFrameTables(st->Stream.FrameCount, st->Frames, st->Peaks);
-    WalkFrames(st->Source, st->Stream, st->Frames);
+    auto st = test::OpenToPeakPass(path);
     ParallelPeakOptions options;
     options.Workers = 2;
     options.RunStarts = {st->Stream.FrameCount / 3, st->Stream.FrameCount / 2};

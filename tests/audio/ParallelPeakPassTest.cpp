@@ -19,38 +19,16 @@
 #include "EnginePcmSource.h"
 #include "audio/AudioEngine.h"
 #include "audio/Mpg123Decoder.h"
-#include "audio/ProbeWithEngine.h"
 #include "core/analysis/PeakWorkPlan.h"
-#include "core/mpeg/Probe.h"
 #include "core/mpeg/SourceAnalysis.h"
+#include "support/OpenToPeakPass.h"
 
 using namespace sarvello;
 
 namespace {
 
 // The parts the pass reads and writes.
-struct PassParts {
-    SourceFile Source;
-    StreamInfo Stream;
-    FrameIndex Frames;
-    PeakTable Peaks;
-    ProgressState Progress;
-};
-
-// Every stage of the open sequence before the peak pass.
-std::unique_ptr<PassParts> Walked(const std::string& path) {
-    auto st = std::make_unique<PassParts>();
-    st->Source.SourcePath = path;
-    AudioEngine engine;
-    engine.Init();
-    if (!ProbeFile(st->Stream, ProbeWithEngine(engine, path))) throw std::runtime_error("not MP3: " + path);
-    LoadSourceFile(st->Source);
-    FindFirstFrame(st->Source, st->Stream);
-    ComputeTotals(st->Stream);
-    AllocateFrameTables(st->Stream.FrameCount, st->Frames, st->Peaks);
-    WalkFrames(st->Source, st->Stream, st->Frames);
-    return st;
-}
+using PassParts = test::OpenedFile;
 
 ParallelPeakReport RunPass(PassParts& st, const ProgressFn& progress = {}, const StatusTextFn& status = {},
                            const ParallelPeakOptions& options = {}) {
@@ -148,7 +126,7 @@ TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
     // reservoir, after the free-format, CRC and VBR frames.
     for (const char* name : AcceptedFixtures) {
         SCOPED_TRACE(name);
-        const auto walked = Walked(fixtures::Path(name));
+        const auto walked = test::OpenToPeakPass(fixtures::Path(name));
         const auto reference = ReferenceParts(*walked);
         const Table expected = TableOf(*reference);
         ASSERT_GT(walked->Stream.FrameCount, 20u);
@@ -175,7 +153,7 @@ TEST(ParallelPeakPass, EveryRunStartOnEveryFixtureGivesTheTableOfOneDecode) {
 TEST(ParallelPeakPass, ManyShortRunsOnFewerWorkers) {
     for (const char* name : {"sample.mp3", "mpeg25_8k.mp3", "junk_mid.mp3", "vbr.mp3"}) {
         SCOPED_TRACE(name);
-        const auto walked = Walked(fixtures::Path(name));
+        const auto walked = test::OpenToPeakPass(fixtures::Path(name));
         const Table expected = Reference(*walked);
         for (uint32_t every : {1u, 3u, 17u}) {
             auto st = std::make_unique<PassParts>(*walked);
@@ -194,7 +172,7 @@ TEST(ParallelPeakPass, ManyShortRunsOnFewerWorkers) {
 TEST(ParallelPeakPass, AGeneratedFileOfMinutesSplitsOverAllWorkers) {
     const std::string path = GeneratedFile(3);
     if (path.empty()) GTEST_SKIP() << "sox or lame is missing";
-    const auto walked = Walked(path);
+    const auto walked = test::OpenToPeakPass(path);
     const Table expected = Reference(*walked);
     for (unsigned workers : {0u, 2u, 5u}) {
         auto st = std::make_unique<PassParts>(*walked);
@@ -214,7 +192,7 @@ TEST(ParallelPeakPass, AGeneratedFileOfMinutesSplitsOverAllWorkers) {
 }
 
 TEST(ParallelPeakPass, ProgressAndTextsComeOnTheCallingThreadWithTheOnePointRule) {
-    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const auto walked = test::OpenToPeakPass(fixtures::Path("sample.mp3"));
     const Table expected = Reference(*walked);
     auto st = std::make_unique<PassParts>(*walked);
     const std::thread::id caller = std::this_thread::get_id();
@@ -271,7 +249,7 @@ TEST(ParallelPeakPass, RunsWhoseStartCannotBeConfirmedAreDecodedOnFromAConfirmed
     // A frame index that disagrees with the decoder from frame 150 on (each
     // entry names the frame after it): the runs starting there cannot be
     // numbered from the index and are decoded again from the run before.
-    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const auto walked = test::OpenToPeakPass(fixtures::Path("sample.mp3"));
     const Table expected = Reference(*walked);
     auto st = std::make_unique<PassParts>(*walked);
     std::vector<int32_t>& offsets = st->Frames.FrameOffsets;
@@ -309,7 +287,7 @@ TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
         {"data cut in half, run before", [](PassParts& s) { s.Source.FileData.resize(s.Source.FileData.size() / 2); },
          150, false},
     };
-    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const auto walked = test::OpenToPeakPass(fixtures::Path("sample.mp3"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto st = std::make_unique<PassParts>(*walked);
@@ -328,7 +306,7 @@ TEST(ParallelPeakPass, StreamsThatCannotBeSplitFallBackToOneDecode) {
 TEST(ParallelPeakPass, ProgressGoesOnFromWhereTheRunsLeftItWhenOneDecodeTakesOver) {
     // The first run measures half the file before the second, beyond the
     // data's end, sends the pass back to one decode of the whole file.
-    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const auto walked = test::OpenToPeakPass(fixtures::Path("sample.mp3"));
     auto st = std::make_unique<PassParts>(*walked);
     st->Source.FileData.resize(st->Source.FileData.size() / 2);
     const Table expected = Reference(*st);
@@ -368,7 +346,7 @@ TEST(ParallelPeakPass, ProgressGoesOnFromWhereTheRunsLeftItWhenOneDecodeTakesOve
 }
 
 TEST(ParallelPeakPass, FrameCountsBeyondOrShortOfTheStream) {
-    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const auto walked = test::OpenToPeakPass(fixtures::Path("sample.mp3"));
     for (uint32_t frames : {walked->Stream.FrameCount + 5, walked->Stream.FrameCount - 40, 1u}) {
         SCOPED_TRACE(frames);
         auto base = std::make_unique<PassParts>(*walked);
@@ -405,7 +383,7 @@ TEST(ParallelPeakPass, NoFramesNoWork) {
 }
 
 TEST(ParallelPeakPass, ACallbackThatThrowsStopsTheWorkers) {
-    const auto walked = Walked(fixtures::Path("sample.mp3"));
+    const auto walked = test::OpenToPeakPass(fixtures::Path("sample.mp3"));
     auto st = std::make_unique<PassParts>(*walked);
     ParallelPeakOptions options;
     options.Workers = 2;
@@ -431,7 +409,7 @@ TEST(ParallelPeakPass, ADecoderFromTheWarmUpFrameDeliversTheSamePcmAsOneDecode) 
     // some samples of MPEG-2 and 2.5 streams, though rarely in their peaks.
     for (const char* name : AcceptedFixtures) {
         SCOPED_TRACE(name);
-        const auto st = Walked(fixtures::Path(name));
+        const auto st = test::OpenToPeakPass(fixtures::Path(name));
         std::vector<std::vector<uint8_t>> whole;
         {
             auto decoder = Mpg123Decoder::OpenMemory(st->Source.FileData.data(), st->Source.FileData.size());

@@ -18,8 +18,8 @@
 
 #include <unistd.h>
 
-#include "ScopedEnv.h"
 #include "core/Error.h"
+#include "support/ScopedEnv.h"
 
 namespace sarvello {
 namespace {

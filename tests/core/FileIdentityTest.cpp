@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ScratchFolder.h"
 #include "core/files/FileIdentity.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {

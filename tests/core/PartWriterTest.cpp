@@ -4,15 +4,15 @@
 #include <numeric>
 #include <sys/resource.h>
 
-#include "CheckingUser.h"
 #include "GaplessFixture.h"
-#include "ScratchFolder.h"
 #include "core/mpeg/Crc16.h"
 #include "core/mpeg/GaplessPartHeader.h"
 #include "core/mpeg/MpegHeader.h"
 #include "core/parts/PartTable.h"
 #include "core/parts/PartWriter.h"
 #include "core/analysis/PeakWorkPlan.h"
+#include "support/CheckingUser.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "CheckingUser.h"
-#include "ScratchFolder.h"
 #include "core/files/ReplacementFile.h"
+#include "support/CheckingUser.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {

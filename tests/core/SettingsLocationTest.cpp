@@ -9,9 +9,9 @@
 #include <vector>
 #include <unistd.h>
 
-#include "ScratchFolder.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsLocation.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {

@@ -4,11 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "CheckingUser.h"
-#include "ScratchFolder.h"
 #include "core/Error.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "support/CheckingUser.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {

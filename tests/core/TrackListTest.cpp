@@ -12,45 +12,27 @@
 #include "core/parts/TrackList.h"
 #include "GaplessFixture.h"
 #include "core/mpeg/Layer3.h"
+#include "support/OpenedStream.h"
 
 namespace sarvello {
 namespace {
 
+using File = test::OpenedStream;
+
 // 1000 frames of 1152 samples at 44100 Hz (26.1 s), with the source ID3v1
 // tag given (or none), opened as the desktop program opens it.
-struct File {
-    SourceFile source;
-    StreamInfo stream;
-    PartTable parts;
-};
-
 File Opened(bool sourceTag) {
-    File s;
-    s.stream.SamplesPerFrame = 1152;
-    s.stream.Decoder.HeaderSampleRate = 44100;
-    s.stream.FrameDuration = 1152.0 / 44100.0;
-    s.stream.FrameCount = 1000;
-    s.stream.DurationSeconds = 1000 * s.stream.FrameDuration;
-    s.source.HasId3v1 = sourceTag;
-    if (sourceTag) {
-        s.source.SourceTag.fill(0);
-        const std::string tag = "TAG";
-        std::copy(tag.begin(), tag.end(), s.source.SourceTag.begin());
-        const std::string comment = "source comment";
-        std::copy(comment.begin(), comment.end(), s.source.SourceTag.begin() + id3v1::CommentOffset);
-        s.source.SourceTag[id3v1::GenreOffset] = 17;  // Rock
-    }
-    ReadSourceTag(s.source, s.parts);
-    s.parts.PartCount = 1;
-    s.parts.PartUsed[1] = 1;
-    return s;
+    if (!sourceTag) return test::OpenedStreamOf({.Frames = 1000});
+    Id3v1Record record{};
+    const std::string tag = "TAG";
+    std::copy(tag.begin(), tag.end(), record.begin());
+    const std::string comment = "source comment";
+    std::copy(comment.begin(), comment.end(), record.begin() + id3v1::CommentOffset);
+    record[id3v1::GenreOffset] = 17;  // Rock
+    return test::OpenedStreamOf({.Frames = 1000, .SourceTag = record});
 }
 
 int64_t Seconds(double v) { return static_cast<int64_t>(v * TicksPerSecond); }
-
-std::vector<int32_t> Cuts(const File& s) {
-    return {s.parts.CutFrames.begin() + 1, s.parts.CutFrames.begin() + 1 + s.parts.PartCount};
-}
 
 TEST(TrackList, TracksBecomeCutLinesAndRecords) {
     File s = Opened(true);

@@ -16,11 +16,11 @@
 #include "core/tags/Id3v1.h"
 #include "core/parts/PartTable.h"
 #include "core/tags/PartTagTexts.h"
-#include "core/ScratchFolder.h"
 #include "core/parts/TrackList.h"
 #include "formats/Chapters.h"
 #include "formats/Id3v2PartTag.h"
 #include "support/Id3v2Bytes.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {
@@ -32,7 +32,7 @@ using test::Picture;
 using test::TagOf;
 using test::Text;
 
-using Opened = test::TaggedSource;
+using Opened = test::OpenedStream;
 const Bytes& Audio = test::TaggedAudio;
 
 Opened Source(const Bytes& tag, uint32_t frames = 2000) { return test::SourceWithTag(tag, frames); }

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/CheckingUser.h"
 #include "core/Error.h"
-#include "core/tags/Id3v1.h"
-#include "core/parts/PartTable.h"
-#include "core/ScratchFolder.h"
 #include "formats/CueSheetWriter.h"
+#include "support/CheckingUser.h"
+#include "support/OpenedStream.h"
+#include "support/ScratchFolder.h"
 
 namespace sarvello {
 namespace {
@@ -17,18 +16,7 @@ namespace {
 // An exported sheet over one the user may read but not write is refused, as
 // any sheet that cannot be written; the old sheet keeps its text.
 TEST(WriteCueSheet, ReadOnlySheetIsKept) {
-    SourceFile source;
-    source.SourcePath = "/music/Live Set.mp3";
-    StreamInfo stream;
-    stream.SamplesPerFrame = 1152;
-    stream.Decoder.HeaderSampleRate = 44100;
-    stream.FrameDuration = 1152.0 / 44100;
-    stream.FrameCount = 1000;
-    PartTable parts;
-    ReadSourceTag(source, parts);
-    parts.PartCount = 1;
-    parts.PartUsed[1] = 1;
-    NormalizeCuts(parts, stream.FrameCount);
+    auto [source, stream, parts] = test::OpenedStreamOf({.Path = "/music/Live Set.mp3", .Frames = 1000});
 
     ScratchFolder dir;
     namespace fs = std::filesystem;

@@ -9,34 +9,17 @@
 #include "core/parts/TrackList.h"
 #include "formats/CueSheetReader.h"
 #include "formats/CueSheetWriter.h"
+#include "support/OpenedStream.h"
 
 namespace sarvello {
 namespace {
 
 // What the cue sheet writer reads.
-struct File {
-    SourceFile source;
-    StreamInfo stream;
-    PartTable parts;
-};
+using File = test::OpenedStream;
 
 File Opened(int32_t spf, int32_t rate, uint32_t frames) {
-    File s;
-    s.source.SourcePath = "/music/Live \"Set\".mp3";
-    s.stream.SamplesPerFrame = spf;
-    s.stream.Decoder.HeaderSampleRate = rate;
-    s.stream.FrameDuration = static_cast<double>(spf) / rate;
-    s.stream.FrameCount = frames;
-    s.stream.DurationSeconds = frames * s.stream.FrameDuration;
-    ReadSourceTag(s.source, s.parts);
-    s.parts.PartCount = 1;
-    s.parts.PartUsed[1] = 1;
-    NormalizeCuts(s.parts, s.stream.FrameCount);
-    return s;
-}
-
-std::vector<int32_t> Cuts(const File& s) {
-    return {s.parts.CutFrames.begin() + 1, s.parts.CutFrames.begin() + 1 + s.parts.PartCount};
+    return test::OpenedStreamOf(
+        {.Path = "/music/Live \"Set\".mp3", .Frames = frames, .SamplesPerFrame = spf, .SampleRate = rate});
 }
 
 TEST(CueSheetWriter, ExportedSheetImportsToTheSameCutLines) {

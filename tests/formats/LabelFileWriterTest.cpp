@@ -17,30 +17,15 @@
 #include "formats/CutLineFile.h"
 #include "formats/LabelFileReader.h"
 #include "formats/LabelFileWriter.h"
+#include "support/OpenedStream.h"
 
 namespace sarvello {
 namespace {
 
-struct File {
-    SourceFile source;
-    StreamInfo stream;
-    PartTable parts;
-};
+using File = test::OpenedStream;
 
 File Opened(int32_t spf, int32_t rate, uint32_t frames) {
-    File s;
-    s.source.SourcePath = "/music/set.mp3";
-    s.stream.SamplesPerFrame = spf;
-    s.stream.Decoder.HeaderSampleRate = rate;
-    s.stream.FrameDuration = static_cast<double>(spf) / rate;
-    s.stream.FrameCount = frames;
-    s.stream.DurationSeconds = frames * s.stream.FrameDuration;
-    SetSinglePart(s.parts, frames);
-    return s;
-}
-
-std::vector<int32_t> Cuts(const File& s) {
-    return {s.parts.CutFrames.begin() + 1, s.parts.CutFrames.begin() + 1 + s.parts.PartCount};
+    return test::OpenedStreamOf({.Path = "/music/set.mp3", .Frames = frames, .SamplesPerFrame = spf, .SampleRate = rate});
 }
 
 std::vector<std::string> Titles(const File& s) {

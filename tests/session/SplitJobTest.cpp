@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ScratchFolder.h"
 #include "core/parts/SplitModes.h"
 #include "session/OpenPipeline.h"
+#include "support/ScratchFolder.h"
 
 using namespace sarvello;
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/parts/PartTable.h"
-#include "core/mpeg/SourceFile.h"
-#include "core/mpeg/StreamInfo.h"
+#include "support/OpenedStream.h"
 
 namespace sarvello::test {
 
@@ -98,29 +96,15 @@ inline Bytes TagOf(const std::vector<Bytes>& frames, int major = 3, uint8_t flag
 // A few bytes standing for audio behind a tag, and an ID3v1 tag.
 inline const Bytes TaggedAudio{0xFF, 0xFB, 0x90, 0x64, 1, 2, 3, 4, 'T', 'A', 'G', 0, 0x80};
 
-// What the tag readers and writers read of an opened file.
-struct TaggedSource {
-    SourceFile source;
-    StreamInfo stream;
-    PartTable parts;
-};
-
 // `tag` and TaggedAudio as a loaded file, with the frame timing of a 44.1 kHz
 // MPEG-1 stream of `frames` frames (about 26 ms each) and one part.
-inline TaggedSource SourceWithTag(const Bytes& tag, uint32_t frames = 2000) {
-    TaggedSource s;
-    s.source.SourcePath = "/music/show.mp3";
+inline OpenedStream SourceWithTag(const Bytes& tag, uint32_t frames = 2000) {
+    OpenedStream s = OpenedStreamOf({.Path = "/music/show.mp3", .Frames = frames});
     s.source.FileData = tag;
     s.source.FileData.insert(s.source.FileData.end(), TaggedAudio.begin(), TaggedAudio.end());
     s.source.FileSize = static_cast<uint32_t>(s.source.FileData.size());
     s.source.HasId3v2 = !tag.empty();
     s.source.Id3v2Size = static_cast<int32_t>(tag.size());
-    s.stream.SamplesPerFrame = 1152;
-    s.stream.Decoder.HeaderSampleRate = 44100;
-    s.stream.FrameDuration = 1152.0 / 44100.0;
-    s.stream.FrameCount = frames;
-    s.stream.DurationSeconds = frames * s.stream.FrameDuration;
-    SetSinglePart(s.parts, frames);
     return s;
 }
 

@@ -10,7 +10,7 @@
 
 #include "UiFixture.h"
 #include "ui/BitmapView.h"
-#include "audio/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 #include "core/parts/PartTable.h"
 #include "desk/Zoom.h"
 #include "ui/CursorLine.h"
