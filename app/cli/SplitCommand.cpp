@@ -9,17 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -43,8 +37,6 @@
 namespace sarvello {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct SplitOptions {
     std::vector<std::string> paths;
@@ -99,30 +91,6 @@ CLI::Validator FiniteNumberCheck() {
             return {};
         },
         "NUMBER");
-}
-
-// The music folder the desktop program uses (its user-dirs file, else
-// ~/Music), created when missing; empty when there is no home folder.
-std::string MusicFolder() {
-    // Files split side by side all come here for it.
-    static std::mutex creating;
-    const std::lock_guard lock(creating);
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path configFolder =
-        (config != nullptr && *config != '\0') ? fs::path(config) : fs::path(home) / ".config";
-    std::optional<std::string> userDirs;
-    if (std::ifstream in(configFolder / "user-dirs.dirs", std::ios::binary); in) {
-        userDirs.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const fs::path folder = MusicFolderFrom(userDirs, home);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        throw SarvelloError("Cannot create the music folder \"" + folder.string() + "\". " + ec.message());
-    }
-    return folder.string();
 }
 
 // A folder as given, without trailing separators, so part paths read cleanly.
@@ -255,7 +223,7 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
     if (o.outputOpt->count() > 0) {
         st->Settings.OutputFolder = TrimFolder(o.output);
     } else if (st->Settings.OutputFolder.empty()) {
-        st->Settings.OutputFolder = MusicFolder();
+        st->Settings.OutputFolder = CreateMusicFolder();
     }
     if (st->Settings.OutputFolder.empty()) throw SarvelloError("Please select a folder");
 
