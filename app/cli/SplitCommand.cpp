@@ -25,6 +25,7 @@
 #include "cli/TerminalProgress.h"
 #include "core/text/DecimalDigits.h"
 #include "core/Error.h"
+#include "core/tags/GivenTags.h"
 #include "core/tags/Id3v1.h"
 #include "core/parts/FileNameTemplate.h"
 #include "core/settings/MusicFolder.h"
@@ -104,27 +105,17 @@ bool AnyTagField(const SplitOptions& o) {
     return std::any_of(o.fieldOpts.begin(), o.fieldOpts.end(), [](const auto& f) { return f.first->count() > 0; });
 }
 
-// The tag options applied to every part, as the tag panel stores its edits:
-// the part's record as the panel shows it, the given fields replaced.
+// The tag options applied to every part, as the tag panel stores its edits.
 // The given texts are each part's own at full length, for the ID3v2 tag and
 // the names, also where the record already showed them.
 void ApplyTagOptions(Session& st, const SplitOptions& o) {
     if (!AnyTagField(o)) return;
-    TagFieldSet given = 0;
+    GivenTags tags{.Texts = o.fields, .Fields = 0, .KeptOwn = 0};
     for (const auto& [opt, member] : o.fieldOpts) {
-        // A track of 0 keeps each part's own.
-        if (opt->count() > 0 && !(member == &TagFields::Track && DigitsValue(o.fields.Track, 255) == 0)) {
-            given |= TagFieldOf(member);
-        }
+        if (opt->count() > 0) tags.Fields |= TagFieldOf(member);
     }
-    for (int n = 1; n <= st.Parts.PartCount; ++n) {
-        TagFields fields = PartTagsView(st.Source, st.Parts, n).Fields;
-        for (const auto& [opt, member] : o.fieldOpts) {
-            if (opt->count() > 0) fields.*member = o.fields.*member;
-        }
-        ApplyTags(st.Parts, n, fields);
-        KeepOwnPartTexts(st.Parts, n, fields, given);
-    }
+    tags.KeptOwn = tags.Fields;
+    GiveTagsToParts(st.Source, st.Parts, tags);
 }
 
 std::string BeginText(const Session& st, int p) {
