@@ -10,10 +10,10 @@
 
 #include "core/Error.h"
 #include "core/files/FileIdentity.h"
-#include "core/parts/TrackList.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/Chapters.h"
 #include "formats/CutLineFile.h"
+#include "session/TrackListImport.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -77,14 +77,10 @@ void TForm1::menuImportCutLinesClick() {
     const std::string file = path.toStdString();
     std::vector<std::string> notes;
     try {
-        TrackList list;
-        if (from == ImportSource::Chapters) {
-            list = SourceChapterTrackList(St.Source, St.Stream, notes);
-        } else {
-            list = ReadCutLineFile(file, CutLineFileKindOf(file), St.Source.SourcePath, notes);
-        }
         // Replaces the table only when the whole list is acceptable.
-        for (std::string& warning : ApplyTrackList(St.Source, St.Stream, St.Parts, list)) notes.push_back(std::move(warning));
+        ImportTrackList(St, from == ImportSource::Chapters ? TrackListSource{OwnChapters{}}
+                                                           : TrackListSource{TrackListFile{file}},
+                        notes);
         RecordStep();
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
