@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/files/FileIdentity.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/Chapters.h"
 #include "formats/CutLineFile.h"
+#include "session/ChapteredCopy.h"
 #include "session/TrackListImport.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
@@ -134,24 +134,19 @@ void TForm1::menuSaveWithChaptersClick() {
         ShowMessage(this, NoFileMessage);
         return;
     }
-    const std::vector<Chapter> chapters = PartChapters(St.Source, St.Stream, St.Parts);
-    if (chapters.empty()) {
-        ShowMessage(this, "No ticked part holds frames, so there is no chapter to write.");
+    try {
+        // Before the dialog: a table without chapters has nothing to save.
+        (void)ChaptersOfParts(St);
+    } catch (const SarvelloError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
         return;
     }
     const QFileInfo source(QString::fromStdString(St.Source.SourcePath));
     const QString path =
         AskChapteredFileName(this, source.path() + "/" + source.completeBaseName() + " (chapters).mp3");
     if (path.isEmpty()) return;
-    const std::string file = path.toStdString();
-    if (SameFile(file, St.Source.SourcePath)) {
-        ShowMessage(this, QString("\"%1\" is the open MP3 file itself; it is never written over. Choose another "
-                                  "name.")
-                              .arg(path));
-        return;
-    }
     try {
-        WriteChapteredFile(St.Source, chapters, file, false);
+        SaveWithChapters(St, path.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }
