@@ -113,14 +113,6 @@ void TForm1::menuExportCutLinesClick() {
         ShowMessage(this, QString("\"%1\" exists already; choose it by that name to replace it.").arg(file));
         return;
     }
-    if (kind == CutLineFileKind::CueSheet && !fitsCue) {
-        ShowMessage(this, QString("A cue sheet holds at most %1 tracks, and the table has %2 parts. Export them as "
-                                  "a label file (%3), which has no such limit.")
-                              .arg(MaxCueTracks)
-                              .arg(St.Parts.Count())
-                              .arg(LabelFileFilter));
-        return;
-    }
     try {
         WriteCutLineFile(file.toStdString(), kind, St.Source, St.Stream, St.Parts);
     } catch (const SarvelloError& e) {
