@@ -6,16 +6,14 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/Interruption.h"
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
-#include "core/Error.h"
-#include "core/files/FileIdentity.h"
 #include "formats/Chapters.h"
 #include "formats/LabelFileWriter.h"
+#include "session/ChapteredCopy.h"
 
 namespace sarvello {
 
@@ -33,18 +31,14 @@ void RunChapters(const ChaptersOptions& o) {
     const bool inPlace = o.outputOpt->count() == 0;
     const std::string target = inPlace ? o.path : o.output;
     // Before the file is opened, so that the refusal costs nothing.
-    if (!inPlace && SameFile(target, o.path)) {
-        throw SarvelloError("\"" + target + "\" is FILE itself; chapters are written into it only with --in-place "
-                            "(through a temporary file renamed over it). Nothing was written.");
-    }
+    if (!inPlace) CheckChapteredFilePath(target, o.path, false);
     auto st = OpenForSplit(o.path, o.mode);
     PrepareParts(*st, o.mode);
-    const std::vector<Chapter> chapters = PartChapters(st->Source, st->Stream, st->Parts);
-    if (chapters.empty()) throw SarvelloError("No part holds frames, so there is no chapter to write.");
-    interruption::ThrowIfStopped();
-    WriteChapteredFile(st->Source, chapters, target, inPlace, interruption::StopRequested);
+    ChapteredCopyOptions copy;
+    copy.InPlace = inPlace;
+    copy.Stopped = interruption::StopRequested;
     std::string out;
-    for (const Chapter& c : chapters) {
+    for (const Chapter& c : SaveWithChapters(*st, target, copy)) {
         // A line end in a title would break the one-line-per-chapter form.
         out += c.Id + ' ' + std::to_string(c.StartMs) + ' ' + std::to_string(c.EndMs) + ' ' + LabelText(c.Title) + '\n';
     }

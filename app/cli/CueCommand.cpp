@@ -9,7 +9,6 @@
 #include "cli/Commands.h"
 #include "cli/SplitMode.h"
 #include "cli/StandardOutput.h"
-#include "core/Error.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/LabelFileWriter.h"
 
@@ -43,15 +42,7 @@ void AddCueCommand(CLI::App& app) {
     AddSheetCommand(app, "cue",
                     "Print the part table of one mode as a cue sheet that points at FILE (at most 99 parts; "
                     "more need the labels command); write nothing else.",
-                    [](const Session& st) {
-                        if (st.Parts.Count() > MaxCueTracks) {
-                            throw SarvelloError("A cue sheet holds at most " + std::to_string(MaxCueTracks) +
-                                                " tracks, and the table has " + std::to_string(st.Parts.Count()) +
-                                                " parts. `sarvello labels` prints it as a label file, which has "
-                                                "no such limit.");
-                        }
-                        return CueSheetText(st.Source, st.Stream, st.Parts);
-                    });
+                    [](const Session& st) { return CueSheetText(st.Source, st.Stream, st.Parts); });
     AddSheetCommand(app, "labels",
                     "Print the part table of one mode as a label file (start<TAB>end<TAB>title, seconds) that "
                     "--labels reads back, any number of parts; write nothing else.",

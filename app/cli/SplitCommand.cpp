@@ -9,17 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -31,6 +25,7 @@
 #include "cli/TerminalProgress.h"
 #include "core/text/DecimalDigits.h"
 #include "core/Error.h"
+#include "core/tags/GivenTags.h"
 #include "core/tags/Id3v1.h"
 #include "core/parts/FileNameTemplate.h"
 #include "core/settings/MusicFolder.h"
@@ -43,8 +38,6 @@
 namespace sarvello {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct SplitOptions {
     std::vector<std::string> paths;
@@ -101,30 +94,6 @@ CLI::Validator FiniteNumberCheck() {
         "NUMBER");
 }
 
-// The music folder the desktop program uses (its user-dirs file, else
-// ~/Music), created when missing; empty when there is no home folder.
-std::string MusicFolder() {
-    // Files split side by side all come here for it.
-    static std::mutex creating;
-    const std::lock_guard lock(creating);
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path configFolder =
-        (config != nullptr && *config != '\0') ? fs::path(config) : fs::path(home) / ".config";
-    std::optional<std::string> userDirs;
-    if (std::ifstream in(configFolder / "user-dirs.dirs", std::ios::binary); in) {
-        userDirs.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const fs::path folder = MusicFolderFrom(userDirs, home);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        throw SarvelloError("Cannot create the music folder \"" + folder.string() + "\". " + ec.message());
-    }
-    return folder.string();
-}
-
 // A folder as given, without trailing separators, so part paths read cleanly.
 std::string TrimFolder(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -136,27 +105,17 @@ bool AnyTagField(const SplitOptions& o) {
     return std::any_of(o.fieldOpts.begin(), o.fieldOpts.end(), [](const auto& f) { return f.first->count() > 0; });
 }
 
-// The tag options applied to every part, as the tag panel stores its edits:
-// the part's record as the panel shows it, the given fields replaced.
+// The tag options applied to every part, as the tag panel stores its edits.
 // The given texts are each part's own at full length, for the ID3v2 tag and
 // the names, also where the record already showed them.
 void ApplyTagOptions(Session& st, const SplitOptions& o) {
     if (!AnyTagField(o)) return;
-    TagFieldSet given = 0;
+    GivenTags tags{.Texts = o.fields, .Fields = 0, .KeptOwn = 0};
     for (const auto& [opt, member] : o.fieldOpts) {
-        // A track of 0 keeps each part's own.
-        if (opt->count() > 0 && !(member == &TagFields::Track && DigitsValue(o.fields.Track, 255) == 0)) {
-            given |= TagFieldOf(member);
-        }
+        if (opt->count() > 0) tags.Fields |= TagFieldOf(member);
     }
-    for (int n = 1; n <= st.Parts.PartCount; ++n) {
-        TagFields fields = PartTagsView(st.Source, st.Parts, n).Fields;
-        for (const auto& [opt, member] : o.fieldOpts) {
-            if (opt->count() > 0) fields.*member = o.fields.*member;
-        }
-        ApplyTags(st.Parts, n, fields);
-        KeepOwnPartTexts(st.Parts, n, fields, given);
-    }
+    tags.KeptOwn = tags.Fields;
+    GiveTagsToParts(st.Source, st.Parts, tags);
 }
 
 std::string BeginText(const Session& st, int p) {
@@ -255,7 +214,7 @@ SplitOutcome SplitFile(const SplitOptions& o, const std::string& path, std::ostr
     if (o.outputOpt->count() > 0) {
         st->Settings.OutputFolder = TrimFolder(o.output);
     } else if (st->Settings.OutputFolder.empty()) {
-        st->Settings.OutputFolder = MusicFolder();
+        st->Settings.OutputFolder = CreateMusicFolder();
     }
     if (st->Settings.OutputFolder.empty()) throw SarvelloError("Please select a folder");
 

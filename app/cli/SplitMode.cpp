@@ -17,9 +17,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsLocation.h"
 #include "core/parts/SplitModes.h"
-#include "core/parts/TrackList.h"
-#include "formats/Chapters.h"
-#include "formats/CutLineFile.h"
+#include "session/TrackListImport.h"
 
 namespace sarvello {
 
@@ -61,24 +59,16 @@ std::optional<std::vector<int32_t>> ParseFrames(const std::string& text) {
     return frames;
 }
 
-// The track list of --cue, --labels, --timestamps, --chapters or --at, or
-// nothing for the other modes.
-std::optional<TrackList> ImportedTracks(const Session& st, const SplitModeOptions& o, std::ostream& warn) {
-    std::vector<std::string> notes;
-    std::optional<TrackList> list;
-    if (o.cueOpt->count() > 0) {
-        list = ReadCutLineFile(o.cue, CutLineFileKind::CueSheet, st.Source.SourcePath, notes);
-    } else if (o.labelsOpt->count() > 0) {
-        list = ReadCutLineFile(o.labels, CutLineFileKind::LabelFile, st.Source.SourcePath, notes);
-    } else if (o.timestampsOpt->count() > 0) {
-        list = ReadCutLineFile(o.timestamps, CutLineFileKind::TimestampList, st.Source.SourcePath, notes);
-    } else if (o.chaptersOpt->count() > 0) {
-        list = SourceChapterTrackList(st.Source, st.Stream, notes);
-    } else if (o.atOpt->count() > 0) {
-        list = TimesTrackList(ParseClockTimes(o.at).value_or(std::vector<int64_t>{}));
-    }
-    for (const std::string& note : notes) warn << note << '\n';
-    return list;
+// Where --cue, --labels, --timestamps, --chapters or --at take the track list
+// from, or nothing for the other modes.
+std::optional<TrackListSource> TrackListOption(const SplitModeOptions& o) {
+    if (o.cueOpt->count() > 0) return TrackListFile{o.cue, CutLineFileKind::CueSheet};
+    if (o.labelsOpt->count() > 0) return TrackListFile{o.labels, CutLineFileKind::LabelFile};
+    if (o.timestampsOpt->count() > 0) return TrackListFile{o.timestamps, CutLineFileKind::TimestampList};
+    if (o.chaptersOpt->count() > 0) return OwnChapters{};
+    // Validated when parsed.
+    if (o.atOpt->count() > 0) return StartTimes{ParseClockTimes(o.at).value_or(std::vector<int64_t>{})};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -160,10 +150,19 @@ std::unique_ptr<Session> OpenForSplit(const std::string& path, const SplitModeOp
 }
 
 void PrepareParts(Session& st, const SplitModeOptions& o, std::ostream& warn) {
-    if (auto tracks = ImportedTracks(st, o, warn)) {
-        for (const std::string& warning : ApplyTrackList(st.Source, st.Stream, st.Parts, *tracks)) {
-            warn << warning << '\n';
+    if (const auto from = TrackListOption(o)) {
+        std::vector<std::string> notes;
+        const auto tell = [&] {
+            for (const std::string& note : notes) warn << note << '\n';
+        };
+        try {
+            ImportTrackList(st, *from, notes);
+        } catch (const SarvelloError&) {
+            // What the list's reading noted still counts when its tracks are refused.
+            tell();
+            throw;
         }
+        tell();
         return;
     }
     PrepareInput in;

@@ -327,21 +327,27 @@ ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& cha
     return ByteChain(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
-void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
-                        bool inPlace, const std::function<bool()>& stopped) {
-    std::string target = path;
+void CheckChapteredFilePath(const std::string& path, const std::string& sourcePath, bool inPlace) {
     if (inPlace) {
-        if (!SameFile(path, source.SourcePath)) {
-            throw SarvelloError("\"" + path + "\" is not the MP3 file \"" + source.SourcePath +
+        if (!SameFile(path, sourcePath)) {
+            throw SarvelloError("\"" + path + "\" is not the MP3 file \"" + sourcePath +
                                 "\"; chapters are written in place only into the file itself.");
         }
+    } else if (SameFile(path, sourcePath)) {
+        throw SarvelloError("\"" + path + "\" is the MP3 file itself; chapters are written over it only when "
+                            "that is asked for. Choose another name.");
+    }
+}
+
+void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
+                        bool inPlace, const std::function<bool()>& stopped, const ProgressFn& progress) {
+    CheckChapteredFilePath(path, source.SourcePath, inPlace);
+    std::string target = path;
+    if (inPlace) {
         // The link's target is the file to replace, not the link.
         std::error_code ec;
         const std::filesystem::path real = std::filesystem::canonical(path, ec);
         if (!ec) target = real.string();
-    } else if (SameFile(path, source.SourcePath)) {
-        throw SarvelloError("\"" + path + "\" is the MP3 file itself; chapters are written over it only when "
-                            "that is asked for. Choose another name.");
     }
     const ByteChain tag = ChapteredTag(source, chapters);
     const int64_t size = source.DataSize();
@@ -351,6 +357,7 @@ void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& ch
     const auto throwIfStopped = [&] {
         if (stopped && stopped()) throw SarvelloError("Interrupted: nothing was written.");
     };
+    throwIfStopped();
     ReplacementFile file(target);
     std::error_code ec = file.Open();
     if (ec) throw SarvelloError("Cannot create file \"" + path + "\". " + ec.message());
@@ -360,7 +367,11 @@ void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& ch
     constexpr int64_t Chunk = int64_t{1} << 20;
     for (int64_t at = audioFrom; !ec && at < size; at += Chunk) {
         throwIfStopped();
-        ec = file.Write(source.FileData.data() + at, static_cast<size_t>(std::min(Chunk, size - at)));
+        const int64_t length = std::min(Chunk, size - at);
+        ec = file.Write(source.FileData.data() + at, static_cast<size_t>(length));
+        if (!ec && progress) {
+            progress(100.0 * static_cast<double>(at + length - audioFrom) / static_cast<double>(size - audioFrom));
+        }
     }
     if (!ec) ec = file.Close();
     if (!ec) throwIfStopped();

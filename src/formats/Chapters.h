@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Error.h"
 #include "core/files/ByteChain.h"
 #include "core/parts/PartTable.h"
 #include "core/mpeg/SourceFile.h"
@@ -74,16 +75,23 @@ std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& st
 // ID3v2.2 one or one unsynchronised as a whole.
 ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters);
 
+// Throws SarvelloError when a chaptered copy of the source file at
+// sourcePath may not be written to path: a path naming the source itself (by
+// device and inode) unless inPlace; with inPlace, a path that does not name
+// it. Reads neither file, so it can refuse before the source is opened.
+void CheckChapteredFilePath(const std::string& path, const std::string& sourcePath, bool inPlace);
+
 // Writes the source with ChapteredTag in place of its leading tag, and every
 // byte after that tag (the audio, an ID3v1 tag) as the source has it, to
-// path through a temporary file renamed over it when complete. A path naming
-// the source file itself (by device and inode) is refused unless inPlace;
-// with inPlace the path must name it, and a symbolic link is followed so that
-// its target is the file replaced. Throws SarvelloError, leaving the file at
-// path as it was and no temporary file, when the write fails or is refused,
-// or when `stopped` (asked between chunks and before the rename) is true:
-// "Interrupted: nothing was written."
+// path through a temporary file renamed over it when complete. The path is
+// checked first (CheckChapteredFilePath); with inPlace a symbolic link is
+// followed so that its target is the file replaced. Throws SarvelloError,
+// leaving the file at path as it was and no temporary file, when the write
+// fails or is refused, or when `stopped` (asked before the first byte,
+// between chunks and before the rename) is true: "Interrupted: nothing was
+// written." `progress` gets the percentage of the audio written after each
+// chunk.
 void WriteChapteredFile(const SourceFile& source, const std::vector<Chapter>& chapters, const std::string& path,
-                        bool inPlace, const std::function<bool()>& stopped = {});
+                        bool inPlace, const std::function<bool()>& stopped = {}, const ProgressFn& progress = {});
 
 }  // namespace sarvello

@@ -55,12 +55,16 @@ int64_t CueIndexTicks(const StreamInfo& stream, int64_t lead, const PartTable& p
 
 }  // namespace
 
-std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
-    const int count = parts.Count();
-    if (count > MaxCueTracks) {
+void CheckCueSheetFits(const PartTable& parts) {
+    if (parts.Count() > MaxCueTracks) {
         throw SarvelloError("A cue sheet holds at most " + std::to_string(MaxCueTracks) + " tracks, and the table has " +
-                            std::to_string(count) + " parts: export the cut lines as a label file instead.");
+                            std::to_string(parts.Count()) + " parts: export the cut lines as a label file instead.");
     }
+}
+
+std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
+    CheckCueSheetFits(parts);
+    const int count = parts.Count();
     std::string text;
     const TagFields first = PartTagTexts(parts, 1);
     if (!first.Genre.empty()) text += "REM GENRE " + Quoted(first.Genre) + "\n";

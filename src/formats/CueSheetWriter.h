@@ -19,8 +19,12 @@ namespace sarvello {
 // reader made for CDs) refuse more: a larger table goes to a label file.
 inline constexpr int MaxCueTracks = 99;
 
+// Throws SarvelloError, its message pointing to label files, for a table of
+// more than MaxCueTracks parts.
+void CheckCueSheetFits(const PartTable& parts);
+
 // The sheet's text, UTF-8 with LF line ends. Throws SarvelloError, writing
-// nothing, for a table of more than MaxCueTracks parts.
+// nothing, for a table of more than MaxCueTracks parts (CheckCueSheetFits).
 std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
 
 // Writes the sheet to path through a temporary file, so a failure leaves no

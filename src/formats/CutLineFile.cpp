@@ -52,6 +52,7 @@ TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const s
 
 void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
                       const StreamInfo& stream, const PartTable& parts) {
+    if (kind == CutLineFileKind::CueSheet) CheckCueSheetFits(parts);
     if (SameFile(path, source.SourcePath)) {
         throw SarvelloError("\"" + path + "\" is the open MP3 file itself; cut lines are never written over it. "
                             "Choose another name.");

@@ -30,9 +30,10 @@ TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const s
 
 // Writes the part table to path as a cue sheet (formats/CueSheetWriter.h) or
 // a label file (formats/LabelFileWriter.h; any kind but CueSheet), through a
-// temporary file. Throws
-// SarvelloError, writing nothing, when path is the source file itself (an
-// export never replaces the audio it describes), or with the writer's message.
+// temporary file. Throws SarvelloError, writing nothing, for a table a cue
+// sheet cannot hold (CheckCueSheetFits), when path is the source file itself
+// (an export never replaces the audio it describes), or with the writer's
+// message.
 void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
                       const StreamInfo& stream, const PartTable& parts);
 

@@ -3,8 +3,9 @@
 // settings, held as the typed parts that the core functions take one by
 // one. The two front ends each hold one: the desktop program for the life of
 // the process, the command line per file it splits. Only their orchestration
-// (the open pipeline, the split job, the window, the commands) takes a whole
-// session; everything below takes the parts it reads and writes.
+// (the open pipeline, the split job and the other jobs of this layer, the
+// window, the commands) takes a whole session; everything below takes the
+// parts it reads and writes.
 
 #include "core/mpeg/FrameIndex.h"
 #include "core/parts/PartTable.h"

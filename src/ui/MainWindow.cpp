@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
@@ -21,6 +20,7 @@
 #include "core/Error.h"
 #include "desk/HelpLocation.h"
 #include "core/files/InputFile.h"
+#include "core/settings/MusicFolder.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsLocation.h"
 #include "core/mpeg/SourceAnalysis.h"
@@ -502,8 +502,11 @@ void TForm1::FormCreate() {
     SetTextColor(BtnTagsSet, QColor(100, 100, 100));
 
     if (St.Settings.OutputFolder.empty()) {
-        const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-        if (!music.isEmpty() && QDir().mkpath(music)) St.Settings.OutputFolder = music.toStdString();
+        try {
+            St.Settings.OutputFolder = CreateMusicFolder();
+        } catch (const SarvelloError&) {
+            // Left empty: the split dialog then asks for a folder.
+        }
     }
 }
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/files/FileIdentity.h"
-#include "core/parts/TrackList.h"
 #include "formats/CueSheetWriter.h"
 #include "formats/Chapters.h"
 #include "formats/CutLineFile.h"
+#include "session/ChapteredCopy.h"
+#include "session/TrackListImport.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -77,14 +77,10 @@ void TForm1::menuImportCutLinesClick() {
     const std::string file = path.toStdString();
     std::vector<std::string> notes;
     try {
-        TrackList list;
-        if (from == ImportSource::Chapters) {
-            list = SourceChapterTrackList(St.Source, St.Stream, notes);
-        } else {
-            list = ReadCutLineFile(file, CutLineFileKindOf(file), St.Source.SourcePath, notes);
-        }
         // Replaces the table only when the whole list is acceptable.
-        for (std::string& warning : ApplyTrackList(St.Source, St.Stream, St.Parts, list)) notes.push_back(std::move(warning));
+        ImportTrackList(St, from == ImportSource::Chapters ? TrackListSource{OwnChapters{}}
+                                                           : TrackListSource{TrackListFile{file}},
+                        notes);
         RecordStep();
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
@@ -117,14 +113,6 @@ void TForm1::menuExportCutLinesClick() {
         ShowMessage(this, QString("\"%1\" exists already; choose it by that name to replace it.").arg(file));
         return;
     }
-    if (kind == CutLineFileKind::CueSheet && !fitsCue) {
-        ShowMessage(this, QString("A cue sheet holds at most %1 tracks, and the table has %2 parts. Export them as "
-                                  "a label file (%3), which has no such limit.")
-                              .arg(MaxCueTracks)
-                              .arg(St.Parts.Count())
-                              .arg(LabelFileFilter));
-        return;
-    }
     try {
         WriteCutLineFile(file.toStdString(), kind, St.Source, St.Stream, St.Parts);
     } catch (const SarvelloError& e) {
@@ -138,24 +126,19 @@ void TForm1::menuSaveWithChaptersClick() {
         ShowMessage(this, NoFileMessage);
         return;
     }
-    const std::vector<Chapter> chapters = PartChapters(St.Source, St.Stream, St.Parts);
-    if (chapters.empty()) {
-        ShowMessage(this, "No ticked part holds frames, so there is no chapter to write.");
+    try {
+        // Before the dialog: a table without chapters has nothing to save.
+        (void)ChaptersOfParts(St);
+    } catch (const SarvelloError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
         return;
     }
     const QFileInfo source(QString::fromStdString(St.Source.SourcePath));
     const QString path =
         AskChapteredFileName(this, source.path() + "/" + source.completeBaseName() + " (chapters).mp3");
     if (path.isEmpty()) return;
-    const std::string file = path.toStdString();
-    if (SameFile(file, St.Source.SourcePath)) {
-        ShowMessage(this, QString("\"%1\" is the open MP3 file itself; it is never written over. Choose another "
-                                  "name.")
-                              .arg(path));
-        return;
-    }
     try {
-        WriteChapteredFile(St.Source, chapters, file, false);
+        SaveWithChapters(St, path.toStdString());
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/tags/GivenTags.h"
 #include "core/tags/Id3v1.h"
-#include "core/tags/PartTagTexts.h"
 #include "core/text/NumericField.h"
 #include "core/parts/PartTable.h"
 #include "core/parts/PartWriter.h"
@@ -380,9 +380,9 @@ void TForm1::LimitTagNumber(QLineEdit& edit, int32_t max) {
 void TForm1::GiveOriginalTexts(int32_t countBefore) {
     if (!originalTexts_ || countBefore > 1 || St.Parts.PartCount <= 1) return;
     // Each part keeps its own track number, as the source's record gives them.
-    TagFields texts = *originalTexts_;
-    texts.Track.clear();
-    for (int p = 2; p <= St.Parts.Count(); ++p) ApplyTags(St.Parts, p, texts);
+    GivenTags texts{.Texts = *originalTexts_};
+    texts.Texts.Track.clear();
+    GiveTagsToParts(St.Source, St.Parts, texts, 2);
 }
 
 void TForm1::EditTrackChange() { LimitTagNumber(EditTrack, 255); }
@@ -402,7 +402,7 @@ void TForm1::BtnTagsSetClick() {
     const int n = original ? 1 : St.Parts.SelectedPart;
     // Set stores only what was typed since the panel was filled, and only on
     // a record the panel shows.
-    const bool stored = tagsEdited_ && n >= 1 && ApplyTags(St.Parts, n, fields);
+    const bool stored = tagsEdited_ && n >= 1 && GiveTags(St.Source, St.Parts, n, {.Texts = fields});
     if (stored && original) originalTexts_ = fields;
     tagsEdited_ = false;
     ForgetTyping({&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment});

@@ -154,7 +154,7 @@ ln -s own.mp3 "$tmp/link.mp3"
 for target in "$tmp/own.mp3" "$tmp/link.mp3"; do
     "$bin" chapters "$tmp/own.mp3" --parts 2 --output "$target" >"$tmp/out" 2>"$tmp/err"; rc=$?
     if [ $rc -ne 1 ] || [ -s "$tmp/out" ] || ! cmp -s "$src" "$tmp/own.mp3" ||
-        [ "$(cat "$tmp/err")" != "\"$target\" is FILE itself; chapters are written into it only with --in-place (through a temporary file renamed over it). Nothing was written." ]; then
+        [ "$(cat "$tmp/err")" != "\"$target\" is the MP3 file itself; chapters are written over it only when that is asked for. Choose another name." ]; then
         echo "FAIL: --output $target: exit $rc [$(cat "$tmp/err")]"; fail=1
     fi
 done

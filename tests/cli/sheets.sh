@@ -10,7 +10,7 @@ src="$data/sample.mp3"
 
 # More than 99 parts: no sheet, a message that names the way out, exit 1.
 "$bin" cue "$src" --parts 120 >"$tmp/out" 2>"$tmp/err"; rc=$?
-want='A cue sheet holds at most 99 tracks, and the table has 120 parts. `sarvello labels` prints it as a label file, which has no such limit.'
+want='A cue sheet holds at most 99 tracks, and the table has 120 parts: export the cut lines as a label file instead.'
 if [ $rc -ne 1 ] || [ "$(cat "$tmp/err")" != "$want" ] || [ -s "$tmp/out" ]; then
     echo "FAIL: cue of 120 parts: exit $rc, stderr [$(cat "$tmp/err")], stdout $(wc -c <"$tmp/out") bytes"; fail=1
 fi

@@ -176,5 +176,26 @@ TEST_F(CutLineFileExport, NeverWritesOverTheSourceFile) {
     EXPECT_FALSE(SameFile((dir / "other.cue").string(), s.source.SourcePath));
 }
 
+// A table a cue sheet cannot hold is refused as a cue sheet first, whatever
+// the name, and written as a label file.
+TEST_F(CutLineFileExport, ACueSheetOfTooManyPartsIsRefusedAndALabelFileWritten) {
+    for (int32_t f = 2; f <= MaxCueTracks; ++f) ASSERT_TRUE(AddCutLine(s.parts, s.stream.FrameCount, f * 5));
+    ASSERT_EQ(s.parts.Count(), MaxCueTracks + 1);
+    const std::string refusal = "A cue sheet holds at most 99 tracks, and the table has 100 parts: export the cut "
+                                "lines as a label file instead.";
+    for (const std::string& name : {(dir / "many.cue").string(), s.source.SourcePath}) {
+        try {
+            WriteCutLineFile(name, CutLineFileKind::CueSheet, s.source, s.stream, s.parts);
+            ADD_FAILURE() << name << " was written";
+        } catch (const SarvelloError& e) {
+            EXPECT_EQ(e.what(), refusal);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "many.cue"));
+    EXPECT_EQ(Contents(s.source.SourcePath), "audio");
+    WriteCutLineFile((dir / "many.txt").string(), CutLineFileKind::LabelFile, s.source, s.stream, s.parts);
+    EXPECT_TRUE(std::filesystem::exists(dir / "many.txt"));
+}
+
 }  // namespace
 }  // namespace sarvello

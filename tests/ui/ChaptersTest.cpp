@@ -160,8 +160,8 @@ TEST_F(Chapters, SaveWithChaptersWritesTheTickedPartsAndNeverTheOpenFile) {
     saveAnswer = show;
     ChooseFromFileMenu("menuSaveWithChapters");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].endsWith("is the open MP3 file itself; it is never written over. Choose another name."))
-        << messages[0].toStdString();
+    EXPECT_EQ(messages[0], "\"" + show + "\" is the MP3 file itself; chapters are written over it only when that is "
+                           "asked for. Choose another name.");
     EXPECT_EQ(Contents(show), original);
     saveAnswer.clear();
     ChooseFromFileMenu("menuSaveWithChapters");

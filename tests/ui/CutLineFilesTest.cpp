@@ -300,8 +300,8 @@ TEST_F(CutLineFiles, MoreThan99PartsAreExportedAsALabelFile) {
     EXPECT_EQ(suggestions, QStringList{DataFile("sample.txt")});
     EXPECT_EQ(offeredFilters, QStringList{LabelFileFilter});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "A cue sheet holds at most 99 tracks, and the table has 120 parts. Export them as a label "
-                           "file (Label Files (*.txt)), which has no such limit.");
+    EXPECT_EQ(messages[0], "A cue sheet holds at most 99 tracks, and the table has 120 parts: export the cut lines as "
+                           "a label file instead.");
     EXPECT_FALSE(QFileInfo::exists(exportAnswer));
 
     messages.clear();

@@ -4,6 +4,7 @@
 
 #include "core/parts/CutTimes.h"
 #include "core/Error.h"
+#include "core/tags/GivenTags.h"
 #include "core/tags/Id3v1.h"
 #include "core/parts/PartTable.h"
 #include "core/tags/PartTagTexts.h"
@@ -85,26 +86,25 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
     for (size_t k = 0; k < placed.size(); ++k) {
         const int part = static_cast<int>(k) + 1 + (leadingPart ? 1 : 0);
         const TrackListEntry& t = *placed[k].Track;
-        TagFields fields = PartTagsView(source, parts, part).Fields;
-        TagFieldSet given = 0;
-        auto take = [&given](std::string& field, TagField which, const std::string& value) {
-            if (value.empty()) return;
-            field = value;
-            given |= which;
-        };
-        take(fields.Title, TitleField, t.Title);
-        take(fields.Artist, ArtistField, t.Performer);
-        take(fields.Album, AlbumField, list.Album);
-        take(fields.Year, YearField, list.Year);
-        take(fields.Genre, GenreField, list.Genre);
-        fields.Track = std::to_string(t.Number);
-        ApplyTags(parts, part, fields);
         // The list's texts are the part's own even where the record already showed them.
-        if (t.Number > 0) {
-            fields.Track = std::to_string(t.Number) + "/" + std::to_string(highest);
-            given |= TrackField;
+        GivenTags tags{.Texts = {.Title = t.Title,
+                                 .Artist = t.Performer,
+                                 .Album = list.Album,
+                                 .Year = list.Year,
+                                 .Track = std::to_string(t.Number),
+                                 .Genre = list.Genre},
+                       .Fields = TrackField,
+                       .KeptOwn = 0};
+        for (std::string TagFields::*member :
+             {&TagFields::Title, &TagFields::Artist, &TagFields::Album, &TagFields::Year, &TagFields::Genre}) {
+            if (!(tags.Texts.*member).empty()) tags.KeptOwn |= TagFieldOf(member);
         }
-        KeepOwnPartTexts(parts, part, fields, given);
+        tags.Fields |= tags.KeptOwn;
+        GiveTags(source, parts, part, tags);
+        if (t.Number > 0) {
+            const std::string track = std::to_string(t.Number) + "/" + std::to_string(highest);
+            KeepOwnPartTexts(parts, part, TagFields{.Track = track}, TrackField);
+        }
     }
     return warnings;
 }

@@ -1,5 +1,13 @@
 #include "core/settings/MusicFolder.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+
+#include "core/Error.h"
 #include "core/text/TextLines.h"
 
 namespace sarvello {
@@ -40,6 +48,29 @@ std::string MusicFolderFrom(const std::optional<std::string>& userDirs, std::str
     }
     if (found) return *found;
     return std::string(home) + "/Music";
+}
+
+std::string CreateMusicFolder() {
+    namespace fs = std::filesystem;
+    // Files split side by side all come here for it.
+    static std::mutex creating;
+    const std::lock_guard lock(creating);
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path configFolder =
+        (config != nullptr && *config != '\0') ? fs::path(config) : fs::path(home) / ".config";
+    std::optional<std::string> userDirs;
+    if (std::ifstream in(configFolder / "user-dirs.dirs", std::ios::binary); in) {
+        userDirs.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const fs::path folder = MusicFolderFrom(userDirs, home);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        throw SarvelloError("Cannot create the music folder \"" + folder.string() + "\". " + ec.message());
+    }
+    return folder.string();
 }
 
 }  // namespace sarvello

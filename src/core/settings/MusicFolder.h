@@ -1,7 +1,7 @@
 #pragma once
-// The user's music folder as the desktop program finds it, for the programs
-// that have no desktop toolkit to ask: the music entry of the user-dirs file
-// that the desktop keeps, else the folder "Music" in the home folder.
+// The user's music folder as the desktop finds it, the default output folder
+// of both programs: the music entry of the user-dirs file that the desktop
+// keeps, else the folder "Music" in the home folder.
 
 #include <optional>
 #include <string>
@@ -16,5 +16,11 @@ namespace sarvello {
 // "/" dropped, "$HOME" at its start replaced by home. A line that names no
 // absolute folder counts as none, which gives home + "/Music".
 std::string MusicFolderFrom(const std::optional<std::string>& userDirs, std::string_view home);
+
+// The music folder of this process's user (MusicFolderFrom with $HOME and the
+// user-dirs file in $XDG_CONFIG_HOME, else in ~/.config), created when
+// missing. Empty when $HOME is unset or empty. Throws SarvelloError when the
+// folder cannot be created. Several threads may ask at once.
+std::string CreateMusicFolder();
 
 }  // namespace sarvello
