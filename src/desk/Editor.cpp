@@ -1,6 +1,6 @@
 #include "desk/Editor.h"
 
-#include "core/tags/PartTagTexts.h"
+#include "core/tags/GivenTags.h"
 
 namespace sarvello {
 
@@ -35,9 +35,9 @@ PrepareResult PrepareParts(Editor& e, PrepareInput& input) {
     const int32_t countBefore = parts.PartCount;
     const PrepareResult result = PrepareCutLines(parts, e.Work.Stream, e.Work.Peaks, e.Modes, e.Work.Settings, input);
     if (result.Outcome == PrepareOutcome::Prepared && e.OriginalTexts && countBefore <= 1 && parts.PartCount > 1) {
-        TagFields texts = *e.OriginalTexts;
-        texts.Track.clear();
-        for (int p = 2; p <= parts.Count(); ++p) ApplyTags(parts, p, texts);
+        GivenTags texts{.Texts = *e.OriginalTexts};
+        texts.Texts.Track.clear();
+        GiveTagsToParts(e.Work.Source, parts, texts, 2);
     }
     RecordEditStep(e);
     if (result.Outcome == PrepareOutcome::Prepared) parts.SelectedPart = 0;
@@ -61,7 +61,7 @@ int SetPartTags(Editor& e, const TagFields& fields, bool edited) {
     PartTable& parts = e.Work.Parts;
     const bool original = parts.PartCount <= 1;
     const int n = original ? 1 : parts.SelectedPart;
-    const bool stored = edited && n >= 1 && ApplyTags(parts, n, fields);
+    const bool stored = edited && n >= 1 && GiveTags(e.Work.Source, parts, n, {.Texts = fields});
     if (stored && original) e.OriginalTexts = fields;
     RecordEditStep(e);
     return stored ? n : 0;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Error.h"
-#include "core/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "core/settings/MusicFolder.h"
 
 namespace sarvello {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "core/parts/SplitModes.h"
 #include "session/OpenPipeline.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "core/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "core/parts/CutTimes.h"
 #include "core/parts/SplitModes.h"
 #include "core/tags/PartTagTexts.h"
