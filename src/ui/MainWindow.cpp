@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QWindowStateChangeEvent>
@@ -30,6 +29,7 @@
 #include "desk/Zoom.h"
 #include "render/LevelMeter.h"
 #include "render/WaveformRenderer.h"
+#include "ui/ControlBuilders.h"
 #include "ui/CursorLine.h"
 #include "ui/Dialogs.h"
 #include "ui/Pictures.h"
@@ -37,79 +37,19 @@
 #include "ui/Style.h"
 #include "ui/TFormAbout.h"
 #include "ui/TFormViewer.h"
-#include "ui/TimeDisplay.h"
 #include "ui/WaitCursor.h"
 
 namespace sarvello {
 
 namespace {
 
-void Place(QWidget& w, const char* name, int left, int top, int width, int height) {
-    w.setObjectName(name);
-    w.setGeometry(left, top, width, height);
-}
-
-void PlaceLabel(QLabel& l, const char* name, const QString& text, int left, int top) {
-    l.setObjectName(name);
-    l.setText(text);
-    l.adjustSize();
-    l.move(left, top);
-}
-
-void MakeSpeedButton(QToolButton& b, const char* name, const QString& caption, const QString& hint,
-                     int left, int top, int width, int height) {
-    Place(b, name, left, top, width, height);
-    b.setText(caption);
-    b.setToolTip(hint);
-    b.setAutoRaise(false);
-    b.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-}
-
 LayoutRect RectOf(const QWidget& w) { return {w.x(), w.y(), w.width(), w.height()}; }
-
-void Apply(QWidget& w, const LayoutRect& r) { w.setGeometry(r.Left, r.Top, r.Width, r.Height); }
-
-// The controls' design positions, the same the layout tests start from;
-// LayoutWindow then fits them to the window.
-const LayoutInput& Design() {
-    static const LayoutInput design = DesignLayoutInput(0, 0);
-    return design;
-}
-
-void MakeSpeedButton(QToolButton& b, const char* name, const QString& caption, const QString& hint,
-                     const LayoutRect& r) {
-    MakeSpeedButton(b, name, caption, hint, r.Left, r.Top, r.Width, r.Height);
-}
-
-void MakePanel(QFrame& f, const char* name, const LayoutRect& r) {
-    f.setObjectName(name);
-    Apply(f, r);
-    f.setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    f.setLineWidth(1);
-    SetBackground(f, ShellPanelColor());
-}
-
-// A spin edit whose value changes only through its arrows.
-void MakeSpinEdit(QSpinBox& s, const char* name, int min, int max, int step, int value, int left,
-                  int top, int width) {
-    Place(s, name, left, top, width, 21);
-    s.setRange(min, max);
-    s.setSingleStep(step);
-    s.setValue(value);
-    if (QLineEdit* edit = s.findChild<QLineEdit*>()) edit->setReadOnly(true);
-    SetEditBackground(s);
-}
 
 // Why the file cannot be read, as the command line says it; empty when it can.
 // The probe alone would call a missing file one that is not MP3, and would
 // wait forever on a pipe.
 QString UnreadableFileMessage(const QString& path) {
     return QString::fromStdString(InputFileMessage(path.toStdString()));
-}
-
-void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
-    Place(e, name, left, top, width, 21);
-    SetEditBackground(e);
 }
 
 }  // namespace
@@ -139,7 +79,6 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     setMenuBar(&MainMenu1);
 
     BuildMenus();
-    BuildControlPanel();
     ScrollBar.setObjectName("ScrollBar");
     Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
@@ -156,12 +95,11 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     connect(&Client, &ClientArea::ContextMenuRequested, this,
             [this](const QPoint&, const QPoint& globalPos) { PMenu.popup(globalPos); });
     connect(&ScrollBar, &PositionScrollBar::Change, this, &TForm1::ScrollBarChange);
-    connect(&SpdBtnInc, &QToolButton::clicked, this, &TForm1::SpdBtnIncClick);
-    connect(&SpdBtnDec, &QToolButton::clicked, this, &TForm1::SpdBtnDecClick);
+    connect(&transport_.SpdBtnInc, &QToolButton::clicked, this, &TForm1::SpdBtnIncClick);
+    connect(&transport_.SpdBtnDec, &QToolButton::clicked, this, &TForm1::SpdBtnDecClick);
     connect(&menuZoomIn, &QAction::triggered, this, &TForm1::SpdBtnIncClick);
     connect(&menuZoomOut, &QAction::triggered, this, &TForm1::SpdBtnDecClick);
-    LabStatus.installEventFilter(this);
-    ImageStatus.installEventFilter(this);
+    connect(&transport_, &TransportBar::StatusClicked, this, &TForm1::LabStatusClick);
 
     ConnectMouseHandlers();
     ConnectPlaybackHandlers();
@@ -264,59 +202,6 @@ void TForm1::BuildMenus() {
     PMenu.addSeparator();
     PMenu.addAction(&pmenuExplorer);
     connect(&pmenuExplorer, &QAction::triggered, this, &TForm1::menuExplorerClick);
-}
-
-void TForm1::BuildControlPanel() {
-    MakePanel(PanelControl, "PanelControl", Design().PanelControl);
-
-    MakeSpeedButton(SpdBtnPlay, "SpdBtnPlay", "Play", QString(), 8, 8, 60, 25);
-    SpdBtnPlay.setIcon(PlayGlyph());
-    MakeSpeedButton(SpdBtnStop, "SpdBtnStop", "Stop", QString(), 78, 8, 60, 25);
-    SpdBtnStop.setIcon(StopGlyph());
-
-    PlaceLabel(LabVolume, "LabVolume", "Volume", 156, 1);
-    PlaceLabel(LabRate, "LabRate", "Rate", 234, 2);
-
-    ImageStatus.setObjectName("ImageStatus");
-    ImageStatus.setPixmap(DisplayPlate(221, 38));
-    ImageStatus.setGeometry(280, 3, 221, 38);
-
-    PlaceLabel(LabStatus0, "LabStatus0", "Open a File", 293, 11);
-    SetTextColor(LabStatus0, QColor(192, 192, 192));
-    LabStatus0.hide();
-
-    LabStatus.setObjectName("LabStatus");
-    LabStatus.setFont(SerifFont(16, true));
-    SetTextColor(LabStatus, Qt::black);
-    LabStatus.setText("Open a File");
-    // Wide enough for every status text over the plate.
-    LabStatus.setGeometry(292, 12, 500 - 292, 20);
-    LabStatus.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    ImageTime.setObjectName("ImageTime");
-    ImageTime.setPixmap(DisplayPlate(131, 38));
-    ImageTime.setGeometry(510, 3, 131, 38);
-
-    LabTimeHms.setFont(SerifFont(24, true));
-    SetTextColor(LabTimeHms, Qt::black);
-    LabTimeHms.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceLabel(LabTimeHms, "LabTimeHms", "0:00:00", 528, 10);
-
-    LabTimeMs.setObjectName("LabTimeMs");
-    LabTimeMs.setFont(SansFont(11, true));
-    LabTimeMs.setText(":000");
-    LabTimeMs.setGeometry(604, 20, 34, 14);
-    LabTimeMs.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    MakeSpeedButton(SpdBtnSplit, "SpdBtnSplit", "Split", "Split & Save", 650, 10, 68, 25);
-    SpdBtnSplit.setFont(SansFont(13, true));
-    SpdBtnSplit.setIcon(SplitGlyph());
-    MakeSpeedButton(SpdBtnInc, "SpdBtnInc", "+", "Zoom In Time", Design().SpdBtnInc);
-    SpdBtnInc.setFont(SansFont(16, true));
-    SpdBtnInc.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    MakeSpeedButton(SpdBtnDec, "SpdBtnDec", "-", "Zoom Out Time", Design().SpdBtnDec);
-    SpdBtnDec.setFont(SansFont(16, true));
-    SpdBtnDec.setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 void TForm1::BuildSplitPanel() {
@@ -445,19 +330,6 @@ void TForm1::FormCreate() {
 
     ListView1.clear();
 
-    VolumeBar.setObjectName("VolumeBar");
-    VolumeBar.setToolTip("Playback Volume");
-    VolumeBar.setGeometry(140, 12, 80, 25);
-    VolumeBar.setMaximum(100);
-    VolumeBar.show();
-
-    RateBar.setObjectName("RateBar");
-    RateBar.setToolTip("Playback Rate");
-    RateBar.setGeometry(220, 12, 60, 25);
-    RateBar.setMaximum(100);
-    RateBar.setValue(0);
-    RateBar.show();
-
     ProgressBar.setValue(0);
     ProgressBar.setGeometry(ProgressBar.x(), 4, ProgressBar.width(), StBar.height() - 4 - 2);
     ProgressBar.setRange(0, 100);
@@ -476,7 +348,7 @@ void TForm1::FormCreate() {
         spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
         spin->setValue(value);
     }
-    VolumeBar.setValue(St.Settings.Volume);
+    transport_.VolumeBar.setValue(St.Settings.Volume);
     UpdateSplitControls();
 
     // The marker is looked up in the working directory, never beside the program.
@@ -546,9 +418,9 @@ void TForm1::LayoutWindow() {
     in.PanelLeft = RectOf(PanelLeft);
     in.PanelTags = RectOf(PanelTags);
     in.PanelList = RectOf(PanelList);
-    in.PanelControl = RectOf(PanelControl);
-    in.SpdBtnInc = RectOf(SpdBtnInc);
-    in.SpdBtnDec = RectOf(SpdBtnDec);
+    in.PanelControl = RectOf(transport_);
+    in.SpdBtnInc = RectOf(transport_.SpdBtnInc);
+    in.SpdBtnDec = RectOf(transport_.SpdBtnDec);
     in.ScrollBar = RectOf(ScrollBar);
     in.ProgressBar = RectOf(ProgressBar);
     in.StatusPanel0Width = StBarPanel0.width();
@@ -561,9 +433,9 @@ void TForm1::LayoutWindow() {
     Apply(PanelTags, l.PanelTags);
     Apply(PanelList, l.PanelList);
     ListView1.resize(l.ListView1Width, ListView1.height());
-    Apply(PanelControl, l.PanelControl);
-    Apply(SpdBtnDec, l.SpdBtnDec);
-    Apply(SpdBtnInc, l.SpdBtnInc);
+    Apply(transport_, l.PanelControl);
+    Apply(transport_.SpdBtnDec, l.SpdBtnDec);
+    Apply(transport_.SpdBtnInc, l.SpdBtnInc);
     Apply(ScrollBar, l.ScrollBar);
     Apply(ProgressBar, l.ProgressBar);
     geometry_ = l.Geometry;
@@ -594,13 +466,9 @@ void TForm1::DrawLevelMeter() {
     MeterView.update();
 }
 
-void TForm1::ShowTimeLabels(double seconds) { ShowTime(LabTimeHms, LabTimeMs, seconds); }
+void TForm1::ShowTimeLabels(double seconds) { transport_.ShowTime(seconds); }
 
-void TForm1::ShowStatus(const QString& text) {
-    LabStatus.setText(text);
-    // The label grows with its text, as over the plate there is room to the right.
-    LabStatus.resize(std::max(LabStatus.sizeHint().width(), 500 - LabStatus.x()), LabStatus.height());
-}
+void TForm1::ShowStatus(const QString& text) { transport_.ShowStatus(text); }
 
 void TForm1::UpdateScrollBar() {
     const ScrollBarSettings s = sarvello::UpdateScrollBar(Ed.View, St.Stream.FrameCount, geometry_);
@@ -693,34 +561,16 @@ void TForm1::TimerStatusTimer() {
     }
     ProgressBar.hide();
     if (u.StatusText) ShowStatus(QString::fromStdString(*u.StatusText));
-    if (u.HandCursor) LabStatus.setCursor(*u.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (u.HandCursor) transport_.LabStatus.setCursor(*u.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (u.ResetTimeDisplay) ShowTimeLabels(0.0);
-    LabStatus0.setText(LabStatus.text());
+    transport_.LabStatus0.setText(transport_.LabStatus.text());
 }
 
 // ---------------------------------------------------------------------------
 // Commands.
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == &LabStatus) {
-            LabStatusClick();
-            return true;
-        }
-        if (watched == &ImageStatus) {
-            ImageStatusClick();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TForm1::LabStatusClick() {
-    if (!St.FileLoaded) menuOpenClick();
-}
-
-void TForm1::ImageStatusClick() {
+    // Without a file the plate offers the open dialog.
     if (!St.FileLoaded) menuOpenClick();
 }
 
@@ -791,7 +641,7 @@ bool TForm1::OpenFile(const QString& path) {
     WaitCursor cursor;
 
     StopPlayback();
-    const QString statusBefore = LabStatus.text();
+    const QString statusBefore = transport_.LabStatus.text();
     ShowStatus("Opening file");
     cursor.On();
 

@@ -41,7 +41,7 @@
 #include "ui/ClientArea.h"
 #include "ui/EventHook.h"
 #include "ui/PositionScrollBar.h"
-#include "ui/TMyTrackBar.h"
+#include "ui/TransportBar.h"
 
 namespace sarvello {
 
@@ -126,7 +126,6 @@ protected:
     // An .mp3 file dropped on the window opens as if chosen in the open dialog.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Editor& Ed;
@@ -178,23 +177,9 @@ private:
     BitmapView WaveView{&Client, &WaveBitmap.Image()};
     BitmapView MeterView{&Client, &MeterBitmap.Image()};
 
-    // Control panel.
-    QFrame PanelControl{&Client};
-    QToolButton SpdBtnPlay{&PanelControl};
-    QToolButton SpdBtnStop{&PanelControl};
-    QLabel LabVolume{&PanelControl};
-    TMyTrackBar VolumeBar{&PanelControl};
-    QLabel LabRate{&PanelControl};
-    TMyTrackBar RateBar{&PanelControl};
-    QLabel ImageStatus{&PanelControl};
-    QLabel LabStatus0{&PanelControl};
-    QLabel LabStatus{&PanelControl};
-    QLabel ImageTime{&PanelControl};
-    QLabel LabTimeHms{&PanelControl};
-    QLabel LabTimeMs{&PanelControl};
-    QToolButton SpdBtnSplit{&PanelControl};
-    QToolButton SpdBtnInc{&PanelControl};
-    QToolButton SpdBtnDec{&PanelControl};
+    // Play and stop, volume and rate, the status plate, the time display,
+    // Split and the zoom buttons.
+    TransportBar transport_{&Client};
 
     PositionScrollBar ScrollBar{&Client, ScrollBarMax};
 
@@ -341,7 +326,6 @@ private:
     void menuContentClick();
     void menuAboutClick();
     void LabStatusClick();
-    void ImageStatusClick();
 
     // --- MainWindowParts.cpp: the part list, the split panel and the tag panel.
     void ConnectPartHandlers();

@@ -92,11 +92,11 @@ void TForm1::BuildEditMenu() {
     menuZoomIn.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     menuZoomOut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
 
-    SpdBtnPlay.setToolTip(HintWithKey("Play", menuPlayStop.shortcut()));
-    SpdBtnStop.setToolTip(HintWithKey("Stop", menuPlayStop.shortcut()));
-    SpdBtnSplit.setToolTip(HintWithKey(SpdBtnSplit.toolTip(), menuSplit.shortcut()));
-    SpdBtnInc.setToolTip(HintWithKey(SpdBtnInc.toolTip(), menuZoomIn.shortcut()));
-    SpdBtnDec.setToolTip(HintWithKey(SpdBtnDec.toolTip(), menuZoomOut.shortcut()));
+    transport_.SpdBtnPlay.setToolTip(HintWithKey("Play", menuPlayStop.shortcut()));
+    transport_.SpdBtnStop.setToolTip(HintWithKey("Stop", menuPlayStop.shortcut()));
+    transport_.SpdBtnSplit.setToolTip(HintWithKey(transport_.SpdBtnSplit.toolTip(), menuSplit.shortcut()));
+    transport_.SpdBtnInc.setToolTip(HintWithKey(transport_.SpdBtnInc.toolTip(), menuZoomIn.shortcut()));
+    transport_.SpdBtnDec.setToolTip(HintWithKey(transport_.SpdBtnDec.toolTip(), menuZoomOut.shortcut()));
 
     connect(&menuUndo, &QAction::triggered, this, &TForm1::menuUndoClick);
     connect(&menuRedo, &QAction::triggered, this, &TForm1::menuRedoClick);

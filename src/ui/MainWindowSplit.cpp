@@ -13,7 +13,7 @@ namespace sarvello {
 
 void TForm1::ConnectSplitHandlers() {
     connect(&menuSplit, &QAction::triggered, this, &TForm1::menuSplitClick);
-    connect(&SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
+    connect(&transport_.SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
     connect(&pmenuSplit, &QAction::triggered, this, &TForm1::pmenuSplitClick);
 }
 
@@ -42,7 +42,7 @@ void TForm1::pmenuSplitClick() {
 void TForm1::WriteTickedParts() {
     ShowStatus("Splitting");
     // The writer keeps the event loop waiting: paint the status now.
-    LabStatus.repaint();
+    transport_.LabStatus.repaint();
     WaitCursor cursor;
     cursor.On();
     SplitJobOptions job;
