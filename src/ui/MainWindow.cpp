@@ -82,7 +82,6 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     ScrollBar.setObjectName("ScrollBar");
     Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
-    BuildSplitPanel();
     BuildListPanel();
     BuildTagPanel();
     BuildStatusBar();
@@ -204,45 +203,6 @@ void TForm1::BuildMenus() {
     connect(&pmenuExplorer, &QAction::triggered, this, &TForm1::menuExplorerClick);
 }
 
-void TForm1::BuildSplitPanel() {
-    MakePanel(PanelLeft, "PanelLeft", Design().PanelLeft);
-
-    PlaceLabel(LabSplitSettings, "LabSplitSettings", "Split Settings", 8, 5);
-    QFont bold = WindowFont();
-    bold.setBold(true);
-    LabSplitSettings.setFont(bold);
-    LabSplitSettings.adjustSize();
-
-    Place(RBtnVisual, "RBtnVisual", 8, 24, 190, 18);
-    RBtnVisual.setText("Visual Splitting");
-    RBtnVisual.setChecked(true);
-
-    Place(RBtnByParts, "RBtnByParts", 8, 48, 124, 18);
-    RBtnByParts.setText("Split into equal parts");
-    MakeSpinEdit(SpinEditParts, "SpinEditParts", 2, 200, 1, 2, 138, 46, 58);
-
-    Place(RBtnByTime, "RBtnByTime", 8, 74, 190, 18);
-    RBtnByTime.setText("Split into equal time");
-    MakeEdit(EditTimeMM, "EditTimeMM", 26, 95, 32);
-    EditTimeMM.setText("00");
-    PlaceLabel(LabTimeMM, "LabTimeMM", "min", 62, 99);
-    MakeEdit(EditTimeSS, "EditTimeSS", 92, 95, 32);
-    EditTimeSS.setText("01");
-    PlaceLabel(LabTimeSS, "LabTimeSS", "sec", 128, 99);
-
-    Place(RBtnBySilence, "RBtnBySilence", 8, 124, 190, 18);
-    RBtnBySilence.setText("Split by silence");
-    PlaceLabel(LabThreshold, "LabThreshold", "Threshold,%", 26, 149);
-    MakeSpinEdit(SpinEditThresh, "SpinEditThresh", 1, 100, 1, 1, 112, 145, 64);
-    PlaceLabel(LabTRelease, "LabTRelease", "Pause,ms", 26, 174);
-    MakeSpinEdit(SpinEditRelease, "SpinEditRelease", 200, 5000, 200, 200, 112, 170, 64);
-
-    MakeSpeedButton(SpdBtnClear, "SpdBtnClear", "Clear", "Clear Cut Lines", 8, 204, 90, 27);
-    SpdBtnClear.setIcon(ClearGlyph());
-    MakeSpeedButton(SpdBtnPrepare, "SpdBtnPrepare", "Prepare", "Prepare Cut Lines", 108, 204, 90, 27);
-    SpdBtnPrepare.setIcon(PrepareGlyph());
-}
-
 void TForm1::BuildListPanel() {
     MakePanel(PanelList, "PanelList", Design().PanelList);
     Place(ListView1, "ListView1", 0, 0, Design().PanelList.Width, Design().PanelList.Height);
@@ -341,13 +301,7 @@ void TForm1::FormCreate() {
 
     FillGenreList();
     LoadSettings(St.Settings, settingsReadPath_.toStdString());
-    // The stored values show even where they lie outside the spin edits' own
-    // limits, so the range is widened to hold them.
-    for (auto [spin, value] : {std::pair{&SpinEditThresh, St.Settings.SilenceThreshold},
-                               std::pair{&SpinEditRelease, St.Settings.SilencePause}}) {
-        spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
-        spin->setValue(value);
-    }
+    splitSettings_.ShowSilenceSettings(St.Settings.SilenceThreshold, St.Settings.SilencePause);
     transport_.VolumeBar.setValue(St.Settings.Volume);
     UpdateSplitControls();
 
@@ -415,7 +369,7 @@ void TForm1::LayoutWindow() {
     in.ClientWidth = Client.width();
     in.ClientHeight = Client.height();
     in.StBar = RectOf(StBar);
-    in.PanelLeft = RectOf(PanelLeft);
+    in.PanelLeft = RectOf(splitSettings_);
     in.PanelTags = RectOf(PanelTags);
     in.PanelList = RectOf(PanelList);
     in.PanelControl = RectOf(transport_);
@@ -429,7 +383,7 @@ void TForm1::LayoutWindow() {
     const WindowLayout l = ComputeWindowLayout(in);
 
     Apply(StBar, l.StBar);
-    Apply(PanelLeft, l.PanelLeft);
+    Apply(splitSettings_, l.PanelLeft);
     Apply(PanelTags, l.PanelTags);
     Apply(PanelList, l.PanelList);
     ListView1.resize(l.ListView1Width, ListView1.height());
@@ -699,10 +653,10 @@ bool TForm1::OpenFile(const QString& path) {
     try {
         RunOpenPipeline(St, path.toStdString(), Engine, hooks);
 
-        SpinEditParts.setValue(2);
+        splitSettings_.SpinEditParts.setValue(2);
         if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, 2)) {
-            EditTimeMM.setText(QString::fromStdString(texts->Minutes));
-            EditTimeSS.setText(QString::fromStdString(texts->Seconds));
+            splitSettings_.EditTimeMM.setText(QString::fromStdString(texts->Minutes));
+            splitSettings_.EditTimeSS.setText(QString::fromStdString(texts->Seconds));
         }
 
         ScrollBar.SetPosition(0);

@@ -15,8 +15,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -41,6 +39,7 @@
 #include "ui/ClientArea.h"
 #include "ui/EventHook.h"
 #include "ui/PositionScrollBar.h"
+#include "ui/SplitSettingsPanel.h"
 #include "ui/TransportBar.h"
 
 namespace sarvello {
@@ -183,24 +182,8 @@ private:
 
     PositionScrollBar ScrollBar{&Client, ScrollBarMax};
 
-    // Split settings.
-    QFrame PanelLeft{&Client};
-    QLabel LabSplitSettings{&PanelLeft};
-    QRadioButton RBtnVisual{&PanelLeft};
-    QRadioButton RBtnByParts{&PanelLeft};
-    QSpinBox SpinEditParts{&PanelLeft};
-    QRadioButton RBtnByTime{&PanelLeft};
-    QLineEdit EditTimeMM{&PanelLeft};
-    QLabel LabTimeMM{&PanelLeft};
-    QLineEdit EditTimeSS{&PanelLeft};
-    QLabel LabTimeSS{&PanelLeft};
-    QRadioButton RBtnBySilence{&PanelLeft};
-    QLabel LabThreshold{&PanelLeft};
-    QSpinBox SpinEditThresh{&PanelLeft};
-    QLabel LabTRelease{&PanelLeft};
-    QSpinBox SpinEditRelease{&PanelLeft};
-    QToolButton SpdBtnClear{&PanelLeft};
-    QToolButton SpdBtnPrepare{&PanelLeft};
+    // The split modes and their values, Clear and Prepare.
+    SplitSettingsPanel splitSettings_{&Client};
 
     // Part list.
     QFrame PanelList{&Client};
@@ -287,8 +270,6 @@ private:
     int wheelScrollDelta_ = 0;
     bool destroyed_ = false;
 
-    // The time edits take digits only, typed or pasted.
-    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
     EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
     EventHook typedKeys_{[this](QObject* watched, QEvent* event) { return KeepsTypedKey(watched, event); }};
 
@@ -296,7 +277,6 @@ private:
     // the timers, the open sequence, zoom and scrolling, the small commands.
     void BuildMenus();
     void BuildControlPanel();
-    void BuildSplitPanel();
     void BuildListPanel();
     void BuildTagPanel();
     void BuildStatusBar();
@@ -343,13 +323,8 @@ private:
     void RBtnBySilenceClick();
     void SpinEditPartsChange();
     // The key filters of the numeric edits: true when the key reaches the edit.
-    static bool EditTimeMMKeyPress(char32_t key);
-    static bool EditTimeSSKeyPress(char32_t key);
     static bool EditTrackKeyPress(char32_t key);
     static bool EditYearKeyPress(char32_t key);
-    void LimitTimeEdit(QLineEdit& edit);
-    void EditTimeMMChange();
-    void EditTimeSSChange();
     void SpinEditThreshChange();
     void SpinEditReleaseChange();
     void SpdBtnPrepareClick();

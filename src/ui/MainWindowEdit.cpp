@@ -104,11 +104,12 @@ void TForm1::BuildEditMenu() {
     connect(&menuPlayStop, &QAction::triggered, this, &TForm1::menuPlayStopClick);
     // The controls that take typed keys keep them; the focus may sit on a spin
     // edit or on its inner edit.
-    for (QWidget* w : std::initializer_list<QWidget*>{&EditTimeMM, &EditTimeSS, &EditTitle, &EditArtist, &EditAlbum,
+    SplitSettingsPanel& split = splitSettings_;
+    for (QWidget* w : std::initializer_list<QWidget*>{&split.EditTimeMM, &split.EditTimeSS, &EditTitle, &EditArtist, &EditAlbum,
                                                       &EditYear, &EditTrack, &EditComment, &CmbBoxGenre, &ListView1}) {
         typedKeys_.Watch(*w);
     }
-    for (QSpinBox* spin : {&SpinEditParts, &SpinEditThresh, &SpinEditRelease}) {
+    for (QSpinBox* spin : {&split.SpinEditParts, &split.SpinEditThresh, &split.SpinEditRelease}) {
         typedKeys_.Watch(*spin);
         if (QLineEdit* inner = spin->findChild<QLineEdit*>()) typedKeys_.Watch(*inner);
     }

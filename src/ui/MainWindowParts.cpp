@@ -46,9 +46,7 @@ char32_t TypedCharacter(const QKeyEvent& e) {
 
 void TForm1::ConnectPartHandlers() {
     partEvents_.Watch(*ListView1.viewport());
-    for (QLineEdit* e : {&EditTimeMM, &EditTimeSS, &EditTrack, &EditYear}) partEvents_.Watch(*e);
-    EditTimeMM.setValidator(&timeDigits_);
-    EditTimeSS.setValidator(&timeDigits_);
+    for (QLineEdit* e : {&EditTrack, &EditYear}) partEvents_.Watch(*e);
 
     connect(&ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1Change);
     connect(&ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
@@ -60,19 +58,17 @@ void TForm1::ConnectPartHandlers() {
         }
         ListView1Change();
     });
-    connect(&SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
+    connect(&splitSettings_.SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
     connect(&pmenuClear, &QAction::triggered, this, &TForm1::pmenuClearClick);
 
-    connect(&RBtnVisual, &QRadioButton::clicked, this, &TForm1::RBtnVisualClick);
-    connect(&RBtnByParts, &QRadioButton::clicked, this, &TForm1::RBtnByPartsClick);
-    connect(&RBtnByTime, &QRadioButton::clicked, this, &TForm1::RBtnByTimeClick);
-    connect(&RBtnBySilence, &QRadioButton::clicked, this, &TForm1::RBtnBySilenceClick);
-    connect(&SpinEditParts, &QSpinBox::valueChanged, this, &TForm1::SpinEditPartsChange);
-    connect(&EditTimeMM, &QLineEdit::textChanged, this, &TForm1::EditTimeMMChange);
-    connect(&EditTimeSS, &QLineEdit::textChanged, this, &TForm1::EditTimeSSChange);
-    connect(&SpinEditThresh, &QSpinBox::valueChanged, this, &TForm1::SpinEditThreshChange);
-    connect(&SpinEditRelease, &QSpinBox::valueChanged, this, &TForm1::SpinEditReleaseChange);
-    connect(&SpdBtnPrepare, &QToolButton::clicked, this, &TForm1::SpdBtnPrepareClick);
+    connect(&splitSettings_.RBtnVisual, &QRadioButton::clicked, this, &TForm1::RBtnVisualClick);
+    connect(&splitSettings_.RBtnByParts, &QRadioButton::clicked, this, &TForm1::RBtnByPartsClick);
+    connect(&splitSettings_.RBtnByTime, &QRadioButton::clicked, this, &TForm1::RBtnByTimeClick);
+    connect(&splitSettings_.RBtnBySilence, &QRadioButton::clicked, this, &TForm1::RBtnBySilenceClick);
+    connect(&splitSettings_.SpinEditParts, &QSpinBox::valueChanged, this, &TForm1::SpinEditPartsChange);
+    connect(&splitSettings_.SpinEditThresh, &QSpinBox::valueChanged, this, &TForm1::SpinEditThreshChange);
+    connect(&splitSettings_.SpinEditRelease, &QSpinBox::valueChanged, this, &TForm1::SpinEditReleaseChange);
+    connect(&splitSettings_.SpdBtnPrepare, &QToolButton::clicked, this, &TForm1::SpdBtnPrepareClick);
 
     connect(&BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
     for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditComment}) {
@@ -94,8 +90,6 @@ bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
     const char32_t key = TypedCharacter(*static_cast<QKeyEvent*>(event));
     if (key == 0) return false;
     bool accepted = true;
-    if (watched == &EditTimeMM) accepted = EditTimeMMKeyPress(key);
-    if (watched == &EditTimeSS) accepted = EditTimeSSKeyPress(key);
     if (watched == &EditTrack) accepted = EditTrackKeyPress(key);
     if (watched == &EditYear) accepted = EditYearKeyPress(key);
     return !accepted;
@@ -195,25 +189,7 @@ void TForm1::pmenuClearClick() { SpdBtnClearClick(); }
 // ---------------------------------------------------------------------------
 // Split panel.
 
-void TForm1::UpdateSplitControls() {
-    for (QWidget* w : std::initializer_list<QWidget*>{&SpinEditParts, &EditTimeMM, &EditTimeSS,
-                                                      &SpinEditThresh, &SpinEditRelease}) {
-        w->setEnabled(false);
-    }
-    SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
-    if (Ed.Modes.ModeByParts) SpinEditParts.setEnabled(true);
-    if (Ed.Modes.ModeByTime) {
-        EditTimeMM.setEnabled(true);
-        EditTimeSS.setEnabled(true);
-    }
-    if (Ed.Modes.ModeBySilence) {
-        SpinEditThresh.setEnabled(true);
-        SpinEditRelease.setEnabled(true);
-    }
-    if ((Ed.Modes.ModeByParts || Ed.Modes.ModeByTime || Ed.Modes.ModeBySilence) && St.FileLoaded) {
-        SetTextColor(SpdBtnPrepare, Qt::black);
-    }
-}
+void TForm1::UpdateSplitControls() { splitSettings_.ShowMode(Ed.Modes, St.FileLoaded); }
 
 void TForm1::RBtnVisualClick() {
     Ed.Modes.ModeByParts = Ed.Modes.ModeByTime = Ed.Modes.ModeBySilence = false;
@@ -240,53 +216,32 @@ void TForm1::RBtnBySilenceClick() {
 }
 
 void TForm1::SpinEditPartsChange() {
-    if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, SpinEditParts.value())) {
-        EditTimeMM.setText(Text(texts->Minutes));
-        EditTimeSS.setText(Text(texts->Seconds));
+    if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, splitSettings_.SpinEditParts.value())) {
+        splitSettings_.EditTimeMM.setText(Text(texts->Minutes));
+        splitSettings_.EditTimeSS.setText(Text(texts->Seconds));
     }
 }
 
-bool TForm1::EditTimeMMKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-bool TForm1::EditTimeSSKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-
-void TForm1::LimitTimeEdit(QLineEdit& edit) {
-    const std::string text = edit.text().toStdString();
-    std::string limited;
-    try {
-        limited = LimitNumericField(text, 59);
-    } catch (const SarvelloError&) {
-        // Only digits get in; a text set from elsewhere that is not a number
-        // gives way to an empty field, which Prepare reads as "00".
-        limited.clear();
-    }
-    if (limited == text) return;
-    edit.setText(Text(limited));
-    edit.setCursorPosition(static_cast<int>(edit.text().size()));
-}
-
-void TForm1::EditTimeMMChange() { LimitTimeEdit(EditTimeMM); }
-void TForm1::EditTimeSSChange() { LimitTimeEdit(EditTimeSS); }
-
-void TForm1::SpinEditThreshChange() { St.Settings.SilenceThreshold = SpinEditThresh.value(); }
-void TForm1::SpinEditReleaseChange() { St.Settings.SilencePause = SpinEditRelease.value(); }
+void TForm1::SpinEditThreshChange() { St.Settings.SilenceThreshold = splitSettings_.SpinEditThresh.value(); }
+void TForm1::SpinEditReleaseChange() { St.Settings.SilencePause = splitSettings_.SpinEditRelease.value(); }
 
 void TForm1::SpdBtnPrepareClick() {
     if (Busy()) return;
     PrepareInput input;
-    input.Parts = SpinEditParts.value();
-    input.Minutes = EditTimeMM.text().toStdString();
-    input.Seconds = EditTimeSS.text().toStdString();
+    input.Parts = splitSettings_.SpinEditParts.value();
+    input.Minutes = splitSettings_.EditTimeMM.text().toStdString();
+    input.Seconds = splitSettings_.EditTimeSS.text().toStdString();
     const int32_t countBefore = St.Parts.PartCount;
     const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, Ed.Modes, St.Settings, input);
     if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(countBefore);
     // What was typed into the time edits is used now; Ctrl+Z there undoes Prepare.
-    ForgetTyping({&EditTimeMM, &EditTimeSS});
+    ForgetTyping({&splitSettings_.EditTimeMM, &splitSettings_.EditTimeSS});
     RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
     if (Ed.Modes.ModeByTime) {
-        EditTimeSS.setText(Text(input.Seconds));
-        EditTimeMM.setText(Text(input.Minutes));
+        splitSettings_.EditTimeSS.setText(Text(input.Seconds));
+        splitSettings_.EditTimeMM.setText(Text(input.Minutes));
     }
     if (result.Outcome == PrepareOutcome::Refused) {
         ShowMessage(this, Text(result.Message));
