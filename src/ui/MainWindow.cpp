@@ -82,7 +82,6 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     ScrollBar.setObjectName("ScrollBar");
     Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
-    BuildListPanel();
     BuildTagPanel();
     BuildStatusBar();
     BuildEditMenu();
@@ -203,31 +202,6 @@ void TForm1::BuildMenus() {
     connect(&pmenuExplorer, &QAction::triggered, this, &TForm1::menuExplorerClick);
 }
 
-void TForm1::BuildListPanel() {
-    MakePanel(PanelList, "PanelList", Design().PanelList);
-    Place(ListView1, "ListView1", 0, 0, Design().PanelList.Width, Design().PanelList.Height);
-    ListView1.setFont(SansFont(11));
-    ListView1.setColumnCount(9);
-    ListView1.setHeaderLabels(
-        {"#", "Status", "Begin", "End", "Duration", "Filename", "Title", "Artist", "Album"});
-    const int widths[9] = {40, 60, 60, 60, 60, 200, 150, 150, 150};
-    for (int c = 0; c < 9; ++c) ListView1.setColumnWidth(c, widths[c]);
-    ListView1.header()->setStretchLastSection(false);
-    ListView1.setRootIsDecorated(false);
-    ListView1.setItemsExpandable(false);
-    ListView1.setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1.setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1.setAllColumnsShowFocus(true);
-    // The selection stays visible when the list loses the focus.
-    QPalette p = ListView1.palette();
-    p.setColor(QPalette::Base, ShellPanelColor());
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               p.color(QPalette::Active, QPalette::HighlightedText));
-    ListView1.setPalette(p);
-}
-
 void TForm1::BuildTagPanel() {
     MakePanel(PanelTags, "PanelTags", Design().PanelTags);
     QFont bold = WindowFont();
@@ -287,8 +261,6 @@ void TForm1::FormCreate() {
     Ed.View.ZoomLevel = 1;
     St.Stream.FrameDuration = 0.02612;
     St.Progress.DecimalSeparator = QLocale().decimalPoint().toStdString();
-
-    ListView1.clear();
 
     ProgressBar.setValue(0);
     ProgressBar.setGeometry(ProgressBar.x(), 4, ProgressBar.width(), StBar.height() - 4 - 2);
@@ -371,7 +343,7 @@ void TForm1::LayoutWindow() {
     in.StBar = RectOf(StBar);
     in.PanelLeft = RectOf(splitSettings_);
     in.PanelTags = RectOf(PanelTags);
-    in.PanelList = RectOf(PanelList);
+    in.PanelList = RectOf(partList_);
     in.PanelControl = RectOf(transport_);
     in.SpdBtnInc = RectOf(transport_.SpdBtnInc);
     in.SpdBtnDec = RectOf(transport_.SpdBtnDec);
@@ -385,8 +357,8 @@ void TForm1::LayoutWindow() {
     Apply(StBar, l.StBar);
     Apply(splitSettings_, l.PanelLeft);
     Apply(PanelTags, l.PanelTags);
-    Apply(PanelList, l.PanelList);
-    ListView1.resize(l.ListView1Width, ListView1.height());
+    Apply(partList_, l.PanelList);
+    partList_.ListView1.resize(l.ListView1Width, partList_.ListView1.height());
     Apply(transport_, l.PanelControl);
     Apply(transport_.SpdBtnDec, l.SpdBtnDec);
     Apply(transport_.SpdBtnInc, l.SpdBtnInc);

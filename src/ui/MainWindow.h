@@ -19,7 +19,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -38,6 +37,7 @@
 #include "ui/BitmapView.h"
 #include "ui/ClientArea.h"
 #include "ui/EventHook.h"
+#include "ui/PartListPanel.h"
 #include "ui/PositionScrollBar.h"
 #include "ui/SplitSettingsPanel.h"
 #include "ui/TransportBar.h"
@@ -185,9 +185,8 @@ private:
     // The split modes and their values, Clear and Prepare.
     SplitSettingsPanel splitSettings_{&Client};
 
-    // Part list.
-    QFrame PanelList{&Client};
-    QTreeWidget ListView1{&PanelList};
+    // One row a part.
+    PartListPanel partList_{&Client};
 
     // Tag panel.
     QFrame PanelTags{&Client};
@@ -277,7 +276,6 @@ private:
     // the timers, the open sequence, zoom and scrolling, the small commands.
     void BuildMenus();
     void BuildControlPanel();
-    void BuildListPanel();
     void BuildTagPanel();
     void BuildStatusBar();
     void FormCreate();
@@ -312,7 +310,6 @@ private:
     bool PartControlEvent(QObject* watched, QEvent* event);
     void RefreshPartList();
     void RefreshPartRow(int p);
-    void ListView1MouseDown(const QPoint& pos);
     void ListView1Change();
     void SpdBtnClearClick();
     void pmenuClearClick();

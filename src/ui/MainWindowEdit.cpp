@@ -106,7 +106,7 @@ void TForm1::BuildEditMenu() {
     // edit or on its inner edit.
     SplitSettingsPanel& split = splitSettings_;
     for (QWidget* w : std::initializer_list<QWidget*>{&split.EditTimeMM, &split.EditTimeSS, &EditTitle, &EditArtist, &EditAlbum,
-                                                      &EditYear, &EditTrack, &EditComment, &CmbBoxGenre, &ListView1}) {
+                                                      &EditYear, &EditTrack, &EditComment, &CmbBoxGenre, &partList_.ListView1}) {
         typedKeys_.Watch(*w);
     }
     for (QSpinBox* spin : {&split.SpinEditParts, &split.SpinEditThresh, &split.SpinEditRelease}) {

@@ -45,19 +45,9 @@ char32_t TypedCharacter(const QKeyEvent& e) {
 }  // namespace
 
 void TForm1::ConnectPartHandlers() {
-    partEvents_.Watch(*ListView1.viewport());
     for (QLineEdit* e : {&EditTrack, &EditYear}) partEvents_.Watch(*e);
 
-    connect(&ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1Change);
-    connect(&ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        // A check box toggled from the keyboard on a row that is not the
-        // selected one: that row becomes the selected one first, as a click would.
-        if (item != nullptr && !item->isSelected()) {
-            ListView1.setCurrentItem(item);
-            return;
-        }
-        ListView1Change();
-    });
+    connect(&partList_, &PartListPanel::RowChanged, this, &TForm1::ListView1Change);
     connect(&splitSettings_.SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
     connect(&pmenuClear, &QAction::triggered, this, &TForm1::pmenuClearClick);
 
@@ -80,12 +70,6 @@ void TForm1::ConnectPartHandlers() {
 }
 
 bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
-    if (watched == ListView1.viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            ListView1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
-        }
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     const char32_t key = TypedCharacter(*static_cast<QKeyEvent*>(event));
     if (key == 0) return false;
@@ -99,38 +83,30 @@ bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
 // Part list.
 
 void TForm1::RefreshPartList() {
-    {
-        // No row is selected while the rows are added, so their events do nothing.
-        const QSignalBlocker block(ListView1);
-        ListView1.clear();
-    }
+    // No row is selected while the rows are added, so their events do nothing.
+    partList_.ClearRows();
     if (St.Parts.PartCount <= 1) {
         ShowTagsOfNoRow();
         return;
     }
-    {
-        const QSignalBlocker block(ListView1);
-        const int count = St.Parts.Count();
-        for (int i = 1; i <= count; ++i) {
-            const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
-            const TagFields tags = TagFieldsFromRecord(St.Parts.Tag(i));
-            const QStringList texts{QString::number(i),
-                                    Text(PartStatusText(St.Parts, i)),
-                                    Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
-                                    Text(TimeToText(true, PartEndSeconds(St.Parts, St.Stream.FrameDuration, i))),
-                                    Text(TimeToText(true, length)),
-                                    Text(PartFileName(St.Source.SourcePath, St.Settings.OutputFolder, i)),
-                                    Text(tags.Title),
-                                    Text(tags.Artist),
-                                    Text(tags.Album)};
-            auto item = std::make_unique<QTreeWidgetItem>(texts);
-            item->setCheckState(0, St.Parts.Used(i) ? Qt::Checked : Qt::Unchecked);
-            ListView1.addTopLevelItem(item.release());  // the list owns its rows
-        }
+    const int count = St.Parts.Count();
+    for (int i = 1; i <= count; ++i) {
+        const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
+        const TagFields tags = TagFieldsFromRecord(St.Parts.Tag(i));
+        const QStringList texts{QString::number(i),
+                                Text(PartStatusText(St.Parts, i)),
+                                Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
+                                Text(TimeToText(true, PartEndSeconds(St.Parts, St.Stream.FrameDuration, i))),
+                                Text(TimeToText(true, length)),
+                                Text(PartFileName(St.Source.SourcePath, St.Settings.OutputFolder, i)),
+                                Text(tags.Title),
+                                Text(tags.Artist),
+                                Text(tags.Album)};
+        partList_.AddRow(texts, St.Parts.Used(i));
     }
     // Selecting the row raises the change event, which shows that part's tags again.
-    if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= ListView1.topLevelItemCount()) {
-        ListView1.setCurrentItem(ListView1.topLevelItem(St.Parts.SelectedPart - 1));
+    if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= partList_.ListView1.topLevelItemCount()) {
+        partList_.ListView1.setCurrentItem(partList_.ListView1.topLevelItem(St.Parts.SelectedPart - 1));
     } else {
         ShowTagsOfNoRow();
     }
@@ -146,24 +122,14 @@ void TForm1::ShowTagsOfNoRow() {
 }
 
 void TForm1::RefreshPartRow(int p) {
-    if (p < 1 || p > ListView1.topLevelItemCount()) return;
-    QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
-    const QSignalBlocker block(ListView1);
-    row->setText(1, Text(PartStatusText(St.Parts, p)));
-    row->setCheckState(0, St.Parts.Used(p) ? Qt::Checked : Qt::Unchecked);
-}
-
-void TForm1::ListView1MouseDown(const QPoint& pos) {
-    QTreeWidgetItem* row = ListView1.itemAt(pos);
-    if (row != nullptr && !row->isSelected()) ListView1.setCurrentItem(row);
+    if (p < 1 || p > partList_.ListView1.topLevelItemCount()) return;
+    partList_.ShowRowState(p, Text(PartStatusText(St.Parts, p)), St.Parts.Used(p));
 }
 
 void TForm1::ListView1Change() {
-    const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
-    if (selected.isEmpty()) return;
-    const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
+    const int r = partList_.SelectedRow();
     if (r < 1 || r > St.Parts.Count()) return;
-    St.Parts.PartUsed[PartTable::Slot(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    St.Parts.PartUsed[PartTable::Slot(r)] = partList_.RowTicked(r) ? 1 : 0;
     RecordStep();
     ShowPartTags(r);
     St.Parts.SelectedPart = r;
@@ -364,10 +330,10 @@ void TForm1::BtnTagsSetClick() {
     RecordStep();
     SetTextColor(BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
-    if (stored && n >= 1 && n <= ListView1.topLevelItemCount()) {
+    if (stored && n >= 1 && n <= partList_.ListView1.topLevelItemCount()) {
         const TagFields shown = TagFieldsFromRecord(St.Parts.Tag(n));
-        const QSignalBlocker block(ListView1);
-        QTreeWidgetItem* row = ListView1.topLevelItem(n - 1);
+        const QSignalBlocker block(partList_.ListView1);
+        QTreeWidgetItem* row = partList_.ListView1.topLevelItem(n - 1);
         row->setText(6, Text(shown.Title));
         row->setText(7, Text(shown.Artist));
         row->setText(8, Text(shown.Album));

@@ -28,7 +28,7 @@ void TForm1::ConnectPlaybackHandlers() {
     connect(&transport_.SpdBtnStop, &QToolButton::clicked, this, &TForm1::SpdBtnStopClick);
     connect(&transport_.VolumeBar, &QSlider::valueChanged, this, &TForm1::VolumeBarChange);
     connect(&transport_.RateBar, &QSlider::valueChanged, this, &TForm1::RateBarChange);
-    connect(&ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::ListView1DblClick);
+    connect(&partList_.ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::ListView1DblClick);
 }
 
 void TForm1::StartPlayback(int part, bool fromPartStart) {
@@ -113,8 +113,7 @@ void TForm1::pmenuStopClick() { StopPlayback(); }
 
 void TForm1::ListView1DblClick() {
     if (Busy()) return;
-    const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
-    const int row = selected.isEmpty() ? 0 : ListView1.indexOfTopLevelItem(selected.front()) + 1;
+    const int row = partList_.SelectedRow();
     playback_.PlayingPart = row;
     StartPlayback(row, true);
 }
