@@ -82,7 +82,6 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     ScrollBar.setObjectName("ScrollBar");
     Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
-    BuildTagPanel();
     BuildStatusBar();
     BuildEditMenu();
     BuildOptionsMenu();
@@ -202,39 +201,6 @@ void TForm1::BuildMenus() {
     connect(&pmenuExplorer, &QAction::triggered, this, &TForm1::menuExplorerClick);
 }
 
-void TForm1::BuildTagPanel() {
-    MakePanel(PanelTags, "PanelTags", Design().PanelTags);
-    QFont bold = WindowFont();
-    bold.setBold(true);
-
-    PlaceLabel(LabTags, "LabTags", "ID3 Tags:", 8, 5);
-    LabTags.setFont(bold);
-    LabTags.adjustSize();
-    Place(LabPartName, "LabPartName", 80, 5, 172, 14);
-
-    const int labelX = 8, editX = 62, editW = 190;
-    PlaceLabel(LabTitle, "LabTitle", "Title", labelX, 30);
-    MakeEdit(EditTitle, "EditTitle", editX, 26, editW);
-    PlaceLabel(LabArtist, "LabArtist", "Artist", labelX, 55);
-    MakeEdit(EditArtist, "EditArtist", editX, 51, editW);
-    PlaceLabel(LabAlbum, "LabAlbum", "Album", labelX, 80);
-    MakeEdit(EditAlbum, "EditAlbum", editX, 76, editW);
-    PlaceLabel(LabGenre, "LabGenre", "Genre", labelX, 105);
-    Place(CmbBoxGenre, "CmbBoxGenre", editX, 101, editW, 21);
-    CmbBoxGenre.setEditable(false);
-    SetEditBackground(CmbBoxGenre);
-    PlaceLabel(LabYear, "LabYear", "Year", labelX, 130);
-    MakeEdit(EditYear, "EditYear", editX, 126, 50);
-    PlaceLabel(LabTrack, "LabTrack", "Track #", 130, 130);
-    MakeEdit(EditTrack, "EditTrack", 192, 126, 60);
-    PlaceLabel(LabComment, "LabComment", "Comment", labelX, 155);
-    MakeEdit(EditComment, "EditComment", editX, 151, editW);
-
-    Place(BtnTagsSet, "BtnTagsSet", 177, 203, 75, 27);
-    BtnTagsSet.setText("Set");
-    BtnTagsSet.setToolTip("Set ID3 Tags");
-}
-
 void TForm1::BuildStatusBar() {
     StBar.setObjectName("StBar");
     StBar.setSizeGripEnabled(false);
@@ -271,7 +237,6 @@ void TForm1::FormCreate() {
     lastWindowWidth_ = frameGeometry().width();
     lastWindowHeight_ = frameGeometry().height();
 
-    FillGenreList();
     LoadSettings(St.Settings, settingsReadPath_.toStdString());
     splitSettings_.ShowSilenceSettings(St.Settings.SilenceThreshold, St.Settings.SilencePause);
     transport_.VolumeBar.setValue(St.Settings.Volume);
@@ -292,8 +257,6 @@ void TForm1::FormCreate() {
     LayoutWindow();
     UpdateScrollBar();
     PaintBackground();
-
-    SetTextColor(BtnTagsSet, QColor(100, 100, 100));
 
     if (St.Settings.OutputFolder.empty()) {
         const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
@@ -342,7 +305,7 @@ void TForm1::LayoutWindow() {
     in.ClientHeight = Client.height();
     in.StBar = RectOf(StBar);
     in.PanelLeft = RectOf(splitSettings_);
-    in.PanelTags = RectOf(PanelTags);
+    in.PanelTags = RectOf(tagPanel_);
     in.PanelList = RectOf(partList_);
     in.PanelControl = RectOf(transport_);
     in.SpdBtnInc = RectOf(transport_.SpdBtnInc);
@@ -356,7 +319,7 @@ void TForm1::LayoutWindow() {
 
     Apply(StBar, l.StBar);
     Apply(splitSettings_, l.PanelLeft);
-    Apply(PanelTags, l.PanelTags);
+    Apply(tagPanel_, l.PanelTags);
     Apply(partList_, l.PanelList);
     partList_.ListView1.resize(l.ListView1Width, partList_.ListView1.height());
     Apply(transport_, l.PanelControl);

@@ -6,19 +6,14 @@
 // names the rest of the program uses for them. Each MainWindow*.cpp file
 // holds one area's handlers and connects them.
 
-#include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -40,6 +35,7 @@
 #include "ui/PartListPanel.h"
 #include "ui/PositionScrollBar.h"
 #include "ui/SplitSettingsPanel.h"
+#include "ui/TagPanel.h"
 #include "ui/TransportBar.h"
 
 namespace sarvello {
@@ -188,25 +184,8 @@ private:
     // One row a part.
     PartListPanel partList_{&Client};
 
-    // Tag panel.
-    QFrame PanelTags{&Client};
-    QLabel LabTags{&PanelTags};
-    QLabel LabPartName{&PanelTags};
-    QLabel LabTitle{&PanelTags};
-    QLineEdit EditTitle{&PanelTags};
-    QLabel LabArtist{&PanelTags};
-    QLineEdit EditArtist{&PanelTags};
-    QLabel LabAlbum{&PanelTags};
-    QLineEdit EditAlbum{&PanelTags};
-    QLabel LabGenre{&PanelTags};
-    QComboBox CmbBoxGenre{&PanelTags};
-    QLabel LabYear{&PanelTags};
-    QLineEdit EditYear{&PanelTags};
-    QLabel LabTrack{&PanelTags};
-    QLineEdit EditTrack{&PanelTags};
-    QLabel LabComment{&PanelTags};
-    QLineEdit EditComment{&PanelTags};
-    QPushButton BtnTagsSet{&PanelTags};
+    // The ID3 texts of the chosen part and Set.
+    TagPanel tagPanel_{&Client};
 
     // Status bar with its two panels and the progress bar over the second.
     QStatusBar StBar{&Client};
@@ -250,8 +229,6 @@ private:
 
     // The tag panel holds texts typed since it was filled.
     bool tagsEdited_ = false;
-    // True while the program itself fills the tag panel.
-    bool fillingTags_ = false;
     // The texts the user set on the "Original File" record of an uncut file;
     // the parts of its first cut take them.
     std::optional<TagFields> originalTexts_;
@@ -269,14 +246,11 @@ private:
     int wheelScrollDelta_ = 0;
     bool destroyed_ = false;
 
-    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
     EventHook typedKeys_{[this](QObject* watched, QEvent* event) { return KeepsTypedKey(watched, event); }};
 
     // --- MainWindow.cpp: construction, start and end, layout and drawing,
     // the timers, the open sequence, zoom and scrolling, the small commands.
     void BuildMenus();
-    void BuildControlPanel();
-    void BuildTagPanel();
     void BuildStatusBar();
     void FormCreate();
     void FormCloseQuery();
@@ -307,7 +281,6 @@ private:
 
     // --- MainWindowParts.cpp: the part list, the split panel and the tag panel.
     void ConnectPartHandlers();
-    bool PartControlEvent(QObject* watched, QEvent* event);
     void RefreshPartList();
     void RefreshPartRow(int p);
     void ListView1Change();
@@ -319,20 +292,12 @@ private:
     void RBtnByTimeClick();
     void RBtnBySilenceClick();
     void SpinEditPartsChange();
-    // The key filters of the numeric edits: true when the key reaches the edit.
-    static bool EditTrackKeyPress(char32_t key);
-    static bool EditYearKeyPress(char32_t key);
     void SpinEditThreshChange();
     void SpinEditReleaseChange();
     void SpdBtnPrepareClick();
-    void FillGenreList();
     void ClearTagPanel();
     void ShowPartTags(int n);
     void MarkTagsEdited();
-    void EditTitleChange();
-    void LimitTagNumber(QLineEdit& edit, int32_t max);
-    void EditTrackChange();
-    void EditYearChange();
     void BtnTagsSetClick();
     // After a cut of the uncut file (countBefore parts before it): every part
     // takes the texts set on the "Original File" record.

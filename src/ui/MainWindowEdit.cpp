@@ -105,8 +105,10 @@ void TForm1::BuildEditMenu() {
     // The controls that take typed keys keep them; the focus may sit on a spin
     // edit or on its inner edit.
     SplitSettingsPanel& split = splitSettings_;
-    for (QWidget* w : std::initializer_list<QWidget*>{&split.EditTimeMM, &split.EditTimeSS, &EditTitle, &EditArtist, &EditAlbum,
-                                                      &EditYear, &EditTrack, &EditComment, &CmbBoxGenre, &partList_.ListView1}) {
+    TagPanel& tags = tagPanel_;
+    for (QWidget* w : std::initializer_list<QWidget*>{&split.EditTimeMM, &split.EditTimeSS, &tags.EditTitle,
+                                                      &tags.EditArtist, &tags.EditAlbum, &tags.EditYear, &tags.EditTrack,
+                                                      &tags.EditComment, &tags.CmbBoxGenre, &partList_.ListView1}) {
         typedKeys_.Watch(*w);
     }
     for (QSpinBox* spin : {&split.SpinEditParts, &split.SpinEditThresh, &split.SpinEditRelease}) {

@@ -25,27 +25,13 @@ namespace sarvello {
 
 namespace {
 
-const QColor SetIdleColor(100, 100, 100);
 const QColor SetStoredColor(90, 90, 90);
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
-// The character a key event would type, or 0 for keys that type nothing
-// (arrows, Delete, shortcuts), which reach the edit unfiltered.
-char32_t TypedCharacter(const QKeyEvent& e) {
-    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
-    const QList<uint> code = e.text().toUcs4();
-    if (code.isEmpty()) return 0;
-    const auto c = static_cast<char32_t>(code.front());
-    if (c == 8) return c;
-    if (c < 0x20 || c == 0x7F) return 0;
-    return c;
-}
-
 }  // namespace
 
 void TForm1::ConnectPartHandlers() {
-    for (QLineEdit* e : {&EditTrack, &EditYear}) partEvents_.Watch(*e);
 
     connect(&partList_, &PartListPanel::RowChanged, this, &TForm1::ListView1Change);
     connect(&splitSettings_.SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
@@ -60,23 +46,8 @@ void TForm1::ConnectPartHandlers() {
     connect(&splitSettings_.SpinEditRelease, &QSpinBox::valueChanged, this, &TForm1::SpinEditReleaseChange);
     connect(&splitSettings_.SpdBtnPrepare, &QToolButton::clicked, this, &TForm1::SpdBtnPrepareClick);
 
-    connect(&BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
-    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditComment}) {
-        connect(e, &QLineEdit::textChanged, this, &TForm1::EditTitleChange);
-    }
-    connect(&CmbBoxGenre, &QComboBox::currentIndexChanged, this, &TForm1::EditTitleChange);
-    connect(&EditTrack, &QLineEdit::textChanged, this, &TForm1::EditTrackChange);
-    connect(&EditYear, &QLineEdit::textChanged, this, &TForm1::EditYearChange);
-}
-
-bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const char32_t key = TypedCharacter(*static_cast<QKeyEvent*>(event));
-    if (key == 0) return false;
-    bool accepted = true;
-    if (watched == &EditTrack) accepted = EditTrackKeyPress(key);
-    if (watched == &EditYear) accepted = EditYearKeyPress(key);
-    return !accepted;
+    connect(&tagPanel_.BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
+    connect(&tagPanel_, &TagPanel::Edited, this, &TForm1::MarkTagsEdited);
 }
 
 // ---------------------------------------------------------------------------
@@ -221,82 +192,19 @@ void TForm1::SpdBtnPrepareClick() {
 // ---------------------------------------------------------------------------
 // Tag panel.
 
-void TForm1::FillGenreList() {
-    // Shown in alphabetical order, regardless of case; each item keeps its table index.
-    std::vector<std::pair<QString, int>> names;
-    for (size_t i = 0; i < Genres.size(); ++i) {
-        const std::string_view name = Genres[i];
-        names.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), static_cast<int>(i));
-    }
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
-    const QSignalBlocker block(CmbBoxGenre);
-    CmbBoxGenre.clear();
-    for (const auto& [name, index] : names) CmbBoxGenre.addItem(name, index);
-    CmbBoxGenre.setCurrentIndex(-1);
-}
-
 void TForm1::ClearTagPanel() {
-    fillingTags_ = true;
-    LabPartName.clear();
-    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) e->clear();
-    CmbBoxGenre.setCurrentIndex(-1);
-    fillingTags_ = false;
+    tagPanel_.Clear();
     tagsEdited_ = false;
-    SetTextColor(BtnTagsSet, SetIdleColor);
 }
 
 void TForm1::ShowPartTags(int n) {
     const PartTagView view = PartTagsView(St.Source, St.Parts, n);
-    fillingTags_ = true;
-    LabPartName.setText(PartNameText(n, view.PartName));
-    EditTitle.setText(Text(view.Fields.Title));
-    EditArtist.setText(Text(view.Fields.Artist));
-    EditAlbum.setText(Text(view.Fields.Album));
-    EditYear.setText(Text(view.Fields.Year));
-    EditComment.setText(Text(view.Fields.Comment));
-    if (!view.KeepGenre) {
-        const uint8_t genre = GenreIndex(view.Fields.Genre);
-        CmbBoxGenre.setCurrentIndex(genre == id3v1::NoGenre ? -1 : CmbBoxGenre.findData(static_cast<int>(genre)));
-    }
-    if (!St.Source.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
-    EditTrack.setText(Text(view.Fields.Track));
-    fillingTags_ = false;
+    tagPanel_.Show(PartNameText(n, view.PartName), view.Fields, view.KeepGenre, St.Source.HasId3v1);
     // Filling the fields raised their change events; nothing is edited yet.
     tagsEdited_ = false;
-    SetTextColor(BtnTagsSet, SetIdleColor);
 }
 
-void TForm1::MarkTagsEdited() {
-    tagsEdited_ = true;
-    SetTextColor(BtnTagsSet, Qt::black);
-}
-
-void TForm1::EditTitleChange() { MarkTagsEdited(); }
-
-bool TForm1::EditTrackKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-bool TForm1::EditYearKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-
-void TForm1::LimitTagNumber(QLineEdit& edit, int32_t max) {
-    // What the program fills in comes from a stored record (a year of four
-    // spaces, say) and is shown as it is; only the user's input is checked.
-    if (!fillingTags_) {
-        const std::string text = edit.text().toStdString();
-        try {
-            const std::string limited = LimitNumericField(text, max);
-            if (limited != text) {
-                edit.setText(Text(limited));
-                edit.setCursorPosition(static_cast<int>(edit.text().size()));
-            }
-        } catch (const SarvelloError& e) {
-            // Pasted text that is no number stays in the field.
-            ShowMessage(this, QString::fromStdString(e.what()));
-            return;
-        }
-    }
-    MarkTagsEdited();
-}
+void TForm1::MarkTagsEdited() { tagsEdited_ = true; }
 
 void TForm1::GiveOriginalTexts(int32_t countBefore) {
     if (!originalTexts_ || countBefore > 1 || St.Parts.PartCount <= 1) return;
@@ -306,18 +214,15 @@ void TForm1::GiveOriginalTexts(int32_t countBefore) {
     for (int p = 2; p <= St.Parts.Count(); ++p) ApplyTags(St.Parts, p, texts);
 }
 
-void TForm1::EditTrackChange() { LimitTagNumber(EditTrack, 255); }
-void TForm1::EditYearChange() { LimitTagNumber(EditYear, 9999); }
-
 void TForm1::BtnTagsSetClick() {
     TagFields fields;
-    fields.Title = EditTitle.text().toStdString();
-    fields.Artist = EditArtist.text().toStdString();
-    fields.Album = EditAlbum.text().toStdString();
-    fields.Year = EditYear.text().toStdString();
-    fields.Track = EditTrack.text().toStdString();
-    fields.Comment = EditComment.text().toStdString();
-    fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
+    fields.Title = tagPanel_.EditTitle.text().toStdString();
+    fields.Artist = tagPanel_.EditArtist.text().toStdString();
+    fields.Album = tagPanel_.EditAlbum.text().toStdString();
+    fields.Year = tagPanel_.EditYear.text().toStdString();
+    fields.Track = tagPanel_.EditTrack.text().toStdString();
+    fields.Comment = tagPanel_.EditComment.text().toStdString();
+    fields.Genre = tagPanel_.CmbBoxGenre.currentIndex() < 0 ? std::string() : tagPanel_.CmbBoxGenre.currentText().toStdString();
     // An uncut file's record is part 1's, shown as "Original File".
     const bool original = St.Parts.PartCount <= 1;
     const int n = original ? 1 : St.Parts.SelectedPart;
@@ -326,9 +231,9 @@ void TForm1::BtnTagsSetClick() {
     const bool stored = tagsEdited_ && n >= 1 && ApplyTags(St.Parts, n, fields);
     if (stored && original) originalTexts_ = fields;
     tagsEdited_ = false;
-    ForgetTyping({&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment});
+    ForgetTyping({&tagPanel_.EditTitle, &tagPanel_.EditArtist, &tagPanel_.EditAlbum, &tagPanel_.EditYear, &tagPanel_.EditTrack, &tagPanel_.EditComment});
     RecordStep();
-    SetTextColor(BtnTagsSet, SetStoredColor);
+    SetTextColor(tagPanel_.BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
     if (stored && n >= 1 && n <= partList_.ListView1.topLevelItemCount()) {
         const TagFields shown = TagFieldsFromRecord(St.Parts.Tag(n));
