@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QResizeEvent>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
@@ -299,6 +300,46 @@ void TForm1::changeEvent(QEvent* event) {
 // ---------------------------------------------------------------------------
 // Layout and drawing.
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QueueRelayout();
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) QueueRelayout();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange) QueueRelayout();
+#endif
+    return QMainWindow::event(event);
+}
+
+void TForm1::QueueRelayout() {
+    // Queued rather than run inside the event: the relayout lets events run.
+    if (relayoutQueued_) return;
+    relayoutQueued_ = true;
+    QTimer::singleShot(0, this, &TForm1::RelayoutIfResized);
+}
+
+void TForm1::RelayoutIfResized() {
+    const int outerW = frameGeometry().width();
+    const int outerH = frameGeometry().height();
+    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_ || WaveBitmap.Ratio() != devicePixelRatioF()) {
+        if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
+        QCoreApplication::processEvents();
+        LayoutWindow();
+        UpdateScrollBar();
+        PaintBackground();
+        QCoreApplication::processEvents();
+        DrawWaveform();
+        DrawLevelMeter();
+        lastWindowWidth_ = outerW;
+        lastWindowHeight_ = outerH;
+    }
+    // A resize while the events ran is laid out next.
+    relayoutQueued_ = false;
+    if (frameGeometry().size() != LaidOutSize()) QueueRelayout();
+}
+
 void TForm1::LayoutWindow() {
     LayoutInput in;
     in.ClientWidth = Client.width();
@@ -421,22 +462,6 @@ void TForm1::Timer33msTimer() {
     if (!initialDrawDone_) {
         initialDrawDone_ = true;
         DrawWaveform();
-    }
-    // A resize is noticed here rather than through a resize event.
-    const int outerW = frameGeometry().width();
-    const int outerH = frameGeometry().height();
-    // A move to a screen of another pixel density is redrawn as a resize is.
-    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_ || WaveBitmap.Ratio() != devicePixelRatioF()) {
-        if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
-        QCoreApplication::processEvents();
-        LayoutWindow();
-        UpdateScrollBar();
-        PaintBackground();
-        QCoreApplication::processEvents();
-        DrawWaveform();
-        DrawLevelMeter();
-        lastWindowWidth_ = outerW;
-        lastWindowHeight_ = outerH;
     }
     PlaybackTick();
 }

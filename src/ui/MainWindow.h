@@ -1,10 +1,29 @@
 #pragma once
-// The main window: its controls at absolute positions, its menus, the two
-// timers, the open sequence, zoom and scrolling, playback, mouse editing of
-// the cut lines, the part list and tag panel, undo, and the small commands.
-// Controls keep their names as member and object names; handlers keep the
-// names the rest of the program uses for them. Each MainWindow*.cpp file
-// holds one area's handlers and connects them.
+// The main window: the waveform, the level meter and the scroll bar, four
+// panels at absolute positions, the menus and the status bar, the two timers,
+// the open sequence, zoom and scrolling, playback, mouse editing of the cut
+// lines, undo, and the small commands. The panels build and own their
+// controls; the window lays them out and routes between them and the editor.
+// Controls keep their names as object names; handlers keep the names the rest
+// of the program uses for them.
+//
+//   TransportBar.h        play, stop, volume, rate, status plate, time, Split, zoom
+//   SplitSettingsPanel.h  split modes and their values, Clear, Prepare
+//   PartListPanel.h       the list of parts
+//   TagPanel.h            the ID3 texts of one part, Set
+//   ControlBuilders.h     how the panels' controls are made and placed
+//   MainWindow.cpp        construction, start and end, layout on resize, drawing,
+//                         the timers, the open sequence, zoom, the small commands
+//   MainWindowParts.cpp   the rows of the part list, the split modes and Prepare,
+//                         what the tag panel shows and Set stores
+//   MainWindowSplit.cpp   the split commands, the split dialog, writing the parts
+//   MainWindowCutLineFiles.cpp  cut lines from and to files, chapters
+//   MainWindowPlayback.cpp      playing, volume and rate, the playback tick
+//   MainWindowMouse.cpp   editing the cut lines with the mouse, the part menu
+//   MainWindowEdit.cpp    the Edit menu, undo, the keyboard
+//   MainWindowOptions.cpp the Options menu (loudness)
+//   MainWindowDrop.cpp    a file named on the command line or dropped
+// Each MainWindow*.cpp file connects the handlers it holds.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -112,12 +131,16 @@ public:
     const std::string& BaseFontName() const { return baseFontName_; }
     int32_t BaseFontSize() const { return baseFontSize_; }
     bool InitialDrawDone() const { return initialDrawDone_; }
-    // The outer size the 33 ms tick last laid the window out for.
+    // The outer size the window was last laid out for.
     QSize LaidOutSize() const { return {lastWindowWidth_, lastWindowHeight_}; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A new size, or a move to a screen of another pixel density, lays the
+    // window out again once the events that brought it are handled.
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     // An .mp3 file dropped on the window opens as if chosen in the open dialog.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -211,6 +234,7 @@ private:
     // Start-up facts.
     bool initialDrawDone_ = false;
     int32_t lastWindowWidth_ = 0, lastWindowHeight_ = 0;
+    bool relayoutQueued_ = false;
     int32_t baseFontSize_ = 0;
     std::string baseFontName_;
     // The frame walk is recorded for the viewer (marker file at start-up).
@@ -256,6 +280,9 @@ private:
     void FormCloseQuery();
     void FormDestroy();
     void LayoutWindow();
+    void QueueRelayout();
+    // Lays out and redraws the window when its size or pixel density changed.
+    void RelayoutIfResized();
     void UpdateScrollBar();
     void PaintBackground();
     void DrawWaveform();
@@ -279,7 +306,8 @@ private:
     void menuAboutClick();
     void LabStatusClick();
 
-    // --- MainWindowParts.cpp: the part list, the split panel and the tag panel.
+    // --- MainWindowParts.cpp: the part list's rows, the split modes and
+    // Prepare, what the tag panel shows.
     void ConnectPartHandlers();
     void RefreshPartList();
     void RefreshPartRow(int p);

@@ -1,4 +1,5 @@
-// The part list, the split panel and the tag panel of the main window.
+// What the part list, the split settings and the tag panel of the main
+// window show, and what their commands do to the part table.
 
 #include <QKeyEvent>
 #include <QMouseEvent>
