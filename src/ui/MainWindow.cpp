@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QResizeEvent>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
@@ -31,6 +31,7 @@
 #include "desk/Zoom.h"
 #include "render/LevelMeter.h"
 #include "render/WaveformRenderer.h"
+#include "ui/ControlBuilders.h"
 #include "ui/CursorLine.h"
 #include "ui/Dialogs.h"
 #include "ui/Pictures.h"
@@ -38,79 +39,19 @@
 #include "ui/Style.h"
 #include "ui/TFormAbout.h"
 #include "ui/TFormViewer.h"
-#include "ui/TimeDisplay.h"
 #include "ui/WaitCursor.h"
 
 namespace sarvello {
 
 namespace {
 
-void Place(QWidget& w, const char* name, int left, int top, int width, int height) {
-    w.setObjectName(name);
-    w.setGeometry(left, top, width, height);
-}
-
-void PlaceLabel(QLabel& l, const char* name, const QString& text, int left, int top) {
-    l.setObjectName(name);
-    l.setText(text);
-    l.adjustSize();
-    l.move(left, top);
-}
-
-void MakeSpeedButton(QToolButton& b, const char* name, const QString& caption, const QString& hint,
-                     int left, int top, int width, int height) {
-    Place(b, name, left, top, width, height);
-    b.setText(caption);
-    b.setToolTip(hint);
-    b.setAutoRaise(false);
-    b.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-}
-
 LayoutRect RectOf(const QWidget& w) { return {w.x(), w.y(), w.width(), w.height()}; }
-
-void Apply(QWidget& w, const LayoutRect& r) { w.setGeometry(r.Left, r.Top, r.Width, r.Height); }
-
-// The controls' design positions, the same the layout tests start from;
-// LayoutWindow then fits them to the window.
-const LayoutInput& Design() {
-    static const LayoutInput design = DesignLayoutInput(0, 0);
-    return design;
-}
-
-void MakeSpeedButton(QToolButton& b, const char* name, const QString& caption, const QString& hint,
-                     const LayoutRect& r) {
-    MakeSpeedButton(b, name, caption, hint, r.Left, r.Top, r.Width, r.Height);
-}
-
-void MakePanel(QFrame& f, const char* name, const LayoutRect& r) {
-    f.setObjectName(name);
-    Apply(f, r);
-    f.setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    f.setLineWidth(1);
-    SetBackground(f, ShellPanelColor());
-}
-
-// A spin edit whose value changes only through its arrows.
-void MakeSpinEdit(QSpinBox& s, const char* name, int min, int max, int step, int value, int left,
-                  int top, int width) {
-    Place(s, name, left, top, width, 21);
-    s.setRange(min, max);
-    s.setSingleStep(step);
-    s.setValue(value);
-    if (QLineEdit* edit = s.findChild<QLineEdit*>()) edit->setReadOnly(true);
-    SetEditBackground(s);
-}
 
 // Why the file cannot be read, as the command line says it; empty when it can.
 // The probe alone would call a missing file one that is not MP3, and would
 // wait forever on a pipe.
 QString UnreadableFileMessage(const QString& path) {
     return QString::fromStdString(InputFileMessage(path.toStdString()));
-}
-
-void MakeEdit(QLineEdit& e, const char* name, int left, int top, int width) {
-    Place(e, name, left, top, width, 21);
-    SetEditBackground(e);
 }
 
 }  // namespace
@@ -140,13 +81,9 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     setMenuBar(&MainMenu1);
 
     BuildMenus();
-    BuildControlPanel();
     ScrollBar.setObjectName("ScrollBar");
     Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
-    BuildSplitPanel();
-    BuildListPanel();
-    BuildTagPanel();
     BuildStatusBar();
     BuildEditMenu();
     BuildOptionsMenu();
@@ -159,12 +96,11 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
                 if (!Busy()) PMenu.popup(globalPos);
             });
     connect(&ScrollBar, &PositionScrollBar::Change, this, &TForm1::ScrollBarChange);
-    connect(&SpdBtnInc, &QToolButton::clicked, this, &TForm1::SpdBtnIncClick);
-    connect(&SpdBtnDec, &QToolButton::clicked, this, &TForm1::SpdBtnDecClick);
+    connect(&transport_.SpdBtnInc, &QToolButton::clicked, this, &TForm1::SpdBtnIncClick);
+    connect(&transport_.SpdBtnDec, &QToolButton::clicked, this, &TForm1::SpdBtnDecClick);
     connect(&menuZoomIn, &QAction::triggered, this, &TForm1::SpdBtnIncClick);
     connect(&menuZoomOut, &QAction::triggered, this, &TForm1::SpdBtnDecClick);
-    LabStatus.installEventFilter(this);
-    ImageStatus.installEventFilter(this);
+    connect(&transport_, &TransportBar::StatusClicked, this, &TForm1::LabStatusClick);
 
     ConnectMouseHandlers();
     ConnectPlaybackHandlers();
@@ -270,156 +206,6 @@ void TForm1::BuildMenus() {
     connect(&pmenuExplorer, &QAction::triggered, this, &TForm1::menuExplorerClick);
 }
 
-void TForm1::BuildControlPanel() {
-    MakePanel(PanelControl, "PanelControl", Design().PanelControl);
-
-    MakeSpeedButton(SpdBtnPlay, "SpdBtnPlay", "Play", QString(), 8, 8, 60, 25);
-    SpdBtnPlay.setIcon(PlayGlyph());
-    MakeSpeedButton(SpdBtnStop, "SpdBtnStop", "Stop", QString(), 78, 8, 60, 25);
-    SpdBtnStop.setIcon(StopGlyph());
-
-    PlaceLabel(LabVolume, "LabVolume", "Volume", 156, 1);
-    PlaceLabel(LabRate, "LabRate", "Rate", 234, 2);
-
-    ImageStatus.setObjectName("ImageStatus");
-    ImageStatus.setPixmap(DisplayPlate(221, 38));
-    ImageStatus.setGeometry(280, 3, 221, 38);
-
-    PlaceLabel(LabStatus0, "LabStatus0", "Open a File", 293, 11);
-    SetTextColor(LabStatus0, QColor(192, 192, 192));
-    LabStatus0.hide();
-
-    LabStatus.setObjectName("LabStatus");
-    LabStatus.setFont(SerifFont(16, true));
-    SetTextColor(LabStatus, Qt::black);
-    LabStatus.setText("Open a File");
-    // Wide enough for every status text over the plate.
-    LabStatus.setGeometry(292, 12, 500 - 292, 20);
-    LabStatus.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    ImageTime.setObjectName("ImageTime");
-    ImageTime.setPixmap(DisplayPlate(131, 38));
-    ImageTime.setGeometry(510, 3, 131, 38);
-
-    LabTimeHms.setFont(SerifFont(24, true));
-    SetTextColor(LabTimeHms, Qt::black);
-    LabTimeHms.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceLabel(LabTimeHms, "LabTimeHms", "0:00:00", 528, 10);
-
-    LabTimeMs.setObjectName("LabTimeMs");
-    LabTimeMs.setFont(SansFont(11, true));
-    LabTimeMs.setText(":000");
-    LabTimeMs.setGeometry(604, 20, 34, 14);
-    LabTimeMs.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    MakeSpeedButton(SpdBtnSplit, "SpdBtnSplit", "Split", "Split & Save", 650, 10, 68, 25);
-    SpdBtnSplit.setFont(SansFont(13, true));
-    SpdBtnSplit.setIcon(SplitGlyph());
-    MakeSpeedButton(SpdBtnInc, "SpdBtnInc", "+", "Zoom In Time", Design().SpdBtnInc);
-    SpdBtnInc.setFont(SansFont(16, true));
-    SpdBtnInc.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    MakeSpeedButton(SpdBtnDec, "SpdBtnDec", "-", "Zoom Out Time", Design().SpdBtnDec);
-    SpdBtnDec.setFont(SansFont(16, true));
-    SpdBtnDec.setToolButtonStyle(Qt::ToolButtonTextOnly);
-}
-
-void TForm1::BuildSplitPanel() {
-    MakePanel(PanelLeft, "PanelLeft", Design().PanelLeft);
-
-    PlaceLabel(LabSplitSettings, "LabSplitSettings", "Split Settings", 8, 5);
-    QFont bold = WindowFont();
-    bold.setBold(true);
-    LabSplitSettings.setFont(bold);
-    LabSplitSettings.adjustSize();
-
-    Place(RBtnVisual, "RBtnVisual", 8, 24, 190, 18);
-    RBtnVisual.setText("Visual Splitting");
-    RBtnVisual.setChecked(true);
-
-    Place(RBtnByParts, "RBtnByParts", 8, 48, 124, 18);
-    RBtnByParts.setText("Split into equal parts");
-    MakeSpinEdit(SpinEditParts, "SpinEditParts", 2, 200, 1, 2, 138, 46, 58);
-
-    Place(RBtnByTime, "RBtnByTime", 8, 74, 190, 18);
-    RBtnByTime.setText("Split into equal time");
-    MakeEdit(EditTimeMM, "EditTimeMM", 26, 95, 32);
-    EditTimeMM.setText("00");
-    PlaceLabel(LabTimeMM, "LabTimeMM", "min", 62, 99);
-    MakeEdit(EditTimeSS, "EditTimeSS", 92, 95, 32);
-    EditTimeSS.setText("01");
-    PlaceLabel(LabTimeSS, "LabTimeSS", "sec", 128, 99);
-
-    Place(RBtnBySilence, "RBtnBySilence", 8, 124, 190, 18);
-    RBtnBySilence.setText("Split by silence");
-    PlaceLabel(LabThreshold, "LabThreshold", "Threshold,%", 26, 149);
-    MakeSpinEdit(SpinEditThresh, "SpinEditThresh", 1, 100, 1, 1, 112, 145, 64);
-    PlaceLabel(LabTRelease, "LabTRelease", "Pause,ms", 26, 174);
-    MakeSpinEdit(SpinEditRelease, "SpinEditRelease", 200, 5000, 200, 200, 112, 170, 64);
-
-    MakeSpeedButton(SpdBtnClear, "SpdBtnClear", "Clear", "Clear Cut Lines", 8, 204, 90, 27);
-    SpdBtnClear.setIcon(ClearGlyph());
-    MakeSpeedButton(SpdBtnPrepare, "SpdBtnPrepare", "Prepare", "Prepare Cut Lines", 108, 204, 90, 27);
-    SpdBtnPrepare.setIcon(PrepareGlyph());
-}
-
-void TForm1::BuildListPanel() {
-    MakePanel(PanelList, "PanelList", Design().PanelList);
-    Place(ListView1, "ListView1", 0, 0, Design().PanelList.Width, Design().PanelList.Height);
-    ListView1.setFont(SansFont(11));
-    ListView1.setColumnCount(9);
-    ListView1.setHeaderLabels(
-        {"#", "Status", "Begin", "End", "Duration", "Filename", "Title", "Artist", "Album"});
-    const int widths[9] = {40, 60, 60, 60, 60, 200, 150, 150, 150};
-    for (int c = 0; c < 9; ++c) ListView1.setColumnWidth(c, widths[c]);
-    ListView1.header()->setStretchLastSection(false);
-    ListView1.setRootIsDecorated(false);
-    ListView1.setItemsExpandable(false);
-    ListView1.setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1.setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1.setAllColumnsShowFocus(true);
-    // The selection stays visible when the list loses the focus.
-    QPalette p = ListView1.palette();
-    p.setColor(QPalette::Base, ShellPanelColor());
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               p.color(QPalette::Active, QPalette::HighlightedText));
-    ListView1.setPalette(p);
-}
-
-void TForm1::BuildTagPanel() {
-    MakePanel(PanelTags, "PanelTags", Design().PanelTags);
-    QFont bold = WindowFont();
-    bold.setBold(true);
-
-    PlaceLabel(LabTags, "LabTags", "ID3 Tags:", 8, 5);
-    LabTags.setFont(bold);
-    LabTags.adjustSize();
-    Place(LabPartName, "LabPartName", 80, 5, 172, 14);
-
-    const int labelX = 8, editX = 62, editW = 190;
-    PlaceLabel(LabTitle, "LabTitle", "Title", labelX, 30);
-    MakeEdit(EditTitle, "EditTitle", editX, 26, editW);
-    PlaceLabel(LabArtist, "LabArtist", "Artist", labelX, 55);
-    MakeEdit(EditArtist, "EditArtist", editX, 51, editW);
-    PlaceLabel(LabAlbum, "LabAlbum", "Album", labelX, 80);
-    MakeEdit(EditAlbum, "EditAlbum", editX, 76, editW);
-    PlaceLabel(LabGenre, "LabGenre", "Genre", labelX, 105);
-    Place(CmbBoxGenre, "CmbBoxGenre", editX, 101, editW, 21);
-    CmbBoxGenre.setEditable(false);
-    SetEditBackground(CmbBoxGenre);
-    PlaceLabel(LabYear, "LabYear", "Year", labelX, 130);
-    MakeEdit(EditYear, "EditYear", editX, 126, 50);
-    PlaceLabel(LabTrack, "LabTrack", "Track #", 130, 130);
-    MakeEdit(EditTrack, "EditTrack", 192, 126, 60);
-    PlaceLabel(LabComment, "LabComment", "Comment", labelX, 155);
-    MakeEdit(EditComment, "EditComment", editX, 151, editW);
-
-    Place(BtnTagsSet, "BtnTagsSet", 177, 203, 75, 27);
-    BtnTagsSet.setText("Set");
-    BtnTagsSet.setToolTip("Set ID3 Tags");
-}
-
 void TForm1::BuildStatusBar() {
     StBar.setObjectName("StBar");
     StBar.setSizeGripEnabled(false);
@@ -447,21 +233,6 @@ void TForm1::FormCreate() {
     St.Stream.FrameDuration = 0.02612;
     St.Progress.DecimalSeparator = QLocale().decimalPoint().toStdString();
 
-    ListView1.clear();
-
-    VolumeBar.setObjectName("VolumeBar");
-    VolumeBar.setToolTip("Playback Volume");
-    VolumeBar.setGeometry(140, 12, 80, 25);
-    VolumeBar.setMaximum(100);
-    VolumeBar.show();
-
-    RateBar.setObjectName("RateBar");
-    RateBar.setToolTip("Playback Rate");
-    RateBar.setGeometry(220, 12, 60, 25);
-    RateBar.setMaximum(100);
-    RateBar.setValue(0);
-    RateBar.show();
-
     ProgressBar.setValue(0);
     ProgressBar.setGeometry(ProgressBar.x(), 4, ProgressBar.width(), StBar.height() - 4 - 2);
     ProgressBar.setRange(0, 100);
@@ -471,16 +242,9 @@ void TForm1::FormCreate() {
     lastWindowWidth_ = frameGeometry().width();
     lastWindowHeight_ = frameGeometry().height();
 
-    FillGenreList();
     LoadSettings(St.Settings, settingsReadPath_.toStdString());
-    // The stored values show even where they lie outside the spin edits' own
-    // limits, so the range is widened to hold them.
-    for (auto [spin, value] : {std::pair{&SpinEditThresh, St.Settings.SilenceThreshold},
-                               std::pair{&SpinEditRelease, St.Settings.SilencePause}}) {
-        spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
-        spin->setValue(value);
-    }
-    VolumeBar.setValue(St.Settings.Volume);
+    splitSettings_.ShowSilenceSettings(St.Settings.SilenceThreshold, St.Settings.SilencePause);
+    transport_.VolumeBar.setValue(St.Settings.Volume);
     UpdateSplitControls();
 
     // The marker is looked up in the working directory, never beside the program.
@@ -498,8 +262,6 @@ void TForm1::FormCreate() {
     LayoutWindow();
     UpdateScrollBar();
     PaintBackground();
-
-    SetTextColor(BtnTagsSet, QColor(100, 100, 100));
 
     if (St.Settings.OutputFolder.empty()) {
         try {
@@ -545,17 +307,57 @@ void TForm1::changeEvent(QEvent* event) {
 // ---------------------------------------------------------------------------
 // Layout and drawing.
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QueueRelayout();
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) QueueRelayout();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange) QueueRelayout();
+#endif
+    return QMainWindow::event(event);
+}
+
+void TForm1::QueueRelayout() {
+    // Queued rather than run inside the event: the relayout lets events run.
+    if (relayoutQueued_) return;
+    relayoutQueued_ = true;
+    QTimer::singleShot(0, this, &TForm1::RelayoutIfResized);
+}
+
+void TForm1::RelayoutIfResized() {
+    const int outerW = frameGeometry().width();
+    const int outerH = frameGeometry().height();
+    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_ || WaveBitmap.Ratio() != devicePixelRatioF()) {
+        if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
+        QCoreApplication::processEvents();
+        LayoutWindow();
+        UpdateScrollBar();
+        PaintBackground();
+        QCoreApplication::processEvents();
+        DrawWaveform();
+        DrawLevelMeter();
+        lastWindowWidth_ = outerW;
+        lastWindowHeight_ = outerH;
+    }
+    // A resize while the events ran is laid out next.
+    relayoutQueued_ = false;
+    if (frameGeometry().size() != LaidOutSize()) QueueRelayout();
+}
+
 void TForm1::LayoutWindow() {
     LayoutInput in;
     in.ClientWidth = Client.width();
     in.ClientHeight = Client.height();
     in.StBar = RectOf(StBar);
-    in.PanelLeft = RectOf(PanelLeft);
-    in.PanelTags = RectOf(PanelTags);
-    in.PanelList = RectOf(PanelList);
-    in.PanelControl = RectOf(PanelControl);
-    in.SpdBtnInc = RectOf(SpdBtnInc);
-    in.SpdBtnDec = RectOf(SpdBtnDec);
+    in.PanelLeft = RectOf(splitSettings_);
+    in.PanelTags = RectOf(tagPanel_);
+    in.PanelList = RectOf(partList_);
+    in.PanelControl = RectOf(transport_);
+    in.SpdBtnInc = RectOf(transport_.SpdBtnInc);
+    in.SpdBtnDec = RectOf(transport_.SpdBtnDec);
     in.ScrollBar = RectOf(ScrollBar);
     in.ProgressBar = RectOf(ProgressBar);
     in.StatusPanel0Width = StBarPanel0.width();
@@ -564,13 +366,13 @@ void TForm1::LayoutWindow() {
     const WindowLayout l = ComputeWindowLayout(in);
 
     Apply(StBar, l.StBar);
-    Apply(PanelLeft, l.PanelLeft);
-    Apply(PanelTags, l.PanelTags);
-    Apply(PanelList, l.PanelList);
-    ListView1.resize(l.ListView1Width, ListView1.height());
-    Apply(PanelControl, l.PanelControl);
-    Apply(SpdBtnDec, l.SpdBtnDec);
-    Apply(SpdBtnInc, l.SpdBtnInc);
+    Apply(splitSettings_, l.PanelLeft);
+    Apply(tagPanel_, l.PanelTags);
+    Apply(partList_, l.PanelList);
+    partList_.ListView1.resize(l.ListView1Width, partList_.ListView1.height());
+    Apply(transport_, l.PanelControl);
+    Apply(transport_.SpdBtnDec, l.SpdBtnDec);
+    Apply(transport_.SpdBtnInc, l.SpdBtnInc);
     Apply(ScrollBar, l.ScrollBar);
     Apply(ProgressBar, l.ProgressBar);
     geometry_ = l.Geometry;
@@ -601,13 +403,9 @@ void TForm1::DrawLevelMeter() {
     MeterView.update();
 }
 
-void TForm1::ShowTimeLabels(double seconds) { ShowTime(LabTimeHms, LabTimeMs, seconds); }
+void TForm1::ShowTimeLabels(double seconds) { transport_.ShowTime(seconds); }
 
-void TForm1::ShowStatus(const QString& text) {
-    LabStatus.setText(text);
-    // The label grows with its text, as over the plate there is room to the right.
-    LabStatus.resize(std::max(LabStatus.sizeHint().width(), 500 - LabStatus.x()), LabStatus.height());
-}
+void TForm1::ShowStatus(const QString& text) { transport_.ShowStatus(text); }
 
 void TForm1::UpdateScrollBar() {
     const ScrollBarSettings s = sarvello::UpdateScrollBar(Ed.View, St.Stream.FrameCount, geometry_);
@@ -672,22 +470,6 @@ void TForm1::Timer33msTimer() {
         initialDrawDone_ = true;
         DrawWaveform();
     }
-    // A resize is noticed here rather than through a resize event.
-    const int outerW = frameGeometry().width();
-    const int outerH = frameGeometry().height();
-    // A move to a screen of another pixel density is redrawn as a resize is.
-    if (outerW != lastWindowWidth_ || outerH != lastWindowHeight_ || WaveBitmap.Ratio() != devicePixelRatioF()) {
-        if (FormLine1 != nullptr) FormLine1->resize(FormLine1->width(), 0);
-        QCoreApplication::processEvents();
-        LayoutWindow();
-        UpdateScrollBar();
-        PaintBackground();
-        QCoreApplication::processEvents();
-        DrawWaveform();
-        DrawLevelMeter();
-        lastWindowWidth_ = outerW;
-        lastWindowHeight_ = outerH;
-    }
     PlaybackTick();
 }
 
@@ -700,34 +482,16 @@ void TForm1::TimerStatusTimer() {
     }
     ProgressBar.hide();
     if (u.StatusText) ShowStatus(QString::fromStdString(*u.StatusText));
-    if (u.HandCursor) LabStatus.setCursor(*u.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (u.HandCursor) transport_.LabStatus.setCursor(*u.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (u.ResetTimeDisplay) ShowTimeLabels(0.0);
-    LabStatus0.setText(LabStatus.text());
+    transport_.LabStatus0.setText(transport_.LabStatus.text());
 }
 
 // ---------------------------------------------------------------------------
 // Commands.
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == &LabStatus) {
-            LabStatusClick();
-            return true;
-        }
-        if (watched == &ImageStatus) {
-            ImageStatusClick();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TForm1::LabStatusClick() {
-    if (!St.FileLoaded) menuOpenClick();
-}
-
-void TForm1::ImageStatusClick() {
+    // Without a file the plate offers the open dialog.
     if (!St.FileLoaded) menuOpenClick();
 }
 
@@ -798,7 +562,7 @@ bool TForm1::OpenFile(const QString& path) {
     WaitCursor cursor;
 
     StopPlayback();
-    const QString statusBefore = LabStatus.text();
+    const QString statusBefore = transport_.LabStatus.text();
     ShowStatus("Opening file");
     cursor.On();
 
@@ -863,10 +627,10 @@ bool TForm1::OpenFile(const QString& path) {
     Ed.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
     RefreshPartList();
 
-    SpinEditParts.setValue(2);
+    splitSettings_.SpinEditParts.setValue(2);
     if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, 2)) {
-        EditTimeMM.setText(QString::fromStdString(texts->Minutes));
-        EditTimeSS.setText(QString::fromStdString(texts->Seconds));
+        splitSettings_.EditTimeMM.setText(QString::fromStdString(texts->Minutes));
+        splitSettings_.EditTimeSS.setText(QString::fromStdString(texts->Seconds));
     }
 
     ScrollBar.SetPosition(0);

@@ -1,27 +1,38 @@
 #pragma once
-// The main window: its controls at absolute positions, its menus, the two
-// timers, the open sequence, zoom and scrolling, playback, mouse editing of
-// the cut lines, the part list and tag panel, undo, and the small commands.
-// Controls keep their names as member and object names; handlers keep the
-// names the rest of the program uses for them. Each MainWindow*.cpp file
-// holds one area's handlers and connects them.
+// The main window: the waveform, the level meter and the scroll bar, four
+// panels at absolute positions, the menus and the status bar, the two timers,
+// the open sequence, zoom and scrolling, playback, mouse editing of the cut
+// lines, undo, and the small commands. The panels build and own their
+// controls; the window lays them out and routes between them and the editor.
+// Controls keep their names as object names; handlers keep the names the rest
+// of the program uses for them.
+//
+//   TransportBar.h        play, stop, volume, rate, status plate, time, Split, zoom
+//   SplitSettingsPanel.h  split modes and their values, Clear, Prepare
+//   PartListPanel.h       the list of parts
+//   TagPanel.h            the ID3 texts of one part, Set
+//   ControlBuilders.h     how the panels' controls are made and placed
+//   MainWindow.cpp        construction, start and end, layout on resize, drawing,
+//                         the timers, the open sequence, zoom, the small commands
+//   MainWindowParts.cpp   the rows of the part list, the split modes and Prepare,
+//                         what the tag panel shows and Set stores
+//   MainWindowSplit.cpp   the split commands, the split dialog, writing the parts
+//   MainWindowCutLineFiles.cpp  cut lines from and to files, chapters
+//   MainWindowPlayback.cpp      playing, volume and rate, the playback tick
+//   MainWindowMouse.cpp   editing the cut lines with the mouse, the part menu
+//   MainWindowEdit.cpp    the Edit menu, undo, the keyboard
+//   MainWindowOptions.cpp the Options menu (loudness)
+//   MainWindowDrop.cpp    a file named on the command line or dropped
+// Each MainWindow*.cpp file connects the handlers it holds.
 
-#include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -42,8 +53,11 @@
 #include "ui/BitmapView.h"
 #include "ui/ClientArea.h"
 #include "ui/EventHook.h"
+#include "ui/PartListPanel.h"
 #include "ui/PositionScrollBar.h"
-#include "ui/TMyTrackBar.h"
+#include "ui/SplitSettingsPanel.h"
+#include "ui/TagPanel.h"
+#include "ui/TransportBar.h"
 
 namespace sarvello {
 
@@ -119,16 +133,19 @@ public:
     const std::string& BaseFontName() const { return baseFontName_; }
     int32_t BaseFontSize() const { return baseFontSize_; }
     bool InitialDrawDone() const { return initialDrawDone_; }
-    // The outer size the 33 ms tick last laid the window out for.
+    // The outer size the window was last laid out for.
     QSize LaidOutSize() const { return {lastWindowWidth_, lastWindowHeight_}; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A new size, or a move to a screen of another pixel density, lays the
+    // window out again once the events that brought it are handled.
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     // An .mp3 file dropped on the window opens as if chosen in the open dialog.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Editor& Ed;
@@ -180,68 +197,20 @@ private:
     BitmapView WaveView{&Client, &WaveBitmap.Image()};
     BitmapView MeterView{&Client, &MeterBitmap.Image()};
 
-    // Control panel.
-    QFrame PanelControl{&Client};
-    QToolButton SpdBtnPlay{&PanelControl};
-    QToolButton SpdBtnStop{&PanelControl};
-    QLabel LabVolume{&PanelControl};
-    TMyTrackBar VolumeBar{&PanelControl};
-    QLabel LabRate{&PanelControl};
-    TMyTrackBar RateBar{&PanelControl};
-    QLabel ImageStatus{&PanelControl};
-    QLabel LabStatus0{&PanelControl};
-    QLabel LabStatus{&PanelControl};
-    QLabel ImageTime{&PanelControl};
-    QLabel LabTimeHms{&PanelControl};
-    QLabel LabTimeMs{&PanelControl};
-    QToolButton SpdBtnSplit{&PanelControl};
-    QToolButton SpdBtnInc{&PanelControl};
-    QToolButton SpdBtnDec{&PanelControl};
+    // Play and stop, volume and rate, the status plate, the time display,
+    // Split and the zoom buttons.
+    TransportBar transport_{&Client};
 
     PositionScrollBar ScrollBar{&Client, ScrollBarMax};
 
-    // Split settings.
-    QFrame PanelLeft{&Client};
-    QLabel LabSplitSettings{&PanelLeft};
-    QRadioButton RBtnVisual{&PanelLeft};
-    QRadioButton RBtnByParts{&PanelLeft};
-    QSpinBox SpinEditParts{&PanelLeft};
-    QRadioButton RBtnByTime{&PanelLeft};
-    QLineEdit EditTimeMM{&PanelLeft};
-    QLabel LabTimeMM{&PanelLeft};
-    QLineEdit EditTimeSS{&PanelLeft};
-    QLabel LabTimeSS{&PanelLeft};
-    QRadioButton RBtnBySilence{&PanelLeft};
-    QLabel LabThreshold{&PanelLeft};
-    QSpinBox SpinEditThresh{&PanelLeft};
-    QLabel LabTRelease{&PanelLeft};
-    QSpinBox SpinEditRelease{&PanelLeft};
-    QToolButton SpdBtnClear{&PanelLeft};
-    QToolButton SpdBtnPrepare{&PanelLeft};
+    // The split modes and their values, Clear and Prepare.
+    SplitSettingsPanel splitSettings_{&Client};
 
-    // Part list.
-    QFrame PanelList{&Client};
-    QTreeWidget ListView1{&PanelList};
+    // One row a part.
+    PartListPanel partList_{&Client};
 
-    // Tag panel.
-    QFrame PanelTags{&Client};
-    QLabel LabTags{&PanelTags};
-    QLabel LabPartName{&PanelTags};
-    QLabel LabTitle{&PanelTags};
-    QLineEdit EditTitle{&PanelTags};
-    QLabel LabArtist{&PanelTags};
-    QLineEdit EditArtist{&PanelTags};
-    QLabel LabAlbum{&PanelTags};
-    QLineEdit EditAlbum{&PanelTags};
-    QLabel LabGenre{&PanelTags};
-    QComboBox CmbBoxGenre{&PanelTags};
-    QLabel LabYear{&PanelTags};
-    QLineEdit EditYear{&PanelTags};
-    QLabel LabTrack{&PanelTags};
-    QLineEdit EditTrack{&PanelTags};
-    QLabel LabComment{&PanelTags};
-    QLineEdit EditComment{&PanelTags};
-    QPushButton BtnTagsSet{&PanelTags};
+    // The ID3 texts of the chosen part and Set.
+    TagPanel tagPanel_{&Client};
 
     // Status bar with its two panels and the progress bar over the second.
     QStatusBar StBar{&Client};
@@ -272,6 +241,7 @@ private:
     // Start-up facts.
     bool initialDrawDone_ = false;
     int32_t lastWindowWidth_ = 0, lastWindowHeight_ = 0;
+    bool relayoutQueued_ = false;
     int32_t baseFontSize_ = 0;
     std::string baseFontName_;
     // The frame walk is recorded for the viewer (marker file at start-up).
@@ -290,8 +260,6 @@ private:
 
     // The tag panel holds texts typed since it was filled.
     bool tagsEdited_ = false;
-    // True while the program itself fills the tag panel.
-    bool fillingTags_ = false;
     // The texts the user set on the "Original File" record of an uncut file;
     // the parts of its first cut take them.
     std::optional<TagFields> originalTexts_;
@@ -313,23 +281,19 @@ private:
     int wheelScrollDelta_ = 0;
     bool destroyed_ = false;
 
-    // The time edits take digits only, typed or pasted.
-    QRegularExpressionValidator timeDigits_{QRegularExpression("[0-9]*")};
-    EventHook partEvents_{[this](QObject* watched, QEvent* event) { return PartControlEvent(watched, event); }};
     EventHook typedKeys_{[this](QObject* watched, QEvent* event) { return KeepsTypedKey(watched, event); }};
 
     // --- MainWindow.cpp: construction, start and end, layout and drawing,
     // the timers, the open sequence, zoom and scrolling, the small commands.
     void BuildMenus();
-    void BuildControlPanel();
-    void BuildSplitPanel();
-    void BuildListPanel();
-    void BuildTagPanel();
     void BuildStatusBar();
     void FormCreate();
     void FormCloseQuery();
     void FormDestroy();
     void LayoutWindow();
+    void QueueRelayout();
+    // Lays out and redraws the window when its size or pixel density changed.
+    void RelayoutIfResized();
     void UpdateScrollBar();
     void PaintBackground();
     void DrawWaveform();
@@ -352,7 +316,6 @@ private:
     void menuContentClick();
     void menuAboutClick();
     void LabStatusClick();
-    void ImageStatusClick();
 
     // --- MainWindowJobs.cpp: long work on a worker thread while the window
     // goes on, its progress and its stop.
@@ -368,12 +331,11 @@ private:
     void PostJobStatus(const std::string& text);
     bool StopJobKey(QEvent* event);
 
-    // --- MainWindowParts.cpp: the part list, the split panel and the tag panel.
+    // --- MainWindowParts.cpp: the part list's rows, the split modes and
+    // Prepare, what the tag panel shows.
     void ConnectPartHandlers();
-    bool PartControlEvent(QObject* watched, QEvent* event);
     void RefreshPartList();
     void RefreshPartRow(int p);
-    void ListView1MouseDown(const QPoint& pos);
     void ListView1Change();
     void SpdBtnClearClick();
     void pmenuClearClick();
@@ -383,25 +345,12 @@ private:
     void RBtnByTimeClick();
     void RBtnBySilenceClick();
     void SpinEditPartsChange();
-    // The key filters of the numeric edits: true when the key reaches the edit.
-    static bool EditTimeMMKeyPress(char32_t key);
-    static bool EditTimeSSKeyPress(char32_t key);
-    static bool EditTrackKeyPress(char32_t key);
-    static bool EditYearKeyPress(char32_t key);
-    void LimitTimeEdit(QLineEdit& edit);
-    void EditTimeMMChange();
-    void EditTimeSSChange();
     void SpinEditThreshChange();
     void SpinEditReleaseChange();
     void SpdBtnPrepareClick();
-    void FillGenreList();
     void ClearTagPanel();
     void ShowPartTags(int n);
     void MarkTagsEdited();
-    void EditTitleChange();
-    void LimitTagNumber(QLineEdit& edit, int32_t max);
-    void EditTrackChange();
-    void EditYearChange();
     void BtnTagsSetClick();
     // After a cut of the uncut file (countBefore parts before it): every part
     // takes the texts set on the "Original File" record.

@@ -92,11 +92,11 @@ void TForm1::BuildEditMenu() {
     menuZoomIn.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     menuZoomOut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
 
-    SpdBtnPlay.setToolTip(HintWithKey("Play", menuPlayStop.shortcut()));
-    SpdBtnStop.setToolTip(HintWithKey("Stop", menuPlayStop.shortcut()));
-    SpdBtnSplit.setToolTip(HintWithKey(SpdBtnSplit.toolTip(), menuSplit.shortcut()));
-    SpdBtnInc.setToolTip(HintWithKey(SpdBtnInc.toolTip(), menuZoomIn.shortcut()));
-    SpdBtnDec.setToolTip(HintWithKey(SpdBtnDec.toolTip(), menuZoomOut.shortcut()));
+    transport_.SpdBtnPlay.setToolTip(HintWithKey("Play", menuPlayStop.shortcut()));
+    transport_.SpdBtnStop.setToolTip(HintWithKey("Stop", menuPlayStop.shortcut()));
+    transport_.SpdBtnSplit.setToolTip(HintWithKey(transport_.SpdBtnSplit.toolTip(), menuSplit.shortcut()));
+    transport_.SpdBtnInc.setToolTip(HintWithKey(transport_.SpdBtnInc.toolTip(), menuZoomIn.shortcut()));
+    transport_.SpdBtnDec.setToolTip(HintWithKey(transport_.SpdBtnDec.toolTip(), menuZoomOut.shortcut()));
 
     connect(&menuUndo, &QAction::triggered, this, &TForm1::menuUndoClick);
     connect(&menuRedo, &QAction::triggered, this, &TForm1::menuRedoClick);
@@ -104,11 +104,14 @@ void TForm1::BuildEditMenu() {
     connect(&menuPlayStop, &QAction::triggered, this, &TForm1::menuPlayStopClick);
     // The controls that take typed keys keep them; the focus may sit on a spin
     // edit or on its inner edit.
-    for (QWidget* w : std::initializer_list<QWidget*>{&EditTimeMM, &EditTimeSS, &EditTitle, &EditArtist, &EditAlbum,
-                                                      &EditYear, &EditTrack, &EditComment, &CmbBoxGenre, &ListView1}) {
+    SplitSettingsPanel& split = splitSettings_;
+    TagPanel& tags = tagPanel_;
+    for (QWidget* w : std::initializer_list<QWidget*>{&split.EditTimeMM, &split.EditTimeSS, &tags.EditTitle,
+                                                      &tags.EditArtist, &tags.EditAlbum, &tags.EditYear, &tags.EditTrack,
+                                                      &tags.EditComment, &tags.CmbBoxGenre, &partList_.ListView1}) {
         typedKeys_.Watch(*w);
     }
-    for (QSpinBox* spin : {&SpinEditParts, &SpinEditThresh, &SpinEditRelease}) {
+    for (QSpinBox* spin : {&split.SpinEditParts, &split.SpinEditThresh, &split.SpinEditRelease}) {
         typedKeys_.Watch(*spin);
         if (QLineEdit* inner = spin->findChild<QLineEdit*>()) typedKeys_.Watch(*inner);
     }

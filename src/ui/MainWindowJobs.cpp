@@ -54,9 +54,10 @@ void TForm1::SetJobRunning(bool running) {
                        &pmenuClear, &pmenuSplit}) {
         a->setEnabled(!running);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{&SpdBtnPlay, &SpdBtnStop, &SpdBtnSplit, &SpdBtnInc, &SpdBtnDec,
-                                                      &VolumeBar, &RateBar, &ScrollBar, &PanelLeft, &PanelList,
-                                                      &PanelTags}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             &transport_.SpdBtnPlay, &transport_.SpdBtnStop, &transport_.SpdBtnSplit, &transport_.SpdBtnInc,
+             &transport_.SpdBtnDec, &transport_.VolumeBar, &transport_.RateBar, &ScrollBar, &splitSettings_,
+             &partList_, &tagPanel_}) {
         w->setEnabled(!running);
     }
     if (running) {

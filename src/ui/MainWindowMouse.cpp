@@ -134,8 +134,9 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
             const int32_t x2 = OverviewX(geometry_, St.Parts.Last(i));
             if (x1 < x && x < x2) {
                 St.Parts.SelectedPart = i;
-                if (QTreeWidgetItem* row = ListView1.topLevelItem(i - 1)) ListView1.setCurrentItem(row);
-                ListView1.setFocus();
+                QTreeWidget& list = partList_.ListView1;
+                if (QTreeWidgetItem* row = list.topLevelItem(i - 1)) list.setCurrentItem(row);
+                list.setFocus();
                 DrawWaveform();
             }
         }

@@ -26,9 +26,9 @@ void TForm1::BuildOptionsMenu() {
     connect(&menuShowLoudness, &QAction::triggered, this, [this](bool on) {
         St.Settings.ShowLoudness = on;
         // Only the name: the fields may hold typing not yet set.
-        if (!LabPartName.text().isEmpty()) {
+        if (!tagPanel_.LabPartName.text().isEmpty()) {
             const PartTagView view = PartTagsView(St.Source, St.Parts, St.Parts.SelectedPart);
-            LabPartName.setText(PartNameText(St.Parts.SelectedPart, view.PartName));
+            tagPanel_.LabPartName.setText(PartNameText(St.Parts.SelectedPart, view.PartName));
         }
     });
     connect(&menuNormalizeLoudness, &QAction::triggered, this,

@@ -1,4 +1,5 @@
-// The part list, the split panel and the tag panel of the main window.
+// What the part list, the split settings and the tag panel of the main
+// window show, and what their commands do to the part table.
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,118 +26,59 @@ namespace sarvello {
 
 namespace {
 
-const QColor SetIdleColor(100, 100, 100);
 const QColor SetStoredColor(90, 90, 90);
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
-// The character a key event would type, or 0 for keys that type nothing
-// (arrows, Delete, shortcuts), which reach the edit unfiltered.
-char32_t TypedCharacter(const QKeyEvent& e) {
-    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
-    const QList<uint> code = e.text().toUcs4();
-    if (code.isEmpty()) return 0;
-    const auto c = static_cast<char32_t>(code.front());
-    if (c == 8) return c;
-    if (c < 0x20 || c == 0x7F) return 0;
-    return c;
-}
-
 }  // namespace
 
 void TForm1::ConnectPartHandlers() {
-    partEvents_.Watch(*ListView1.viewport());
-    for (QLineEdit* e : {&EditTimeMM, &EditTimeSS, &EditTrack, &EditYear}) partEvents_.Watch(*e);
-    EditTimeMM.setValidator(&timeDigits_);
-    EditTimeSS.setValidator(&timeDigits_);
 
-    connect(&ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1Change);
-    connect(&ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        // A check box toggled from the keyboard on a row that is not the
-        // selected one: that row becomes the selected one first, as a click would.
-        if (item != nullptr && !item->isSelected()) {
-            ListView1.setCurrentItem(item);
-            return;
-        }
-        ListView1Change();
-    });
-    connect(&SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
+    connect(&partList_, &PartListPanel::RowChanged, this, &TForm1::ListView1Change);
+    connect(&splitSettings_.SpdBtnClear, &QToolButton::clicked, this, &TForm1::SpdBtnClearClick);
     connect(&pmenuClear, &QAction::triggered, this, &TForm1::pmenuClearClick);
 
-    connect(&RBtnVisual, &QRadioButton::clicked, this, &TForm1::RBtnVisualClick);
-    connect(&RBtnByParts, &QRadioButton::clicked, this, &TForm1::RBtnByPartsClick);
-    connect(&RBtnByTime, &QRadioButton::clicked, this, &TForm1::RBtnByTimeClick);
-    connect(&RBtnBySilence, &QRadioButton::clicked, this, &TForm1::RBtnBySilenceClick);
-    connect(&SpinEditParts, &QSpinBox::valueChanged, this, &TForm1::SpinEditPartsChange);
-    connect(&EditTimeMM, &QLineEdit::textChanged, this, &TForm1::EditTimeMMChange);
-    connect(&EditTimeSS, &QLineEdit::textChanged, this, &TForm1::EditTimeSSChange);
-    connect(&SpinEditThresh, &QSpinBox::valueChanged, this, &TForm1::SpinEditThreshChange);
-    connect(&SpinEditRelease, &QSpinBox::valueChanged, this, &TForm1::SpinEditReleaseChange);
-    connect(&SpdBtnPrepare, &QToolButton::clicked, this, &TForm1::SpdBtnPrepareClick);
+    connect(&splitSettings_.RBtnVisual, &QRadioButton::clicked, this, &TForm1::RBtnVisualClick);
+    connect(&splitSettings_.RBtnByParts, &QRadioButton::clicked, this, &TForm1::RBtnByPartsClick);
+    connect(&splitSettings_.RBtnByTime, &QRadioButton::clicked, this, &TForm1::RBtnByTimeClick);
+    connect(&splitSettings_.RBtnBySilence, &QRadioButton::clicked, this, &TForm1::RBtnBySilenceClick);
+    connect(&splitSettings_.SpinEditParts, &QSpinBox::valueChanged, this, &TForm1::SpinEditPartsChange);
+    connect(&splitSettings_.SpinEditThresh, &QSpinBox::valueChanged, this, &TForm1::SpinEditThreshChange);
+    connect(&splitSettings_.SpinEditRelease, &QSpinBox::valueChanged, this, &TForm1::SpinEditReleaseChange);
+    connect(&splitSettings_.SpdBtnPrepare, &QToolButton::clicked, this, &TForm1::SpdBtnPrepareClick);
 
-    connect(&BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
-    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditComment}) {
-        connect(e, &QLineEdit::textChanged, this, &TForm1::EditTitleChange);
-    }
-    connect(&CmbBoxGenre, &QComboBox::currentIndexChanged, this, &TForm1::EditTitleChange);
-    connect(&EditTrack, &QLineEdit::textChanged, this, &TForm1::EditTrackChange);
-    connect(&EditYear, &QLineEdit::textChanged, this, &TForm1::EditYearChange);
-}
-
-bool TForm1::PartControlEvent(QObject* watched, QEvent* event) {
-    if (watched == ListView1.viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            ListView1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
-        }
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    const char32_t key = TypedCharacter(*static_cast<QKeyEvent*>(event));
-    if (key == 0) return false;
-    bool accepted = true;
-    if (watched == &EditTimeMM) accepted = EditTimeMMKeyPress(key);
-    if (watched == &EditTimeSS) accepted = EditTimeSSKeyPress(key);
-    if (watched == &EditTrack) accepted = EditTrackKeyPress(key);
-    if (watched == &EditYear) accepted = EditYearKeyPress(key);
-    return !accepted;
+    connect(&tagPanel_.BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
+    connect(&tagPanel_, &TagPanel::Edited, this, &TForm1::MarkTagsEdited);
 }
 
 // ---------------------------------------------------------------------------
 // Part list.
 
 void TForm1::RefreshPartList() {
-    {
-        // No row is selected while the rows are added, so their events do nothing.
-        const QSignalBlocker block(ListView1);
-        ListView1.clear();
-    }
+    // No row is selected while the rows are added, so their events do nothing.
+    partList_.ClearRows();
     if (St.Parts.PartCount <= 1) {
         ShowTagsOfNoRow();
         return;
     }
-    {
-        const QSignalBlocker block(ListView1);
-        const int count = St.Parts.Count();
-        for (int i = 1; i <= count; ++i) {
-            const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
-            const TagFields tags = TagFieldsFromRecord(St.Parts.Tag(i));
-            const QStringList texts{QString::number(i),
-                                    Text(PartStatusText(St.Parts, i)),
-                                    Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
-                                    Text(TimeToText(true, PartEndSeconds(St.Parts, St.Stream.FrameDuration, i))),
-                                    Text(TimeToText(true, length)),
-                                    Text(PartFileName(St.Source.SourcePath, St.Settings.OutputFolder, i)),
-                                    Text(tags.Title),
-                                    Text(tags.Artist),
-                                    Text(tags.Album)};
-            auto item = std::make_unique<QTreeWidgetItem>(texts);
-            item->setCheckState(0, St.Parts.Used(i) ? Qt::Checked : Qt::Unchecked);
-            ListView1.addTopLevelItem(item.release());  // the list owns its rows
-        }
+    const int count = St.Parts.Count();
+    for (int i = 1; i <= count; ++i) {
+        const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
+        const TagFields tags = TagFieldsFromRecord(St.Parts.Tag(i));
+        const QStringList texts{QString::number(i),
+                                Text(PartStatusText(St.Parts, i)),
+                                Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
+                                Text(TimeToText(true, PartEndSeconds(St.Parts, St.Stream.FrameDuration, i))),
+                                Text(TimeToText(true, length)),
+                                Text(PartFileName(St.Source.SourcePath, St.Settings.OutputFolder, i)),
+                                Text(tags.Title),
+                                Text(tags.Artist),
+                                Text(tags.Album)};
+        partList_.AddRow(texts, St.Parts.Used(i));
     }
     // Selecting the row raises the change event, which shows that part's tags again.
-    if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= ListView1.topLevelItemCount()) {
-        ListView1.setCurrentItem(ListView1.topLevelItem(St.Parts.SelectedPart - 1));
+    if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= partList_.ListView1.topLevelItemCount()) {
+        partList_.ListView1.setCurrentItem(partList_.ListView1.topLevelItem(St.Parts.SelectedPart - 1));
     } else {
         ShowTagsOfNoRow();
     }
@@ -152,24 +94,14 @@ void TForm1::ShowTagsOfNoRow() {
 }
 
 void TForm1::RefreshPartRow(int p) {
-    if (p < 1 || p > ListView1.topLevelItemCount()) return;
-    QTreeWidgetItem* row = ListView1.topLevelItem(p - 1);
-    const QSignalBlocker block(ListView1);
-    row->setText(1, Text(PartStatusText(St.Parts, p)));
-    row->setCheckState(0, St.Parts.Used(p) ? Qt::Checked : Qt::Unchecked);
-}
-
-void TForm1::ListView1MouseDown(const QPoint& pos) {
-    QTreeWidgetItem* row = ListView1.itemAt(pos);
-    if (row != nullptr && !row->isSelected()) ListView1.setCurrentItem(row);
+    if (p < 1 || p > partList_.ListView1.topLevelItemCount()) return;
+    partList_.ShowRowState(p, Text(PartStatusText(St.Parts, p)), St.Parts.Used(p));
 }
 
 void TForm1::ListView1Change() {
-    const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
-    if (selected.isEmpty()) return;
-    const int r = ListView1.indexOfTopLevelItem(selected.front()) + 1;
+    const int r = partList_.SelectedRow();
     if (r < 1 || r > St.Parts.Count()) return;
-    St.Parts.PartUsed[PartTable::Slot(r)] = selected.front()->checkState(0) == Qt::Checked ? 1 : 0;
+    St.Parts.PartUsed[PartTable::Slot(r)] = partList_.RowTicked(r) ? 1 : 0;
     RecordStep();
     ShowPartTags(r);
     St.Parts.SelectedPart = r;
@@ -195,25 +127,7 @@ void TForm1::pmenuClearClick() { SpdBtnClearClick(); }
 // ---------------------------------------------------------------------------
 // Split panel.
 
-void TForm1::UpdateSplitControls() {
-    for (QWidget* w : std::initializer_list<QWidget*>{&SpinEditParts, &EditTimeMM, &EditTimeSS,
-                                                      &SpinEditThresh, &SpinEditRelease}) {
-        w->setEnabled(false);
-    }
-    SetTextColor(SpdBtnPrepare, QColor(100, 100, 100));
-    if (Ed.Modes.ModeByParts) SpinEditParts.setEnabled(true);
-    if (Ed.Modes.ModeByTime) {
-        EditTimeMM.setEnabled(true);
-        EditTimeSS.setEnabled(true);
-    }
-    if (Ed.Modes.ModeBySilence) {
-        SpinEditThresh.setEnabled(true);
-        SpinEditRelease.setEnabled(true);
-    }
-    if ((Ed.Modes.ModeByParts || Ed.Modes.ModeByTime || Ed.Modes.ModeBySilence) && St.FileLoaded) {
-        SetTextColor(SpdBtnPrepare, Qt::black);
-    }
-}
+void TForm1::UpdateSplitControls() { splitSettings_.ShowMode(Ed.Modes, St.FileLoaded); }
 
 void TForm1::RBtnVisualClick() {
     Ed.Modes.ModeByParts = Ed.Modes.ModeByTime = Ed.Modes.ModeBySilence = false;
@@ -240,53 +154,32 @@ void TForm1::RBtnBySilenceClick() {
 }
 
 void TForm1::SpinEditPartsChange() {
-    if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, SpinEditParts.value())) {
-        EditTimeMM.setText(Text(texts->Minutes));
-        EditTimeSS.setText(Text(texts->Seconds));
+    if (const auto texts = SetTimeFromParts(St.Stream.DurationSeconds, splitSettings_.SpinEditParts.value())) {
+        splitSettings_.EditTimeMM.setText(Text(texts->Minutes));
+        splitSettings_.EditTimeSS.setText(Text(texts->Seconds));
     }
 }
 
-bool TForm1::EditTimeMMKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-bool TForm1::EditTimeSSKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-
-void TForm1::LimitTimeEdit(QLineEdit& edit) {
-    const std::string text = edit.text().toStdString();
-    std::string limited;
-    try {
-        limited = LimitNumericField(text, 59);
-    } catch (const SarvelloError&) {
-        // Only digits get in; a text set from elsewhere that is not a number
-        // gives way to an empty field, which Prepare reads as "00".
-        limited.clear();
-    }
-    if (limited == text) return;
-    edit.setText(Text(limited));
-    edit.setCursorPosition(static_cast<int>(edit.text().size()));
-}
-
-void TForm1::EditTimeMMChange() { LimitTimeEdit(EditTimeMM); }
-void TForm1::EditTimeSSChange() { LimitTimeEdit(EditTimeSS); }
-
-void TForm1::SpinEditThreshChange() { St.Settings.SilenceThreshold = SpinEditThresh.value(); }
-void TForm1::SpinEditReleaseChange() { St.Settings.SilencePause = SpinEditRelease.value(); }
+void TForm1::SpinEditThreshChange() { St.Settings.SilenceThreshold = splitSettings_.SpinEditThresh.value(); }
+void TForm1::SpinEditReleaseChange() { St.Settings.SilencePause = splitSettings_.SpinEditRelease.value(); }
 
 void TForm1::SpdBtnPrepareClick() {
     if (Busy()) return;
     PrepareInput input;
-    input.Parts = SpinEditParts.value();
-    input.Minutes = EditTimeMM.text().toStdString();
-    input.Seconds = EditTimeSS.text().toStdString();
+    input.Parts = splitSettings_.SpinEditParts.value();
+    input.Minutes = splitSettings_.EditTimeMM.text().toStdString();
+    input.Seconds = splitSettings_.EditTimeSS.text().toStdString();
     const int32_t countBefore = St.Parts.PartCount;
     const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, Ed.Modes, St.Settings, input);
     if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(countBefore);
     // What was typed into the time edits is used now; Ctrl+Z there undoes Prepare.
-    ForgetTyping({&EditTimeMM, &EditTimeSS});
+    ForgetTyping({&splitSettings_.EditTimeMM, &splitSettings_.EditTimeSS});
     RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
     if (Ed.Modes.ModeByTime) {
-        EditTimeSS.setText(Text(input.Seconds));
-        EditTimeMM.setText(Text(input.Minutes));
+        splitSettings_.EditTimeSS.setText(Text(input.Seconds));
+        splitSettings_.EditTimeMM.setText(Text(input.Minutes));
     }
     if (result.Outcome == PrepareOutcome::Refused) {
         ShowMessage(this, Text(result.Message));
@@ -300,82 +193,19 @@ void TForm1::SpdBtnPrepareClick() {
 // ---------------------------------------------------------------------------
 // Tag panel.
 
-void TForm1::FillGenreList() {
-    // Shown in alphabetical order, regardless of case; each item keeps its table index.
-    std::vector<std::pair<QString, int>> names;
-    for (size_t i = 0; i < Genres.size(); ++i) {
-        const std::string_view name = Genres[i];
-        names.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), static_cast<int>(i));
-    }
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
-    const QSignalBlocker block(CmbBoxGenre);
-    CmbBoxGenre.clear();
-    for (const auto& [name, index] : names) CmbBoxGenre.addItem(name, index);
-    CmbBoxGenre.setCurrentIndex(-1);
-}
-
 void TForm1::ClearTagPanel() {
-    fillingTags_ = true;
-    LabPartName.clear();
-    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment}) e->clear();
-    CmbBoxGenre.setCurrentIndex(-1);
-    fillingTags_ = false;
+    tagPanel_.Clear();
     tagsEdited_ = false;
-    SetTextColor(BtnTagsSet, SetIdleColor);
 }
 
 void TForm1::ShowPartTags(int n) {
     const PartTagView view = PartTagsView(St.Source, St.Parts, n);
-    fillingTags_ = true;
-    LabPartName.setText(PartNameText(n, view.PartName));
-    EditTitle.setText(Text(view.Fields.Title));
-    EditArtist.setText(Text(view.Fields.Artist));
-    EditAlbum.setText(Text(view.Fields.Album));
-    EditYear.setText(Text(view.Fields.Year));
-    EditComment.setText(Text(view.Fields.Comment));
-    if (!view.KeepGenre) {
-        const uint8_t genre = GenreIndex(view.Fields.Genre);
-        CmbBoxGenre.setCurrentIndex(genre == id3v1::NoGenre ? -1 : CmbBoxGenre.findData(static_cast<int>(genre)));
-    }
-    if (!St.Source.HasId3v1) CmbBoxGenre.setCurrentIndex(-1);
-    EditTrack.setText(Text(view.Fields.Track));
-    fillingTags_ = false;
+    tagPanel_.Show(PartNameText(n, view.PartName), view.Fields, view.KeepGenre, St.Source.HasId3v1);
     // Filling the fields raised their change events; nothing is edited yet.
     tagsEdited_ = false;
-    SetTextColor(BtnTagsSet, SetIdleColor);
 }
 
-void TForm1::MarkTagsEdited() {
-    tagsEdited_ = true;
-    SetTextColor(BtnTagsSet, Qt::black);
-}
-
-void TForm1::EditTitleChange() { MarkTagsEdited(); }
-
-bool TForm1::EditTrackKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-bool TForm1::EditYearKeyPress(char32_t key) { return IsNumericFieldKey(key); }
-
-void TForm1::LimitTagNumber(QLineEdit& edit, int32_t max) {
-    // What the program fills in comes from a stored record (a year of four
-    // spaces, say) and is shown as it is; only the user's input is checked.
-    if (!fillingTags_) {
-        const std::string text = edit.text().toStdString();
-        try {
-            const std::string limited = LimitNumericField(text, max);
-            if (limited != text) {
-                edit.setText(Text(limited));
-                edit.setCursorPosition(static_cast<int>(edit.text().size()));
-            }
-        } catch (const SarvelloError& e) {
-            // Pasted text that is no number stays in the field.
-            ShowMessage(this, QString::fromStdString(e.what()));
-            return;
-        }
-    }
-    MarkTagsEdited();
-}
+void TForm1::MarkTagsEdited() { tagsEdited_ = true; }
 
 void TForm1::GiveOriginalTexts(int32_t countBefore) {
     if (!originalTexts_ || countBefore > 1 || St.Parts.PartCount <= 1) return;
@@ -385,18 +215,15 @@ void TForm1::GiveOriginalTexts(int32_t countBefore) {
     GiveTagsToParts(St.Source, St.Parts, texts, 2);
 }
 
-void TForm1::EditTrackChange() { LimitTagNumber(EditTrack, 255); }
-void TForm1::EditYearChange() { LimitTagNumber(EditYear, 9999); }
-
 void TForm1::BtnTagsSetClick() {
     TagFields fields;
-    fields.Title = EditTitle.text().toStdString();
-    fields.Artist = EditArtist.text().toStdString();
-    fields.Album = EditAlbum.text().toStdString();
-    fields.Year = EditYear.text().toStdString();
-    fields.Track = EditTrack.text().toStdString();
-    fields.Comment = EditComment.text().toStdString();
-    fields.Genre = CmbBoxGenre.currentIndex() < 0 ? std::string() : CmbBoxGenre.currentText().toStdString();
+    fields.Title = tagPanel_.EditTitle.text().toStdString();
+    fields.Artist = tagPanel_.EditArtist.text().toStdString();
+    fields.Album = tagPanel_.EditAlbum.text().toStdString();
+    fields.Year = tagPanel_.EditYear.text().toStdString();
+    fields.Track = tagPanel_.EditTrack.text().toStdString();
+    fields.Comment = tagPanel_.EditComment.text().toStdString();
+    fields.Genre = tagPanel_.CmbBoxGenre.currentIndex() < 0 ? std::string() : tagPanel_.CmbBoxGenre.currentText().toStdString();
     // An uncut file's record is part 1's, shown as "Original File".
     const bool original = St.Parts.PartCount <= 1;
     const int n = original ? 1 : St.Parts.SelectedPart;
@@ -405,14 +232,14 @@ void TForm1::BtnTagsSetClick() {
     const bool stored = tagsEdited_ && n >= 1 && GiveTags(St.Source, St.Parts, n, {.Texts = fields});
     if (stored && original) originalTexts_ = fields;
     tagsEdited_ = false;
-    ForgetTyping({&EditTitle, &EditArtist, &EditAlbum, &EditYear, &EditTrack, &EditComment});
+    ForgetTyping({&tagPanel_.EditTitle, &tagPanel_.EditArtist, &tagPanel_.EditAlbum, &tagPanel_.EditYear, &tagPanel_.EditTrack, &tagPanel_.EditComment});
     RecordStep();
-    SetTextColor(BtnTagsSet, SetStoredColor);
+    SetTextColor(tagPanel_.BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
-    if (stored && n >= 1 && n <= ListView1.topLevelItemCount()) {
+    if (stored && n >= 1 && n <= partList_.ListView1.topLevelItemCount()) {
         const TagFields shown = TagFieldsFromRecord(St.Parts.Tag(n));
-        const QSignalBlocker block(ListView1);
-        QTreeWidgetItem* row = ListView1.topLevelItem(n - 1);
+        const QSignalBlocker block(partList_.ListView1);
+        QTreeWidgetItem* row = partList_.ListView1.topLevelItem(n - 1);
         row->setText(6, Text(shown.Title));
         row->setText(7, Text(shown.Artist));
         row->setText(8, Text(shown.Album));

@@ -24,11 +24,11 @@ constexpr double MaxPlayFrequency = 100000.0;  // Hz at the rate bar's right end
 void TForm1::ConnectPlaybackHandlers() {
     connect(&pmenuPlayPart, &QAction::triggered, this, &TForm1::pmenuPlayPartClick);
     connect(&pmenuStop, &QAction::triggered, this, &TForm1::pmenuStopClick);
-    connect(&SpdBtnPlay, &QToolButton::clicked, this, &TForm1::SpdBtnPlayClick);
-    connect(&SpdBtnStop, &QToolButton::clicked, this, &TForm1::SpdBtnStopClick);
-    connect(&VolumeBar, &QSlider::valueChanged, this, &TForm1::VolumeBarChange);
-    connect(&RateBar, &QSlider::valueChanged, this, &TForm1::RateBarChange);
-    connect(&ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::ListView1DblClick);
+    connect(&transport_.SpdBtnPlay, &QToolButton::clicked, this, &TForm1::SpdBtnPlayClick);
+    connect(&transport_.SpdBtnStop, &QToolButton::clicked, this, &TForm1::SpdBtnStopClick);
+    connect(&transport_.VolumeBar, &QSlider::valueChanged, this, &TForm1::VolumeBarChange);
+    connect(&transport_.RateBar, &QSlider::valueChanged, this, &TForm1::RateBarChange);
+    connect(&partList_.ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::ListView1DblClick);
 }
 
 void TForm1::StartPlayback(int part, bool fromPartStart) {
@@ -53,7 +53,8 @@ void TForm1::StartPlayback(int part, bool fromPartStart) {
     }
     Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Settings.Volume) / 100.0f);
     const double rate = static_cast<double>(St.Stream.SampleRate);
-    position_.PlayFrequency = RateBar.value() * (MaxPlayFrequency - rate) / std::max(RateBar.maximum(), 1) + rate;
+    const TMyTrackBar& rateBar = transport_.RateBar;
+    position_.PlayFrequency = rateBar.value() * (MaxPlayFrequency - rate) / std::max(rateBar.maximum(), 1) + rate;
     Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency, static_cast<float>(position_.PlayFrequency));
     if (!Engine.ChannelPlay(PlayStream.Handle())) {
         ShowAudioError("Error playing music!");
@@ -76,15 +77,16 @@ void TForm1::ShowAudioError(const QString& text) {
 }
 
 void TForm1::VolumeBarChange() {
-    St.Settings.Volume = VolumeBar.value();
+    St.Settings.Volume = transport_.VolumeBar.value();
     if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
         Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Volume, static_cast<float>(St.Settings.Volume) / 100.0f);
     }
 }
 
 void TForm1::RateBarChange() {
-    position_.RateStep = (MaxPlayFrequency - static_cast<double>(St.Stream.SampleRate)) / std::max(RateBar.maximum(), 1);
-    position_.PlayFrequency = RateBar.value() * position_.RateStep + static_cast<double>(St.Stream.SampleRate);
+    const TMyTrackBar& rateBar = transport_.RateBar;
+    position_.RateStep = (MaxPlayFrequency - static_cast<double>(St.Stream.SampleRate)) / std::max(rateBar.maximum(), 1);
+    position_.PlayFrequency = rateBar.value() * position_.RateStep + static_cast<double>(St.Stream.SampleRate);
     if (Engine.ChannelIsActive(PlayStream.Handle()) == 1) {
         Engine.ChannelSetAttribute(PlayStream.Handle(), Attribute::Frequency,
                                    static_cast<float>(position_.PlayFrequency));
@@ -94,7 +96,7 @@ void TForm1::RateBarChange() {
 void TForm1::SpdBtnPlayClick() {
     if (Busy()) return;
     const int p = St.Parts.SelectedPart == 0 ? 1 : St.Parts.SelectedPart;
-    RateBar.setValue(0);  // its change event restores normal speed
+    transport_.RateBar.setValue(0);  // its change event restores normal speed
     playback_.PlayingPart = p;
     StartPlayback(p, true);
 }
@@ -111,8 +113,7 @@ void TForm1::pmenuStopClick() { StopPlayback(); }
 
 void TForm1::ListView1DblClick() {
     if (Busy()) return;
-    const QList<QTreeWidgetItem*> selected = ListView1.selectedItems();
-    const int row = selected.isEmpty() ? 0 : ListView1.indexOfTopLevelItem(selected.front()) + 1;
+    const int row = partList_.SelectedRow();
     playback_.PlayingPart = row;
     StartPlayback(row, true);
 }

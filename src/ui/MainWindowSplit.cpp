@@ -15,7 +15,7 @@ namespace sarvello {
 
 void TForm1::ConnectSplitHandlers() {
     connect(&menuSplit, &QAction::triggered, this, &TForm1::menuSplitClick);
-    connect(&SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
+    connect(&transport_.SpdBtnSplit, &QToolButton::clicked, this, &TForm1::SpdBtnSplitClick);
     connect(&pmenuSplit, &QAction::triggered, this, &TForm1::pmenuSplitClick);
 }
 
