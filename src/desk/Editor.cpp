@@ -4,6 +4,21 @@
 
 namespace sarvello {
 
+namespace {
+
+// After a cut of the uncut file (countBefore parts before it): every part
+// after the first takes the texts set on "Original File", each keeping its
+// own track number.
+void GiveOriginalTexts(Editor& e, int32_t countBefore) {
+    PartTable& parts = e.Work.Parts;
+    if (!e.OriginalTexts || countBefore > 1 || parts.PartCount <= 1) return;
+    GivenTags texts{.Texts = *e.OriginalTexts};
+    texts.Texts.Track.clear();
+    GiveTagsToParts(e.Work.Source, parts, texts, 2);
+}
+
+}  // namespace
+
 void CloseEditorFile(Editor& e) {
     CloseFile(e.Work);
     e.View = ViewState{};
@@ -34,14 +49,18 @@ PrepareResult PrepareParts(Editor& e, PrepareInput& input) {
     PartTable& parts = e.Work.Parts;
     const int32_t countBefore = parts.PartCount;
     const PrepareResult result = PrepareCutLines(parts, e.Work.Stream, e.Work.Peaks, e.Modes, e.Work.Settings, input);
-    if (result.Outcome == PrepareOutcome::Prepared && e.OriginalTexts && countBefore <= 1 && parts.PartCount > 1) {
-        GivenTags texts{.Texts = *e.OriginalTexts};
-        texts.Texts.Track.clear();
-        GiveTagsToParts(e.Work.Source, parts, texts, 2);
-    }
+    if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(e, countBefore);
     RecordEditStep(e);
     if (result.Outcome == PrepareOutcome::Prepared) parts.SelectedPart = 0;
     return result;
+}
+
+bool PlaceCutLine(Editor& e, int32_t frame) {
+    const int32_t countBefore = e.Work.Parts.PartCount;
+    if (!AddCutLine(e.Work.Parts, e.Work.Stream.FrameCount, frame)) return false;
+    GiveOriginalTexts(e, countBefore);
+    RecordEditStep(e);
+    return true;
 }
 
 bool DeleteCutLine(Editor& e, int p) {

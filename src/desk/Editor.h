@@ -57,6 +57,11 @@ bool ClearCutLines(Editor& e);
 // is one step; a prepared one has no part selected.
 PrepareResult PrepareParts(Editor& e, PrepareInput& input);
 
+// Adds a cut line at `frame` (AddCutLine); the first cut of an uncut file
+// passes the "Original File" texts on as Prepare does. True when it was added;
+// throws as AddCutLine does.
+bool PlaceCutLine(Editor& e, int32_t frame);
+
 // Removes the cut line at the start of part p (RemoveCut); true when it went.
 bool DeleteCutLine(Editor& e, int p);
 

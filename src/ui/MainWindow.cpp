@@ -531,8 +531,6 @@ void TForm1::ShowClosedFile() {
     // The play stream reads the bytes CloseFile frees.
     PlayStream.Reset();
     CloseEditorFile(Ed);
-    originalTexts_.reset();
-    history_.Start(St.Parts);
     UpdateEditMenu();
     setWindowTitle("Sarvello");
     StBarPanel0.clear();
@@ -612,12 +610,10 @@ bool TForm1::OpenFile(const QString& path) {
         return false;
     }
 
-    originalTexts_.reset();
     // The play stream reads FileData in place: it must be gone before the
-    // bytes it reads are replaced. Its steps go with it.
+    // bytes it reads are replaced.
     PlayStream.Reset();
-    AdoptOpenedFile(St, opening);
-    Ed.View = ViewState{};
+    TakeOpenedFile(Ed, opening);
     if (viewerMode_) viewerData_ = std::move(opening.Viewer);
     setWindowTitle(path);
     StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
@@ -642,8 +638,6 @@ bool TForm1::OpenFile(const QString& path) {
 
     PlayStream =
         ScopedStream(Engine, Engine.StreamCreateMemory(St.Source.FileData.data(), St.Source.FileData.size(), false));
-    // The new file's one part is where its first step starts.
-    history_.Start(St.Parts);
     UpdateEditMenu();
     ShowChapterCount();
 

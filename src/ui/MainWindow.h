@@ -129,7 +129,7 @@ public:
     const MouseGesture& Gesture() const { return gesture_; }
     bool TagsEdited() const { return tagsEdited_; }
     bool ViewerMode() const { return viewerMode_; }
-    const PartTableHistory& History() const { return history_; }
+    const PartTableHistory& History() const { return Ed.History; }
     const std::string& BaseFontName() const { return baseFontName_; }
     int32_t BaseFontSize() const { return baseFontSize_; }
     bool InitialDrawDone() const { return initialDrawDone_; }
@@ -260,13 +260,6 @@ private:
 
     // The tag panel holds texts typed since it was filled.
     bool tagsEdited_ = false;
-    // The texts the user set on the "Original File" record of an uncut file;
-    // the parts of its first cut take them.
-    std::optional<TagFields> originalTexts_;
-
-    // Undo and redo of the part table.
-    PartTableHistory history_;
-
     QString settingsPath_;      // written at the end
     QString settingsReadPath_;  // read at the start
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
@@ -352,9 +345,6 @@ private:
     void ShowPartTags(int n);
     void MarkTagsEdited();
     void BtnTagsSetClick();
-    // After a cut of the uncut file (countBefore parts before it): every part
-    // takes the texts set on the "Original File" record.
-    void GiveOriginalTexts(int32_t countBefore);
     // After a change of the part table with no row selected: the panel shows
     // the record that now stands for the file, or nothing.
     void ShowTagsOfNoRow();
@@ -416,7 +406,7 @@ private:
     // After a user action that may have changed the part table: one undoable
     // step when it did.
     void RecordStep();
-    void RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t));
+    void RestoreStep(bool (*go)(Editor&));
     void UpdateEditMenu();
     void menuUndoClick();
     void menuRedoClick();

@@ -132,20 +132,20 @@ void TForm1::ForgetTyping(std::initializer_list<QLineEdit*> edits) {
 }
 
 void TForm1::UpdateEditMenu() {
-    menuUndo.setEnabled(history_.CanUndo());
-    menuRedo.setEnabled(history_.CanRedo());
+    menuUndo.setEnabled(Ed.History.CanUndo());
+    menuRedo.setEnabled(Ed.History.CanRedo());
 }
 
 void TForm1::RecordStep() {
-    if (history_.Record(St.Parts)) UpdateEditMenu();
+    if (RecordEditStep(Ed)) UpdateEditMenu();
 }
 
-void TForm1::RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t)) {
+void TForm1::RestoreStep(bool (*go)(Editor&)) {
     // Not in the middle of an open or of a drag, which still writes its slot.
     if (Busy() || gesture_.Dragging) return;
     // A part that plays may lose its bounds; playing the whole file goes on.
     if (playback_.Playing && playback_.PlayingPart != 0) StopPlayback();
-    const bool restored = (history_.*go)(St.Parts, St.Stream.FrameCount);
+    const bool restored = go(Ed);
     // Even without a step to go to, a change not yet recorded may have become one.
     UpdateEditMenu();
     if (!restored) return;
@@ -153,13 +153,13 @@ void TForm1::RestoreStep(bool (PartTableHistory::*go)(PartTable&, uint32_t)) {
     DrawWaveform();
 }
 
-void TForm1::menuUndoClick() { RestoreStep(&PartTableHistory::Undo); }
-void TForm1::menuRedoClick() { RestoreStep(&PartTableHistory::Redo); }
+void TForm1::menuUndoClick() { RestoreStep(&UndoEdit); }
+void TForm1::menuRedoClick() { RestoreStep(&RedoEdit); }
 
 void TForm1::menuDeleteCutClick() {
     if (Busy() || gesture_.Dragging) return;
-    if (!RemoveCut(St.Parts, St.Stream.FrameCount, St.Parts.SelectedPart)) return;
-    RecordStep();
+    if (!DeleteCutLine(Ed, St.Parts.SelectedPart)) return;
+    UpdateEditMenu();
     RefreshPartList();
     DrawWaveform();
     StopPlayback();

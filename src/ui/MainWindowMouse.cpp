@@ -218,10 +218,8 @@ void TForm1::FormDblClick() {
     if (InWaveArea(geometry_, x, y)) {
         gesture_.DoubleClicked = true;
         try {
-            const int32_t countBefore = St.Parts.PartCount;
-            if (AddCutLine(St.Parts, St.Stream.FrameCount, FrameAtX(Ed.View, geometry_, x))) {
-                GiveOriginalTexts(countBefore);
-                RecordStep();
+            if (PlaceCutLine(Ed, FrameAtX(Ed.View, geometry_, x))) {
+                UpdateEditMenu();
                 RefreshPartList();
                 DrawWaveform();
             }

@@ -101,21 +101,18 @@ void TForm1::RefreshPartRow(int p) {
 void TForm1::ListView1Change() {
     const int r = partList_.SelectedRow();
     if (r < 1 || r > St.Parts.Count()) return;
-    St.Parts.PartUsed[PartTable::Slot(r)] = partList_.RowTicked(r) ? 1 : 0;
-    RecordStep();
+    TickPart(Ed, r, partList_.RowTicked(r));
+    UpdateEditMenu();
     ShowPartTags(r);
-    St.Parts.SelectedPart = r;
     RefreshPartRow(r);
     DrawWaveform();
 }
 
 void TForm1::SpdBtnClearClick() {
-    if (Busy() || St.Stream.DurationSeconds == 0.0) return;
+    if (St.Stream.DurationSeconds == 0.0) return;
     if (playback_.Playing) StopPlayback();
-    // One part from frame 0, as opening the file gives: a first line that
-    // Delete on part 1 moved goes as well, so no start is left outside.
-    SetSinglePart(St.Parts, St.Stream.FrameCount);
-    RecordStep();
+    ClearCutLines(Ed);
+    UpdateEditMenu();
     RefreshPartList();
     DrawWaveform();
     DrawLevelMeter();
@@ -169,12 +166,10 @@ void TForm1::SpdBtnPrepareClick() {
     input.Parts = splitSettings_.SpinEditParts.value();
     input.Minutes = splitSettings_.EditTimeMM.text().toStdString();
     input.Seconds = splitSettings_.EditTimeSS.text().toStdString();
-    const int32_t countBefore = St.Parts.PartCount;
-    const PrepareResult result = PrepareCutLines(St.Parts, St.Stream, St.Peaks, Ed.Modes, St.Settings, input);
-    if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(countBefore);
+    const PrepareResult result = PrepareParts(Ed, input);
+    UpdateEditMenu();
     // What was typed into the time edits is used now; Ctrl+Z there undoes Prepare.
     ForgetTyping({&splitSettings_.EditTimeMM, &splitSettings_.EditTimeSS});
-    RecordStep();
     if (result.Outcome == PrepareOutcome::Ignored) return;
     // An empty time edit shows the "00" that was read from it.
     if (Ed.Modes.ModeByTime) {
@@ -185,7 +180,6 @@ void TForm1::SpdBtnPrepareClick() {
         ShowMessage(this, Text(result.Message));
         return;
     }
-    St.Parts.SelectedPart = 0;
     RefreshPartList();
     DrawWaveform();
 }
@@ -207,14 +201,6 @@ void TForm1::ShowPartTags(int n) {
 
 void TForm1::MarkTagsEdited() { tagsEdited_ = true; }
 
-void TForm1::GiveOriginalTexts(int32_t countBefore) {
-    if (!originalTexts_ || countBefore > 1 || St.Parts.PartCount <= 1) return;
-    // Each part keeps its own track number, as the source's record gives them.
-    GivenTags texts{.Texts = *originalTexts_};
-    texts.Texts.Track.clear();
-    GiveTagsToParts(St.Source, St.Parts, texts, 2);
-}
-
 void TForm1::BtnTagsSetClick() {
     TagFields fields;
     fields.Title = tagPanel_.EditTitle.text().toStdString();
@@ -224,19 +210,16 @@ void TForm1::BtnTagsSetClick() {
     fields.Track = tagPanel_.EditTrack.text().toStdString();
     fields.Comment = tagPanel_.EditComment.text().toStdString();
     fields.Genre = tagPanel_.CmbBoxGenre.currentIndex() < 0 ? std::string() : tagPanel_.CmbBoxGenre.currentText().toStdString();
-    // An uncut file's record is part 1's, shown as "Original File".
-    const bool original = St.Parts.PartCount <= 1;
-    const int n = original ? 1 : St.Parts.SelectedPart;
     // Set stores only what was typed since the panel was filled, and only on
-    // a record the panel shows.
-    const bool stored = tagsEdited_ && n >= 1 && GiveTags(St.Source, St.Parts, n, {.Texts = fields});
-    if (stored && original) originalTexts_ = fields;
+    // a record the panel shows ("Original File" for an uncut file).
+    const int n = SetPartTags(Ed, fields, tagsEdited_);
+    UpdateEditMenu();
     tagsEdited_ = false;
-    ForgetTyping({&tagPanel_.EditTitle, &tagPanel_.EditArtist, &tagPanel_.EditAlbum, &tagPanel_.EditYear, &tagPanel_.EditTrack, &tagPanel_.EditComment});
-    RecordStep();
+    ForgetTyping({&tagPanel_.EditTitle, &tagPanel_.EditArtist, &tagPanel_.EditAlbum, &tagPanel_.EditYear,
+                  &tagPanel_.EditTrack, &tagPanel_.EditComment});
     SetTextColor(tagPanel_.BtnTagsSet, SetStoredColor);
     // The list shows the stored title, artist and album at once.
-    if (stored && n >= 1 && n <= partList_.ListView1.topLevelItemCount()) {
+    if (n >= 1 && n <= partList_.ListView1.topLevelItemCount()) {
         const TagFields shown = TagFieldsFromRecord(St.Parts.Tag(n));
         const QSignalBlocker block(partList_.ListView1);
         QTreeWidgetItem* row = partList_.ListView1.topLevelItem(n - 1);

@@ -74,7 +74,7 @@ void TForm1::WriteTickedParts() {
     // rather than the parts written before the failure coming twice.
     if (!report.Error.empty()) St.Parts.WrittenPartCount = numberedBefore;
     // The saved flags are no step of their own; the next step starts from them.
-    history_.Keep(St.Parts);
+    Ed.History.Keep(St.Parts);
     cursor.Off();
     if (!report.Error.empty()) {
         QString text = QString::fromStdString(report.Error);

@@ -66,6 +66,8 @@ TEST(Editor, CommandsAreUndoableSteps) {
     };
     const Case cases[] = {
         {"prepare three parts", [](Editor& e) { return PrepareEqualParts(e, 3).Outcome == PrepareOutcome::Prepared; }, 3, true},
+        {"place a line", [](Editor& e) { return PlaceCutLine(e, 700); }, 3, true},
+        {"place a line too near the end", [](Editor& e) { return !PlaceCutLine(e, 995); }, 2, false},
         {"delete the line of part 2", [](Editor& e) { return DeleteCutLine(e, 2); }, 1, true},
         {"delete the line of a part that is not there", [](Editor& e) { return !DeleteCutLine(e, 7); }, 2, false},
         {"clear", [](Editor& e) { return ClearCutLines(e); }, 1, true},
@@ -99,7 +101,8 @@ TEST(Editor, CommandsAreUndoableSteps) {
     }
 }
 
-// Texts set on "Original File" go to every part of the file's first cut,
+// Texts set on "Original File" go to every part of the file's first cut
+// (Prepare or a placed line),
 // each part keeping its own track number, and no further: not to a later
 // cut, nor to the next file.
 TEST(Editor, OriginalFileTextsGoToTheFirstCutOnly) {
@@ -123,6 +126,12 @@ TEST(Editor, OriginalFileTextsGoToTheFirstCutOnly) {
     ASSERT_EQ(SetPartTags(e, {.Title = "Own"}, true), 2);
     ASSERT_EQ(PrepareEqualParts(e, 4).Outcome, PrepareOutcome::Prepared);
     EXPECT_NE(TagFieldsFromRecord(e.Work.Parts.Tag(4)).Title, "Abendwind");
+
+    // The first cut by a placed line gives them as Prepare does.
+    Editor placed = OpenEditor();
+    ASSERT_EQ(SetPartTags(placed, texts, true), 1);
+    ASSERT_TRUE(PlaceCutLine(placed, 400));
+    EXPECT_EQ(TagFieldsFromRecord(placed.Work.Parts.Tag(2)).Title, "Abendwind");
 
     CloseEditorFile(e);
     EXPECT_FALSE(e.OriginalTexts.has_value());
