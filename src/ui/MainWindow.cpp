@@ -421,14 +421,12 @@ void TForm1::ScrollBarChange(int position) {
 }
 
 void TForm1::SpdBtnIncClick() {
-    if (Busy()) return;
     if (!ZoomIn(Ed.View)) return;
     UpdateScrollBar();
     DrawWaveform();
 }
 
 void TForm1::SpdBtnDecClick() {
-    if (Busy()) return;
     if (!ZoomOut(Ed.View, St.Stream.FrameCount, geometry_)) return;
     UpdateScrollBar();
     DrawWaveform();
@@ -492,7 +490,7 @@ void TForm1::TimerStatusTimer() {
 
 void TForm1::LabStatusClick() {
     // Without a file the plate offers the open dialog.
-    if (!St.FileLoaded) menuOpenClick();
+    if (!St.FileLoaded && !Busy()) menuOpenClick();
 }
 
 void TForm1::menuViewerClick() {
@@ -521,7 +519,6 @@ void TForm1::menuAboutClick() {
 }
 
 void TForm1::menuOpenClick() {
-    if (Busy()) return;
     const QString path = AskOpenFileName(this, QString::fromStdString(St.Settings.LastOpenFolder));
     if (path.isEmpty()) return;
     OpenFile(path);
@@ -568,36 +565,22 @@ bool TForm1::OpenFile(const QString& path) {
     // one stays as it is until the new one is complete.
     FileOpening opening(St);
     FileOpeningReports reports;
-    int shownPercent = -1;  // the job's thread's own: whole percents only are posted
-    reports.Progress = [this, &shownPercent](double percent) {
-        if (static_cast<int>(percent) == shownPercent) return;
-        shownPercent = static_cast<int>(percent);
-        PostJobProgress(percent);
-    };
+    reports.Progress = [this](double percent) { PostJobProgress(percent); };
     reports.Status = [this](const std::string& text) { PostJobStatus(text); };
     reports.AfterStage = [this](OpenStage stage) {
         if (stage == OpenStage::Walk) PostJobStatus("Calculating Peaks");
     };
     reports.Viewer = viewerMode_;
     const std::string file = path.toStdString();
-    const std::exception_ptr error =
+    const JobOutcome outcome =
         RunJob([&](const BackgroundJob& job) { RunFileOpening(opening, file, Engine, job, reports); });
     cursor.Off();
     St.Progress.ProgressPercent = 0.0;
 
-    if (error) {
-        QString message;
-        bool stopped = false;
-        try {
-            std::rethrow_exception(error);
-        } catch (const JobStopped&) {
-            stopped = true;
-        } catch (const std::bad_alloc&) {
-            // An allocation failure carries no text of its own for the user.
-            message = "Out of memory.";
-        } catch (const std::exception& e) {
-            message = QString::fromStdString(e.what());
-        }
+    if (outcome.Error) {
+        // A stop the user asked for ends the open with JobStopped, or with
+        // whatever the stage it stopped threw first.
+        const bool stopped = outcome.StopRequested;
         // A refused or stopped open leaves the open file as it was; a failure
         // once the file was taken leaves no file open, as the new one was
         // meant to replace it.
@@ -606,7 +589,7 @@ bool TForm1::OpenFile(const QString& path) {
         } else {
             ShowStatus(St.FileLoaded ? statusBefore : QString("Open a file"));
         }
-        if (!stopped) ShowMessage(this, message);
+        if (!stopped) ShowMessage(this, JobErrorText(outcome.Error));
         return false;
     }
 

@@ -268,6 +268,8 @@ private:
     // queued by an earlier one are dropped.
     BackgroundJob* job_ = nullptr;
     uint64_t jobNumber_ = 0;
+    // The whole percent last posted; the job's thread's own while it runs.
+    int postedPercent_ = -1;
     bool autoZoomQueued_ = false;
     // Wheel turns short of a whole notch, with Ctrl and without.
     int wheelZoomDelta_ = 0;
@@ -313,13 +315,22 @@ private:
     // --- MainWindowJobs.cpp: long work on a worker thread while the window
     // goes on, its progress and its stop.
     void ConnectJobHandlers();
+    // How a job ended: what the work threw (null when it ran to its end), and
+    // whether the user asked it to stop.
+    struct JobOutcome {
+        std::exception_ptr Error;
+        bool StopRequested = false;
+    };
     // Runs `work` on a job's thread and returns once it is over, the window's
-    // events handled meanwhile; what the work threw, or null.
-    std::exception_ptr RunJob(const BackgroundJob::Work& work);
+    // events handled meanwhile.
+    JobOutcome RunJob(const BackgroundJob::Work& work);
+    // The text of what a job threw: its message, or "Out of memory.".
+    static QString JobErrorText(const std::exception_ptr& error);
     // Disables (and afterwards restores) the commands a running job conflicts with.
     void SetJobRunning(bool running);
-    // From the job's thread: the percentage for the progress bar and a status
-    // text, shown on the window's thread while the job still runs.
+    // From the job's thread: the percentage for the progress bar (posted when
+    // its whole part changes) and a status text, shown on the window's thread
+    // while the job still runs.
     void PostJobProgress(double percent);
     void PostJobStatus(const std::string& text);
     bool StopJobKey(QEvent* event);

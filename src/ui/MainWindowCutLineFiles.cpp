@@ -61,7 +61,6 @@ void TForm1::ShowChapterCount() {
 }
 
 void TForm1::menuImportCutLinesClick() {
-    if (Busy()) return;
     if (!St.FileLoaded || St.Stream.FrameCount == 0) {
         ShowMessage(this, NoFileMessage);
         return;
@@ -95,7 +94,6 @@ void TForm1::menuImportCutLinesClick() {
 }
 
 void TForm1::menuExportCutLinesClick() {
-    if (Busy()) return;
     if (!St.FileLoaded || St.Stream.FrameCount == 0) {
         ShowMessage(this, NoFileMessage);
         return;
@@ -113,15 +111,13 @@ void TForm1::menuExportCutLinesClick() {
         ShowMessage(this, QString("\"%1\" exists already; choose it by that name to replace it.").arg(file));
         return;
     }
-    try {
-        WriteCutLineFile(file.toStdString(), kind, St.Source, St.Stream, St.Parts);
-    } catch (const SarvelloError& e) {
-        ShowMessage(this, QString::fromStdString(e.what()));
-    }
+    const std::string target = file.toStdString();
+    const JobOutcome outcome =
+        RunJob([&](const BackgroundJob&) { WriteCutLineFile(target, kind, St.Source, St.Stream, St.Parts); });
+    if (outcome.Error) ShowMessage(this, JobErrorText(outcome.Error));
 }
 
 void TForm1::menuSaveWithChaptersClick() {
-    if (Busy()) return;
     if (!St.FileLoaded || St.Stream.FrameCount == 0) {
         ShowMessage(this, NoFileMessage);
         return;
@@ -137,11 +133,18 @@ void TForm1::menuSaveWithChaptersClick() {
     const QString path =
         AskChapteredFileName(this, source.path() + "/" + source.completeBaseName() + " (chapters).mp3");
     if (path.isEmpty()) return;
-    try {
-        SaveWithChapters(St, path.toStdString());
-    } catch (const SarvelloError& e) {
-        ShowMessage(this, QString::fromStdString(e.what()));
-    }
+    const std::string target = path.toStdString();
+    ChapteredCopyOptions options;
+    options.Progress = [this](double percent) { PostJobProgress(percent); };
+    // The bar shows from the start; the copy reads the open file only.
+    St.Progress.ProgressPercent = 0.01;
+    const JobOutcome outcome = RunJob([&](const BackgroundJob& job) {
+        options.Stopped = [&job] { return job.StopRequested(); };
+        SaveWithChapters(St, target, options);
+    });
+    St.Progress.ProgressPercent = 0.0;
+    // A copy the user stopped leaves nothing behind and needs no message.
+    if (outcome.Error && !outcome.StopRequested) ShowMessage(this, JobErrorText(outcome.Error));
 }
 
 }  // namespace sarvello

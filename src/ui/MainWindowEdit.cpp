@@ -141,8 +141,8 @@ void TForm1::RecordStep() {
 }
 
 void TForm1::RestoreStep(bool (*go)(Editor&)) {
-    // Not in the middle of an open or of a drag, which still writes its slot.
-    if (Busy() || gesture_.Dragging) return;
+    // Not in the middle of a drag, which still writes its slot.
+    if (gesture_.Dragging) return;
     // A part that plays may lose its bounds; playing the whole file goes on.
     if (playback_.Playing && playback_.PlayingPart != 0) StopPlayback();
     const bool restored = go(Ed);
@@ -157,7 +157,7 @@ void TForm1::menuUndoClick() { RestoreStep(&UndoEdit); }
 void TForm1::menuRedoClick() { RestoreStep(&RedoEdit); }
 
 void TForm1::menuDeleteCutClick() {
-    if (Busy() || gesture_.Dragging) return;
+    if (gesture_.Dragging) return;
     if (!DeleteCutLine(Ed, St.Parts.SelectedPart)) return;
     UpdateEditMenu();
     RefreshPartList();

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <exception>
+#include <new>
 #include <QMetaObject>
 
 #include "ui/MainWindow.h"
@@ -28,10 +30,11 @@ bool TForm1::StopJobKey(QEvent* event) {
     return true;
 }
 
-std::exception_ptr TForm1::RunJob(const BackgroundJob::Work& work) {
+TForm1::JobOutcome TForm1::RunJob(const BackgroundJob::Work& work) {
     QEventLoop loop;
-    std::exception_ptr error;
+    JobOutcome outcome;
     ++jobNumber_;
+    postedPercent_ = -1;
     SetJobRunning(true);
     {
         BackgroundJob job(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
@@ -41,10 +44,22 @@ std::exception_ptr TForm1::RunJob(const BackgroundJob::Work& work) {
         if (QCoreApplication::closingDown()) job.RequestStop();
         job.Wait();
         job_ = nullptr;
-        error = job.Error();
+        outcome.Error = job.Error();
+        outcome.StopRequested = job.StopRequested();
     }
     SetJobRunning(false);
-    return error;
+    return outcome;
+}
+
+QString TForm1::JobErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        // An allocation failure carries no text of its own for the user.
+        return "Out of memory.";
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
 }
 
 void TForm1::SetJobRunning(bool running) {
@@ -73,6 +88,8 @@ void TForm1::SetJobRunning(bool running) {
 }
 
 void TForm1::PostJobProgress(double percent) {
+    if (static_cast<int>(percent) == postedPercent_) return;
+    postedPercent_ = static_cast<int>(percent);
     const uint64_t number = jobNumber_;
     QMetaObject::invokeMethod(
         this,

@@ -161,7 +161,6 @@ void TForm1::SpinEditThreshChange() { St.Settings.SilenceThreshold = splitSettin
 void TForm1::SpinEditReleaseChange() { St.Settings.SilencePause = splitSettings_.SpinEditRelease.value(); }
 
 void TForm1::SpdBtnPrepareClick() {
-    if (Busy()) return;
     PrepareInput input;
     input.Parts = splitSettings_.SpinEditParts.value();
     input.Minutes = splitSettings_.EditTimeMM.text().toStdString();

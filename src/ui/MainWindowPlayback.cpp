@@ -94,7 +94,6 @@ void TForm1::RateBarChange() {
 }
 
 void TForm1::SpdBtnPlayClick() {
-    if (Busy()) return;
     const int p = St.Parts.SelectedPart == 0 ? 1 : St.Parts.SelectedPart;
     transport_.RateBar.setValue(0);  // its change event restores normal speed
     playback_.PlayingPart = p;
@@ -104,7 +103,6 @@ void TForm1::SpdBtnPlayClick() {
 void TForm1::SpdBtnStopClick() { StopPlayback(); }
 
 void TForm1::pmenuPlayPartClick() {
-    if (Busy()) return;
     playback_.PlayingPart = St.Parts.SelectedPart;
     StartPlayback(St.Parts.SelectedPart, true);
 }
@@ -112,7 +110,6 @@ void TForm1::pmenuPlayPartClick() {
 void TForm1::pmenuStopClick() { StopPlayback(); }
 
 void TForm1::ListView1DblClick() {
-    if (Busy()) return;
     const int row = partList_.SelectedRow();
     playback_.PlayingPart = row;
     StartPlayback(row, true);

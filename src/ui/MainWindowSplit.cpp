@@ -2,8 +2,6 @@
 // the ticked parts once the dialog has closed with Split.
 
 #include <QDialog>
-#include <exception>
-#include <new>
 
 #include "session/SplitJob.h"
 #include "ui/Dialogs.h"
@@ -25,7 +23,6 @@ void TForm1::ShowSplitDialog() {
 }
 
 void TForm1::menuSplitClick() {
-    if (Busy()) return;
     if (St.Parts.PartCount > 1) {
         ShowSplitDialog();
     } else {
@@ -37,7 +34,7 @@ void TForm1::SpdBtnSplitClick() { menuSplitClick(); }
 
 void TForm1::pmenuSplitClick() {
     // The menu item is offered only for a split file.
-    if (Busy() || St.Parts.PartCount <= 1) return;
+    if (St.Parts.PartCount <= 1) return;
     ShowSplitDialog();
 }
 
@@ -55,20 +52,12 @@ void TForm1::WriteTickedParts() {
     PartWriteReport report;
     // The job only writes the parts' saved flags and numbers beside the
     // window, which shows neither while it runs.
-    const std::exception_ptr error = RunJob([&](const BackgroundJob& running) {
+    const JobOutcome outcome = RunJob([&](const BackgroundJob& running) {
         job.Stopped = [&running] { return running.StopRequested(); };
         report = RunSplitJob(St, job);
     });
     St.Progress.ProgressPercent = 0.0;
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::bad_alloc&) {
-            report.Error = "Out of memory.";
-        } catch (const std::exception& e) {
-            report.Error = e.what();
-        }
-    }
+    if (outcome.Error) report.Error = JobErrorText(outcome.Error).toStdString();
     // A split that failed is retried as a whole: the retry numbers the parts
     // from where this one started, so each gets the name the list shows for it
     // rather than the parts written before the failure coming twice.
