@@ -375,6 +375,7 @@ void TForm1::LayoutWindow() {
     Apply(transport_.SpdBtnInc, l.SpdBtnInc);
     Apply(ScrollBar, l.ScrollBar);
     Apply(ProgressBar, l.ProgressBar);
+    if (job_ != nullptr) PlaceCancelButton();
     geometry_ = l.Geometry;
 
     // The images are drawn at the screen's pixel density; their arithmetic stays in logical pixels.

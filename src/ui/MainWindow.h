@@ -328,6 +328,8 @@ private:
     static QString JobErrorText(const std::exception_ptr& error);
     // Disables (and afterwards restores) the commands a running job conflicts with.
     void SetJobRunning(bool running);
+    // The Cancel button at the right end of the progress bar, which gives it room.
+    void PlaceCancelButton();
     // From the job's thread: the percentage for the progress bar (posted when
     // its whole part changes) and a status text, shown on the window's thread
     // while the job still runs.

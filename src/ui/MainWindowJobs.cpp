@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <QMetaObject>
@@ -77,14 +78,21 @@ void TForm1::SetJobRunning(bool running) {
     }
     if (running) {
         QCoreApplication::instance()->installEventFilter(&stopJobKey_);
-        const int height = ProgressBar.height() + 4;
-        BtnCancelJob.setGeometry(ProgressBar.x() + ProgressBar.width() + 4, ProgressBar.y() - 2, 70, height);
+        PlaceCancelButton();
         BtnCancelJob.show();
     } else {
         QCoreApplication::instance()->removeEventFilter(&stopJobKey_);
         BtnCancelJob.hide();
+        LayoutWindow();
         UpdateEditMenu();
     }
+}
+
+void TForm1::PlaceCancelButton() {
+    constexpr int width = 70;
+    const int right = ProgressBar.x() + ProgressBar.width();
+    ProgressBar.resize(std::max(0, ProgressBar.width() - width - 4), ProgressBar.height());
+    BtnCancelJob.setGeometry(right - width, 1, width, StBar.height() - 2);
 }
 
 void TForm1::PostJobProgress(double percent) {
