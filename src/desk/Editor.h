@@ -2,7 +2,7 @@
 // What the desktop program edits, below its window and without Qt: the
 // session of the open file, what only the window has of it (the view, the
 // split-mode choice, the undo history, the texts set on the "Original File"
-// record), and the commands a user gives that change the part table. The
+// record, playback, whether a job runs), and the commands a user gives that change the part table. The
 // window turns controls into these commands and shows the result; the
 // command line holds a Session alone.
 //
@@ -14,6 +14,7 @@
 #include "core/tags/Id3v1.h"
 #include "desk/FileOpening.h"
 #include "desk/PartTableHistory.h"
+#include "desk/PlaybackState.h"
 #include "desk/ViewState.h"
 #include "session/Session.h"
 
@@ -29,6 +30,12 @@ struct Editor {
     // The texts the user set on the "Original File" record of an uncut file;
     // the parts of its first cut take them.
     std::optional<TagFields> OriginalTexts;
+    // What plays and from where.
+    PlaybackState Playback;
+    PlayPosition Position;
+    // A long job (an open, a split) runs: the commands that would conflict
+    // with it wait.
+    bool JobRunning = false;
 };
 
 // Closes the open file (CloseFile): the view, the history and the "Original

@@ -400,7 +400,7 @@ void TForm1::DrawWaveform() {
 }
 
 void TForm1::DrawLevelMeter() {
-    sarvello::DrawLevelMeter(MeterBitmap, St.Peaks, playback_, geometry_, frameGeometry().height());
+    sarvello::DrawLevelMeter(MeterBitmap, St.Peaks, Ed.Playback, geometry_, frameGeometry().height());
     MeterView.update();
 }
 
@@ -473,7 +473,7 @@ void TForm1::Timer33msTimer() {
 }
 
 void TForm1::TimerStatusTimer() {
-    const StatusLineUpdate u = StatusTick(St.Progress, playback_, St.Parts, St.Stream.FrameDuration, St.FileLoaded);
+    const StatusLineUpdate u = StatusTick(St.Progress, Ed.Playback, St.Parts, St.Stream.FrameDuration, St.FileLoaded);
     if (u.ShowProgressBar) {
         ProgressBar.setValue(u.ProgressValue);
         ProgressBar.show();

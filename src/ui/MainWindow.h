@@ -66,15 +66,6 @@ class TFormAbout;
 class TFormConfirm;
 class TFormViewer;
 
-// Where playback starts and runs, and how fast.
-struct PlayPosition {
-    int64_t StartBytePos = 0;
-    int64_t PlayBytePos = 0;  // what the engine plays now
-    double PlayFrequency = 0.0;
-    double RateStep = 0.0;   // Hz per step of the rate bar
-    int32_t ClickFrame = 0;  // where a click on the waveform plays from
-};
-
 // The mouse gesture on the waveform: the last press, whether it toggled or
 // removed something, a double click not yet followed by its second press, and
 // the cut line slot a drag writes.
@@ -114,7 +105,7 @@ public:
     void OpenWhenShown(const QString& path);
     // True while a job (an open, a split) runs; the commands that would
     // conflict with it are disabled meanwhile (SetJobRunning).
-    bool Busy() const { return opening_ || job_ != nullptr; }
+    bool Busy() const { return opening_ || Ed.JobRunning; }
 
     // The help file beside the program file.
     static QString HelpFilePath();
@@ -124,8 +115,8 @@ public:
     // the tag panel's flag, the undo history and the start-up facts.
     const ViewGeometry& Geometry() const { return geometry_; }
     uint32_t PlayStreamHandle() const { return PlayStream.Handle(); }
-    const PlaybackState& Playback() const { return playback_; }
-    const PlayPosition& Position() const { return position_; }
+    const PlaybackState& Playback() const { return Ed.Playback; }
+    const PlayPosition& Position() const { return Ed.Position; }
     const MouseGesture& Gesture() const { return gesture_; }
     bool TagsEdited() const { return tagsEdited_; }
     bool ViewerMode() const { return viewerMode_; }
@@ -249,9 +240,7 @@ private:
     // What the frame walk recorded for the viewer (viewer mode only).
     FrameViewerData viewerData_;
 
-    // What plays, from where, and the mouse gesture on the waveform.
-    PlaybackState playback_;
-    PlayPosition position_;
+    // The mouse gesture on the waveform.
     MouseGesture gesture_;
     struct PendingRelease {
         Qt::MouseButton Button = Qt::NoButton;

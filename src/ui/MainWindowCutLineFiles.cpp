@@ -86,7 +86,7 @@ void TForm1::menuImportCutLinesClick() {
         return;
     }
     // The part being played belongs to the old table.
-    if (playback_.Playing) StopPlayback();
+    if (Ed.Playback.Playing) StopPlayback();
     RefreshPartList();
     DrawWaveform();
     ShowPartTags(1);

@@ -144,7 +144,7 @@ void TForm1::RestoreStep(bool (*go)(Editor&)) {
     // Not in the middle of a drag, which still writes its slot.
     if (gesture_.Dragging) return;
     // A part that plays may lose its bounds; playing the whole file goes on.
-    if (playback_.Playing && playback_.PlayingPart != 0) StopPlayback();
+    if (Ed.Playback.Playing && Ed.Playback.PlayingPart != 0) StopPlayback();
     const bool restored = go(Ed);
     // Even without a step to go to, a change not yet recorded may have become one.
     UpdateEditMenu();
@@ -166,7 +166,7 @@ void TForm1::menuDeleteCutClick() {
 }
 
 void TForm1::menuPlayStopClick() {
-    if (playback_.Playing) {
+    if (Ed.Playback.Playing) {
         StopPlayback();
     } else {
         SpdBtnPlayClick();

@@ -64,6 +64,7 @@ QString TForm1::JobErrorText(const std::exception_ptr& error) {
 }
 
 void TForm1::SetJobRunning(bool running) {
+    Ed.JobRunning = running;
     for (QAction* a : {&menuOpen, &menuSplit, &menuSaveWithChapters, &menuImportCutLines, &menuExportCutLines,
                        &menuViewer, &menuUndo, &menuRedo, &menuDeleteCut, &menuPlayStop, &menuZoomIn, &menuZoomOut,
                        &menuShowLoudness, &menuNormalizeLoudness, &pmenuPlayPart, &pmenuStop, &pmenuUsePart,

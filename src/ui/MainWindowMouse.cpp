@@ -170,7 +170,7 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
 void TForm1::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     (void)shift;
     if (Busy()) return;
-    position_.ClickFrame = ClampClickFrame(FrameAtX(Ed.View, geometry_, x), St.Stream.FrameCount);
+    Ed.Position.ClickFrame = ClampClickFrame(FrameAtX(Ed.View, geometry_, x), St.Stream.FrameCount);
     if (gesture_.Dragging) {
         gesture_.Dragging = false;
         RecordStep();
@@ -199,13 +199,13 @@ void TForm1::FinishRelease() {
     for (int i = 1; i <= n; ++i) {
         if (InCutZone(CutZone::PlayButton, CutLineX(Ed.View, St.Parts, geometry_, i), geometry_, r.X, r.Y)) {
             playButtonHit = true;
-            playback_.PlayingPart = i;
+            Ed.Playback.PlayingPart = i;
             StartPlayback(i, true);
         }
     }
     if (!playButtonHit && gesture_.ClickHandled == 0) {
-        playback_.PlayingPart = PartAtClick(St.Parts, position_.ClickFrame);
-        StartPlayback(playback_.PlayingPart, false);
+        Ed.Playback.PlayingPart = PartAtClick(St.Parts, Ed.Position.ClickFrame);
+        StartPlayback(Ed.Playback.PlayingPart, false);
     }
 }
 
@@ -229,7 +229,7 @@ void TForm1::FormDblClick() {
     } else if (InOverviewStrip(geometry_, x, y) && St.Parts.PartCount > 1) {
         // The first press has already selected the part under the pointer.
         StopPlayback();
-        playback_.PlayingPart = St.Parts.SelectedPart;
+        Ed.Playback.PlayingPart = St.Parts.SelectedPart;
         StartPlayback(St.Parts.SelectedPart, true);
     }
     gesture_.MouseDownX = 0;
@@ -241,7 +241,7 @@ void TForm1::PMenuPopup() { UpdatePartMenu(); }
 void TForm1::UpdatePartMenu() {
     for (QAction* a : {&pmenuPlayPart, &pmenuStop, &pmenuUsePart, &pmenuClear, &pmenuSplit}) a->setEnabled(false);
     pmenuUsePart.setChecked(false);
-    if (playback_.Playing) pmenuStop.setEnabled(true);
+    if (Ed.Playback.Playing) pmenuStop.setEnabled(true);
     const int p = St.Parts.SelectedPart;
     if (St.FileLoaded && St.Stream.FrameCount > 10 && 1 <= p && p <= St.Parts.Count() && St.Parts.PartCount >= 2) {
         pmenuPlayPart.setEnabled(true);

@@ -110,7 +110,7 @@ void TForm1::ListView1Change() {
 
 void TForm1::SpdBtnClearClick() {
     if (St.Stream.DurationSeconds == 0.0) return;
-    if (playback_.Playing) StopPlayback();
+    if (Ed.Playback.Playing) StopPlayback();
     ClearCutLines(Ed);
     UpdateEditMenu();
     RefreshPartList();
