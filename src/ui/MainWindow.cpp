@@ -84,7 +84,6 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     ScrollBar.setObjectName("ScrollBar");
     Apply(ScrollBar, Design().ScrollBar);
     ScrollBar.SetLargeChange(10);
-    BuildStatusBar();
     BuildEditMenu();
     BuildOptionsMenu();
     WaveView.setObjectName("WaveView");
@@ -206,21 +205,6 @@ void TForm1::BuildMenus() {
     connect(&pmenuExplorer, &QAction::triggered, this, &TForm1::menuExplorerClick);
 }
 
-void TForm1::BuildStatusBar() {
-    StBar.setObjectName("StBar");
-    StBar.setSizeGripEnabled(false);
-    const int32_t height = Design().StBar.Height;
-    const int32_t panel0 = Design().StatusPanel0Width;
-    StBar.setGeometry(0, 600 - height, 800, height);
-    Place(StBarPanel0, "StBarPanel0", 0, 0, panel0, height);
-    Place(StBarPanel1, "StBarPanel1", panel0, 0, 1000, height);
-    for (QLabel* panel : {&StBarPanel0, &StBarPanel1}) {
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setContentsMargins(2, 0, 2, 0);
-    }
-    ProgressBar.setObjectName("ProgressBar");
-}
-
 // ---------------------------------------------------------------------------
 // Start and end.
 
@@ -232,12 +216,6 @@ void TForm1::FormCreate() {
     Ed.View.ZoomLevel = 1;
     St.Stream.FrameDuration = 0.02612;
     St.Progress.DecimalSeparator = QLocale().decimalPoint().toStdString();
-
-    ProgressBar.setValue(0);
-    ProgressBar.setGeometry(ProgressBar.x(), 4, ProgressBar.width(), StBar.height() - 4 - 2);
-    ProgressBar.setRange(0, 100);
-    ProgressBar.setTextVisible(false);
-    ProgressBar.hide();
 
     lastWindowWidth_ = frameGeometry().width();
     lastWindowHeight_ = frameGeometry().height();
@@ -351,7 +329,7 @@ void TForm1::LayoutWindow() {
     LayoutInput in;
     in.ClientWidth = Client.width();
     in.ClientHeight = Client.height();
-    in.StBar = RectOf(StBar);
+    in.StBar = RectOf(statusBar_);
     in.PanelLeft = RectOf(splitSettings_);
     in.PanelTags = RectOf(tagPanel_);
     in.PanelList = RectOf(partList_);
@@ -359,13 +337,13 @@ void TForm1::LayoutWindow() {
     in.SpdBtnInc = RectOf(transport_.SpdBtnInc);
     in.SpdBtnDec = RectOf(transport_.SpdBtnDec);
     in.ScrollBar = RectOf(ScrollBar);
-    in.ProgressBar = RectOf(ProgressBar);
-    in.StatusPanel0Width = StBarPanel0.width();
+    in.ProgressBar = RectOf(statusBar_.ProgressBar);
+    in.StatusPanel0Width = statusBar_.StBarPanel0.width();
     in.Channels = St.Stream.Channels;
     in.FrameCount = St.Stream.FrameCount;
     const WindowLayout l = ComputeWindowLayout(in);
 
-    Apply(StBar, l.StBar);
+    Apply(statusBar_, l.StBar);
     Apply(splitSettings_, l.PanelLeft);
     Apply(tagPanel_, l.PanelTags);
     Apply(partList_, l.PanelList);
@@ -374,8 +352,8 @@ void TForm1::LayoutWindow() {
     Apply(transport_.SpdBtnDec, l.SpdBtnDec);
     Apply(transport_.SpdBtnInc, l.SpdBtnInc);
     Apply(ScrollBar, l.ScrollBar);
-    Apply(ProgressBar, l.ProgressBar);
-    if (job_ != nullptr) PlaceCancelButton();
+    Apply(statusBar_.ProgressBar, l.ProgressBar);
+    if (job_ != nullptr) statusBar_.PlaceCancel();
     geometry_ = l.Geometry;
 
     // The images are drawn at the screen's pixel density; their arithmetic stays in logical pixels.
@@ -475,11 +453,11 @@ void TForm1::Timer33msTimer() {
 void TForm1::TimerStatusTimer() {
     const StatusLineUpdate u = StatusTick(St.Progress, Ed.Playback, St.Parts, St.Stream.FrameDuration, St.FileLoaded);
     if (u.ShowProgressBar) {
-        ProgressBar.setValue(u.ProgressValue);
-        ProgressBar.show();
+        statusBar_.ProgressBar.setValue(u.ProgressValue);
+        statusBar_.ProgressBar.show();
         return;
     }
-    ProgressBar.hide();
+    statusBar_.ProgressBar.hide();
     if (u.StatusText) ShowStatus(QString::fromStdString(*u.StatusText));
     if (u.HandCursor) transport_.LabStatus.setCursor(*u.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (u.ResetTimeDisplay) ShowTimeLabels(0.0);
@@ -531,7 +509,7 @@ void TForm1::ShowClosedFile() {
     CloseEditorFile(Ed);
     UpdateEditMenu();
     setWindowTitle("Sarvello");
-    StBarPanel0.clear();
+    statusBar_.StBarPanel0.clear();
     ShowChapterCount();
     RefreshPartList();
     ClearTagPanel();
@@ -600,7 +578,7 @@ bool TForm1::OpenFile(const QString& path) {
     TakeOpenedFile(Ed, opening);
     if (viewerMode_) viewerData_ = std::move(opening.Viewer);
     setWindowTitle(path);
-    StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
+    statusBar_.StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
     ClearTagPanel();
     if (St.Source.HasId3v1) ShowPartTags(1);
     ShowTimeLabels(St.Stream.DurationSeconds);

@@ -2,8 +2,9 @@
 // The main window: the waveform, the level meter and the scroll bar, four
 // panels at absolute positions, the menus and the status bar, the two timers,
 // the open sequence, zoom and scrolling, playback, mouse editing of the cut
-// lines, undo, and the small commands. The panels build and own their
-// controls; the window lays them out and routes between them and the editor.
+// lines, and the small commands. The panels build and own their controls;
+// the window lays them out and routes between them and the editor
+// (desk/Editor.h), which holds what is edited and the commands' rules.
 // Controls keep their names as object names; handlers keep the names the rest
 // of the program uses for them.
 //
@@ -11,6 +12,7 @@
 //   SplitSettingsPanel.h  split modes and their values, Clear, Prepare
 //   PartListPanel.h       the list of parts
 //   TagPanel.h            the ID3 texts of one part, Set
+//   StatusBarPanel.h      stream facts, chapters, a job's progress and Cancel
 //   ControlBuilders.h     how the panels' controls are made and placed
 //   MainWindow.cpp        construction, start and end, layout on resize, drawing,
 //                         the timers, the open sequence, zoom, the small commands
@@ -23,6 +25,8 @@
 //   MainWindowEdit.cpp    the Edit menu, undo, the keyboard
 //   MainWindowOptions.cpp the Options menu (loudness)
 //   MainWindowDrop.cpp    a file named on the command line or dropped
+//   MainWindowJobs.cpp    long work on a worker thread: progress, stop, and the
+//                         commands disabled meanwhile
 // Each MainWindow*.cpp file connects the handlers it holds.
 
 #include <QLabel>
@@ -30,8 +34,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QTimer>
 #include <cstdint>
 #include <exception>
@@ -56,6 +58,7 @@
 #include "ui/PartListPanel.h"
 #include "ui/PositionScrollBar.h"
 #include "ui/SplitSettingsPanel.h"
+#include "ui/StatusBarPanel.h"
 #include "ui/TagPanel.h"
 #include "ui/TransportBar.h"
 
@@ -203,15 +206,11 @@ private:
     // The ID3 texts of the chosen part and Set.
     TagPanel tagPanel_{&Client};
 
-    // Status bar with its two panels and the progress bar over the second.
-    QStatusBar StBar{&Client};
-    QLabel StBarPanel0{&StBar};
-    QLabel StBarPanel1{&StBar};
-    QProgressBar ProgressBar{&StBar};
+    // Status bar with its two panels, the progress bar over the second and
+    // the Cancel button of a running job.
+    StatusBarPanel statusBar_{&Client};
 
-    // Stops the running job: the Cancel button beside the progress bar, and
-    // Esc pressed anywhere in the program while the job runs.
-    QPushButton BtnCancelJob{&StBar};
+    // Esc pressed anywhere in the program while a job runs stops it.
     EventHook stopJobKey_{[this](QObject*, QEvent* event) { return StopJobKey(event); }};
 
     QTimer Timer33ms{this};
@@ -270,7 +269,6 @@ private:
     // --- MainWindow.cpp: construction, start and end, layout and drawing,
     // the timers, the open sequence, zoom and scrolling, the small commands.
     void BuildMenus();
-    void BuildStatusBar();
     void FormCreate();
     void FormCloseQuery();
     void FormDestroy();
@@ -317,8 +315,6 @@ private:
     static QString JobErrorText(const std::exception_ptr& error);
     // Disables (and afterwards restores) the commands a running job conflicts with.
     void SetJobRunning(bool running);
-    // The Cancel button at the right end of the progress bar, which gives it room.
-    void PlaceCancelButton();
     // From the job's thread: the percentage for the progress bar (posted when
     // its whole part changes) and a status text, shown on the window's thread
     // while the job still runs.

@@ -53,7 +53,7 @@ void TForm1::ConnectCutLineFileHandlers() {
 
 void TForm1::ShowChapterCount() {
     const int count = St.FileLoaded ? ChapterCount(St.Source) : 0;
-    StBarPanel1.setText(count == 0 ? QString()
+    statusBar_.StBarPanel1.setText(count == 0 ? QString()
                                    : QString("%1 chapter%2 (File > Import Cut Lines... places %3)")
                                          .arg(count)
                                          .arg(count == 1 ? "" : "s")

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <algorithm>
 #include <exception>
 #include <new>
 #include <QMetaObject>
@@ -16,11 +15,7 @@
 namespace sarvello {
 
 void TForm1::ConnectJobHandlers() {
-    BtnCancelJob.setObjectName("BtnCancelJob");
-    BtnCancelJob.setText("Cancel");
-    BtnCancelJob.setToolTip("Stop (Esc)");
-    BtnCancelJob.hide();
-    connect(&BtnCancelJob, &QPushButton::clicked, this, [this] {
+    connect(&statusBar_.BtnCancelJob, &QPushButton::clicked, this, [this] {
         if (job_ != nullptr) job_->RequestStop();
     });
 }
@@ -79,21 +74,13 @@ void TForm1::SetJobRunning(bool running) {
     }
     if (running) {
         QCoreApplication::instance()->installEventFilter(&stopJobKey_);
-        PlaceCancelButton();
-        BtnCancelJob.show();
+        statusBar_.ShowCancel(true);
     } else {
         QCoreApplication::instance()->removeEventFilter(&stopJobKey_);
-        BtnCancelJob.hide();
+        statusBar_.ShowCancel(false);
         LayoutWindow();
         UpdateEditMenu();
     }
-}
-
-void TForm1::PlaceCancelButton() {
-    constexpr int width = 70;
-    const int right = ProgressBar.x() + ProgressBar.width();
-    ProgressBar.resize(std::max(0, ProgressBar.width() - width - 4), ProgressBar.height());
-    BtnCancelJob.setGeometry(right - width, 1, width, StBar.height() - 2);
 }
 
 void TForm1::PostJobProgress(double percent) {
