@@ -22,9 +22,8 @@ class BackgroundJob {
 public:
     using Work = std::function<void(const BackgroundJob&)>;
     // Starts `work` on a new thread. `finished` runs on that thread once the
-    // work has returned or thrown, after Error() holds the outcome; the job
-    // may be destroyed from the finished callback's consequences only on
-    // another thread (the destructor waits for this one).
+    // work has returned or thrown, when Error() already holds the outcome; it
+    // must not destroy the job (the destructor waits for that thread).
     BackgroundJob(Work work, std::function<void()> finished);
     // Asks the work to stop and waits for it.
     ~BackgroundJob();

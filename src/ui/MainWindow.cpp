@@ -251,6 +251,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A job still running is asked to stop.
+    if (job_ != nullptr) job_->RequestStop();
     FormCloseQuery();
     event->accept();
 }

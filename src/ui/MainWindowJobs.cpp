@@ -6,9 +6,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMetaObject>
+#include <atomic>
 #include <exception>
 #include <new>
-#include <QMetaObject>
 
 #include "ui/MainWindow.h"
 
@@ -33,11 +34,15 @@ TForm1::JobOutcome TForm1::RunJob(const BackgroundJob::Work& work) {
     postedPercent_ = -1;
     SetJobRunning(true);
     {
-        BackgroundJob job(work, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        std::atomic<bool> done{false};
+        BackgroundJob job(work, [&loop, &done] {
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
         job_ = &job;
         loop.exec();
         // The loop also ends when the program quits: the job is then stopped.
-        if (QCoreApplication::closingDown()) job.RequestStop();
+        if (!done) job.RequestStop();
         job.Wait();
         job_ = nullptr;
         outcome.Error = job.Error();
