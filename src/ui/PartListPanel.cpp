@@ -34,7 +34,8 @@ PartListPanel::PartListPanel(QWidget* parent) : QFrame(parent) {
                p.color(QPalette::Active, QPalette::HighlightedText));
     ListView1.setPalette(p);
 
-    ListView1.viewport()->installEventFilter(this);
+    listViewport_ = ListView1.viewport();
+    listViewport_->installEventFilter(this);
     connect(&ListView1, &QTreeWidget::itemSelectionChanged, this, &PartListPanel::RowChanged);
     connect(&ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         // A check box toggled from the keyboard on a row that is not the
@@ -79,7 +80,9 @@ bool PartListPanel::RowTicked(int p) const {
 
 bool PartListPanel::eventFilter(QObject* watched, QEvent* event) {
     // A press chooses its row before anything else happens to it.
-    if (watched == ListView1.viewport() && event->type() == QEvent::MouseButtonPress) {
+    // The viewport is compared as it was when watched: while the list goes,
+    // its own members are no longer there to ask.
+    if (event->type() == QEvent::MouseButtonPress && watched == listViewport_) {
         QTreeWidgetItem* row = ListView1.itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (row != nullptr && !row->isSelected()) ListView1.setCurrentItem(row);
     }

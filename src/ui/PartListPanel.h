@@ -33,6 +33,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* listViewport_ = nullptr;
 };
 
 }  // namespace sarvello

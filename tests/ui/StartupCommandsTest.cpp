@@ -235,7 +235,7 @@ TEST_F(Startup, StatusTimerShowsProgressAndLeavesTheTextAlone) {
     EXPECT_EQ(LabStatus0.text(), "Open a file");
 }
 
-TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
+TEST_F(Startup, ResizeLaysTheWindowOutAgain) {
     TForm1& f = Form();
     ClientArea& client = Find<ClientArea>(f, "ClientArea");
     QStatusBar& StBar = Find<QStatusBar>(f, "StBar");
@@ -250,7 +250,7 @@ TEST_F(Startup, ResizeIsPickedUpByTheTimerTick) {
     f.show();
     Pump(50);
     f.resize(1100, 760);
-    // The 33 ms timer notices the new size.
+    // The resize is laid out once the events in hand are handled.
     WaitFor([&] { return f.LaidOutSize() == f.frameGeometry().size(); }, 1000);
     EXPECT_TRUE(f.InitialDrawDone());
     EXPECT_EQ(f.LaidOutSize().width(), f.frameGeometry().width());
