@@ -2,9 +2,9 @@
 // What the desktop program edits, below its window and without Qt: the
 // session of the open file, what only the window has of it (the view, the
 // split-mode choice, the undo history, the texts set on the "Original File"
-// record, playback, whether a job runs), and the commands a user gives that change the part table. The
-// window turns controls into these commands and shows the result; the
-// command line holds a Session alone.
+// record, playback, whether a job runs), and the commands a user gives that
+// change the part table. The window turns controls into these commands and
+// shows the result; the command line holds a Session alone.
 //
 // A command that changes the part table records one undoable step.
 
@@ -34,7 +34,7 @@ struct Editor {
     PlaybackState Playback;
     PlayPosition Position;
     // A long job (an open, a split) runs: the commands that would conflict
-    // with it wait.
+    // with it are disabled.
     bool JobRunning = false;
 };
 
