@@ -112,8 +112,9 @@ void TForm1::menuExportCutLinesClick() {
         return;
     }
     const std::string target = file.toStdString();
+    const CutLineFileKind targetKind = kind;  // a structured binding is no lambda capture for every compiler
     const JobOutcome outcome =
-        RunJob([&](const BackgroundJob&) { WriteCutLineFile(target, kind, St.Source, St.Stream, St.Parts); });
+        RunJob([&](const BackgroundJob&) { WriteCutLineFile(target, targetKind, St.Source, St.Stream, St.Parts); });
     if (outcome.Error) ShowMessage(this, JobErrorText(outcome.Error));
 }
 
