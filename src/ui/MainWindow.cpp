@@ -556,7 +556,6 @@ bool TForm1::OpenFile(const QString& path) {
     const JobOutcome outcome =
         RunJob([&](const BackgroundJob& job) { RunFileOpening(opening, file, Engine, job, reports); });
     cursor.Off();
-    St.Progress.ProgressPercent = 0.0;
 
     if (outcome.Error) {
         // A stop the user asked for ends the open with JobStopped, or with

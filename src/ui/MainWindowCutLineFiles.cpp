@@ -137,13 +137,10 @@ void TForm1::menuSaveWithChaptersClick() {
     const std::string target = path.toStdString();
     ChapteredCopyOptions options;
     options.Progress = [this](double percent) { PostJobProgress(percent); };
-    // The bar shows from the start; the copy reads the open file only.
-    St.Progress.ProgressPercent = 0.01;
     const JobOutcome outcome = RunJob([&](const BackgroundJob& job) {
         options.Stopped = [&job] { return job.StopRequested(); };
         SaveWithChapters(St, target, options);
     });
-    St.Progress.ProgressPercent = 0.0;
     // A copy the user stopped leaves nothing behind and needs no message.
     if (outcome.Error && !outcome.StopRequested) ShowMessage(this, JobErrorText(outcome.Error));
 }

@@ -32,6 +32,8 @@ TForm1::JobOutcome TForm1::RunJob(const BackgroundJob::Work& work) {
     JobOutcome outcome;
     ++jobNumber_;
     postedPercent_ = -1;
+    // The bar shows from the start, which keeps the job's status text up.
+    St.Progress.ProgressPercent = 0.01;
     SetJobRunning(true);
     {
         std::atomic<bool> done{false};
@@ -48,6 +50,7 @@ TForm1::JobOutcome TForm1::RunJob(const BackgroundJob::Work& work) {
         outcome.Error = job.Error();
         outcome.StopRequested = job.StopRequested();
     }
+    St.Progress.ProgressPercent = 0.0;
     SetJobRunning(false);
     return outcome;
 }

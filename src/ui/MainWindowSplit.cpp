@@ -42,8 +42,6 @@ void TForm1::WriteTickedParts() {
     ShowStatus("Splitting");
     WaitCursor cursor;
     cursor.On();
-    // The bar shows from the start, and keeps the status text while the parts are written.
-    St.Progress.ProgressPercent = 0.01;
     SplitJobOptions job;
     job.Id3v2Tags = St.Settings.SaveId3v2Tags;
     if (St.Settings.NormalizeLoudness) job.Gain.TargetLufs = St.Settings.LoudnessTarget;
@@ -56,7 +54,6 @@ void TForm1::WriteTickedParts() {
         job.Stopped = [&running] { return running.StopRequested(); };
         report = RunSplitJob(St, job);
     });
-    St.Progress.ProgressPercent = 0.0;
     if (outcome.Error) report.Error = JobErrorText(outcome.Error).toStdString();
     // A split that failed is retried as a whole: the retry numbers the parts
     // from where this one started, so each gets the name the list shows for it
