@@ -1,20 +1,23 @@
 #include "desk/Editor.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "core/Error.h"
 #include "core/tags/GivenTags.h"
+#include "formats/Id3v2PartTag.h"
 
 namespace sarvello {
 
 namespace {
 
-// After a cut of the uncut file (countBefore parts before it): every part
-// after the first takes the texts set on "Original File", each keeping its
-// own track number.
-void GiveOriginalTexts(Editor& e, int32_t countBefore) {
-    PartTable& parts = e.Work.Parts;
-    if (!e.OriginalTexts || countBefore > 1 || parts.PartCount <= 1) return;
-    GivenTags texts{.Texts = *e.OriginalTexts};
-    texts.Texts.Track.clear();
-    GiveTagsToParts(e.Work.Source, parts, texts, 2);
+// The source's ID3v2 texts; none when its tag cannot be read.
+TagFields ReadSourceTexts(const SourceFile& source) {
+    try {
+        return Id3v2PartTag(source).SourceTexts();
+    } catch (const SarvelloError&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -23,6 +26,7 @@ void CloseEditorFile(Editor& e) {
     CloseFile(e.Work);
     e.View = ViewState{};
     e.OriginalTexts.reset();
+    e.SourceTexts = {};
     e.History.Start(e.Work.Parts);
 }
 
@@ -30,10 +34,18 @@ void TakeOpenedFile(Editor& e, FileOpening& opening) {
     AdoptOpenedFile(e.Work, opening);
     e.View = ViewState{};
     e.OriginalTexts.reset();
+    e.SourceTexts = ReadSourceTexts(e.Work.Source);
     e.History.Start(e.Work.Parts);
 }
 
-bool RecordEditStep(Editor& e) { return e.History.Record(e.Work.Parts); }
+bool RecordEditStep(Editor& e) {
+    // A part whose range or record changed since the last step is no longer
+    // the file a split wrote.
+    const auto before = std::make_unique<PartTable>();
+    e.History.RestoreRecorded(*before, e.Work.Stream.FrameCount);
+    ForgetChangedSaves(*before, e.Work.Parts);
+    return e.History.Record(e.Work.Parts);
+}
 
 bool UndoEdit(Editor& e) { return e.History.Undo(e.Work.Parts, e.Work.Stream.FrameCount); }
 bool RedoEdit(Editor& e) { return e.History.Redo(e.Work.Parts, e.Work.Stream.FrameCount); }
@@ -47,18 +59,15 @@ bool ClearCutLines(Editor& e) {
 
 PrepareResult PrepareParts(Editor& e, PrepareInput& input) {
     PartTable& parts = e.Work.Parts;
-    const int32_t countBefore = parts.PartCount;
     const PrepareResult result = PrepareCutLines(parts, e.Work.Stream, e.Work.Peaks, e.Modes, e.Work.Settings, input);
-    if (result.Outcome == PrepareOutcome::Prepared) GiveOriginalTexts(e, countBefore);
+    if (result.Outcome == PrepareOutcome::Prepared) StartPartRecords(e.Work.Source, parts, e.OriginalTexts);
     RecordEditStep(e);
     if (result.Outcome == PrepareOutcome::Prepared) parts.SelectedPart = 0;
     return result;
 }
 
 bool PlaceCutLine(Editor& e, int32_t frame) {
-    const int32_t countBefore = e.Work.Parts.PartCount;
     if (!AddCutLine(e.Work.Parts, e.Work.Stream.FrameCount, frame)) return false;
-    GiveOriginalTexts(e, countBefore);
     RecordEditStep(e);
     return true;
 }
@@ -76,11 +85,11 @@ void TickPart(Editor& e, int p, bool ticked) {
     e.Work.Parts.SelectedPart = p;
 }
 
-int SetPartTags(Editor& e, const TagFields& fields, bool edited) {
+int SetPartTags(Editor& e, int n, const TagFields& fields, bool edited) {
     PartTable& parts = e.Work.Parts;
-    const bool original = parts.PartCount <= 1;
-    const int n = original ? 1 : parts.SelectedPart;
-    const bool stored = edited && n >= 1 && GiveTags(e.Work.Source, parts, n, {.Texts = fields});
+    const bool original = parts.PartCount <= 1 && n == 1;
+    const bool stored = edited && n >= 1 && n <= std::max(parts.Count(), 1) &&
+                        GiveTags(e.Work.Source, parts, n, {.Texts = fields});
     if (stored && original) e.OriginalTexts = fields;
     RecordEditStep(e);
     return stored ? n : 0;

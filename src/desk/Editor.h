@@ -30,6 +30,9 @@ struct Editor {
     // The texts the user set on the "Original File" record of an uncut file;
     // the parts of its first cut take them.
     std::optional<TagFields> OriginalTexts;
+    // The texts of the source's ID3v2 tag (title, artist, ...), read once
+    // when the file was taken; empty where it has none.
+    TagFields SourceTexts;
     // What plays and from where.
     PlaybackState Playback;
     PlayPosition Position;
@@ -47,7 +50,8 @@ void CloseEditorFile(Editor& e);
 void TakeOpenedFile(Editor& e, FileOpening& opening);
 
 // One undoable step when the part table changed since the last one; true when
-// one was recorded.
+// one was recorded. A part whose range or record changed since the last step
+// stops being saved (ForgetChangedSaves).
 bool RecordEditStep(Editor& e);
 
 // Goes one step back or forward; false when there is none.
@@ -55,18 +59,19 @@ bool UndoEdit(Editor& e);
 bool RedoEdit(Editor& e);
 
 // One part from frame 0, as opening the file gives (a first line that Delete
-// moved goes as well). False, and nothing changes, without an open file.
+// moved goes as well), keeping its record. False, and nothing changes,
+// without an open file.
 bool ClearCutLines(Editor& e);
 
-// Prepare in the chosen split mode (PrepareCutLines). The first cut of an
-// uncut file gives every part after the first the texts set on "Original
-// File", each part keeping its own track number. A prepared or refused table
-// is one step; a prepared one has no part selected.
+// Prepare in the chosen split mode (PrepareCutLines). The new parts start
+// from the source's record and the texts set on "Original File"
+// (StartPartRecords). A prepared or refused table is one step; a prepared
+// one has no part selected.
 PrepareResult PrepareParts(Editor& e, PrepareInput& input);
 
-// Adds a cut line at `frame` (AddCutLine); the first cut of an uncut file
-// passes the "Original File" texts on as Prepare does. True when it was added;
-// throws as AddCutLine does.
+// Adds a cut line at `frame` (AddCutLine): the part split off starts from the
+// record of the part it came from. True when it was added; throws as
+// AddCutLine does.
 bool PlaceCutLine(Editor& e, int32_t frame);
 
 // Removes the cut line at the start of part p (RemoveCut); true when it went.
@@ -75,10 +80,10 @@ bool DeleteCutLine(Editor& e, int p);
 // Ticks or unticks part p and selects it.
 void TickPart(Editor& e, int p, bool ticked);
 
-// Set in the tag panel: stores `fields` on the record the panel shows (part 1,
-// "Original File", for an uncut file, else the selected part), but only when
-// `edited` (something was typed since the panel was filled). Returns the
-// record stored, or 0.
-int SetPartTags(Editor& e, const TagFields& fields, bool edited);
+// Set in the tag panel: stores `fields` on record n, the one the panel shows
+// (part 1 is "Original File" for an uncut file), but only when `edited`
+// (something was typed since the panel was filled). Returns the record
+// stored, or 0.
+int SetPartTags(Editor& e, int n, const TagFields& fields, bool edited);
 
 }  // namespace sarvello

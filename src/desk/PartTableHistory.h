@@ -78,6 +78,9 @@ public:
     // list). Then the last undone step again; false when there is none.
     bool Redo(PartTable& parts, uint32_t frameCount);
 
+    // Writes the table as last recorded into `parts` (RestoreInto).
+    void RestoreRecorded(PartTable& parts, uint32_t frameCount) const { recorded_.RestoreInto(parts, frameCount); }
+
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     size_t UndoCount() const { return undo_.size(); }

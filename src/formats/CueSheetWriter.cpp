@@ -62,18 +62,19 @@ void CheckCueSheetFits(const PartTable& parts) {
     }
 }
 
-std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
+std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                         const TagFields& sourceTexts) {
     CheckCueSheetFits(parts);
     const int count = parts.Count();
     std::string text;
-    const TagFields first = PartTagTexts(parts, 1);
+    const TagFields first = EffectivePartTexts(parts, 1, sourceTexts);
     if (!first.Genre.empty()) text += "REM GENRE " + Quoted(first.Genre) + "\n";
     if (!first.Year.empty()) text += "REM DATE " + Quoted(first.Year) + "\n";
     if (!first.Album.empty()) text += "TITLE " + Quoted(first.Album) + "\n";
     text += "FILE " + Quoted(std::filesystem::path(source.SourcePath).filename().string()) + " MP3\n";
     const int64_t lead = AudioLeadSamples(source, stream);
     for (int p = 1; p <= count; ++p) {
-        const TagFields f = PartTagTexts(parts, p);
+        const TagFields f = EffectivePartTexts(parts, p, sourceTexts);
         char track[32];
         std::snprintf(track, sizeof track, "  TRACK %02d AUDIO\n", p);
         text += track;
@@ -85,8 +86,8 @@ std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, con
 }
 
 void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
-                   const std::string& path) {
-    if (const auto ec = WriteWholeFile(path, CueSheetText(source, stream, parts))) {
+                   const std::string& path, const TagFields& sourceTexts) {
+    if (const auto ec = WriteWholeFile(path, CueSheetText(source, stream, parts, sourceTexts))) {
         throw SarvelloError("Cannot write the cue sheet \"" + path + "\". " + ec.message());
     }
 }

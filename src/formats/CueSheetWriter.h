@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/parts/PartTable.h"
+#include "core/tags/Id3v1.h"
 #include "core/mpeg/SourceFile.h"
 #include "core/mpeg/StreamInfo.h"
 
@@ -23,13 +24,16 @@ inline constexpr int MaxCueTracks = 99;
 // more than MaxCueTracks parts.
 void CheckCueSheetFits(const PartTable& parts);
 
-// The sheet's text, UTF-8 with LF line ends. Throws SarvelloError, writing
+// The sheet's text, UTF-8 with LF line ends. Each part's texts are its
+// full ones (EffectivePartTexts): its own, else the source's ID3v2 texts
+// (sourceTexts), else its record's. Throws SarvelloError, writing
 // nothing, for a table of more than MaxCueTracks parts (CheckCueSheetFits).
-std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
+std::string CueSheetText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                         const TagFields& sourceTexts = {});
 
 // Writes the sheet to path through a temporary file, so a failure leaves no
 // partial file. Throws SarvelloError naming the file, or as CueSheetText.
 void WriteCueSheet(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
-                   const std::string& path);
+                   const std::string& path, const TagFields& sourceTexts = {});
 
 }  // namespace sarvello

@@ -51,16 +51,16 @@ TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const s
 }
 
 void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
-                      const StreamInfo& stream, const PartTable& parts) {
+                      const StreamInfo& stream, const PartTable& parts, const TagFields& sourceTexts) {
     if (kind == CutLineFileKind::CueSheet) CheckCueSheetFits(parts);
     if (SameFile(path, source.SourcePath)) {
         throw SarvelloError("\"" + path + "\" is the open MP3 file itself; cut lines are never written over it. "
                             "Choose another name.");
     }
     if (kind == CutLineFileKind::CueSheet) {
-        WriteCueSheet(source, stream, parts, path);
+        WriteCueSheet(source, stream, parts, path, sourceTexts);
     } else {
-        WriteLabelFile(source, stream, parts, path);
+        WriteLabelFile(source, stream, parts, path, sourceTexts);
     }
 }
 

@@ -33,8 +33,8 @@ TrackList ReadCutLineFile(const std::string& path, CutLineFileKind kind, const s
 // temporary file. Throws SarvelloError, writing nothing, for a table a cue
 // sheet cannot hold (CheckCueSheetFits), when path is the source file itself
 // (an export never replaces the audio it describes), or with the writer's
-// message.
+// message. sourceTexts: the source's ID3v2 texts, for the parts' full texts.
 void WriteCutLineFile(const std::string& path, CutLineFileKind kind, const SourceFile& source,
-                      const StreamInfo& stream, const PartTable& parts);
+                      const StreamInfo& stream, const PartTable& parts, const TagFields& sourceTexts = {});
 
 }  // namespace sarvello

@@ -18,21 +18,22 @@ std::string LabelText(const std::string& title) {
     return label.substr(begin, label.find_last_not_of(' ') - begin + 1);
 }
 
-std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts) {
+std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                          const TagFields& sourceTexts) {
     std::string text;
     const int64_t lead = AudioLeadSamples(source, stream);
     for (int p = 1; p <= parts.Count(); ++p) {
         const int64_t start = PartStartTicks(stream, lead, parts, p);
         const int64_t end = PartEndTicks(stream, lead, parts, p);
         text += DecimalSecondsText(start) + '\t' + DecimalSecondsText(end) + '\t' +
-                LabelText(PartTagTexts(parts, p).Title) + '\n';
+                LabelText(EffectivePartTexts(parts, p, sourceTexts).Title) + '\n';
     }
     return text;
 }
 
 void WriteLabelFile(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
-                    const std::string& path) {
-    if (const auto ec = WriteWholeFile(path, LabelFileText(source, stream, parts))) {
+                    const std::string& path, const TagFields& sourceTexts) {
+    if (const auto ec = WriteWholeFile(path, LabelFileText(source, stream, parts, sourceTexts))) {
         throw SarvelloError("Cannot write the label file \"" + path + "\". " + ec.message());
     }
 }

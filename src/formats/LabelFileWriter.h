@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/parts/PartTable.h"
+#include "core/tags/Id3v1.h"
 #include "core/mpeg/SourceFile.h"
 #include "core/mpeg/StreamInfo.h"
 
@@ -21,12 +22,13 @@ std::string LabelText(const std::string& title);
 // The file's text, UTF-8 with LF line ends. Start and end: PartStartTicks and
 // PartEndTicks (CutTimes.h): the time a line was placed at, else its frame's
 // start, on the audio's own timeline; label: the part's title at full length
-// (PartTagTexts).
-std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts);
+// (EffectivePartTexts with the source's ID3v2 texts, sourceTexts).
+std::string LabelFileText(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
+                          const TagFields& sourceTexts = {});
 
 // Writes the file to path through a temporary file, so a failure leaves no
 // partial file. Throws SarvelloError naming the file.
 void WriteLabelFile(const SourceFile& source, const StreamInfo& stream, const PartTable& parts,
-                    const std::string& path);
+                    const std::string& path, const TagFields& sourceTexts = {});
 
 }  // namespace sarvello

@@ -13,12 +13,7 @@
 
 namespace sarvello {
 
-namespace {
-
-// The full path of every part the writer will write, by part number, in the
-// writer's order and with its numbering: the ticked parts with a byte range.
-// Names from a template take the texts a part's ID3v2 tag shows.
-std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const SplitJobOptions& o,
+std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const std::optional<FileNameTemplate>& names,
                                                        const TagFields& sourceTexts) {
     std::vector<std::pair<int, std::string>> plan;
     std::set<std::string> usedNames;
@@ -27,18 +22,16 @@ std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const S
     for (int p = 1; p <= s.Parts.Count(); ++p) {
         if (!s.Parts.Used(p) || !PartByteRange(s.Source, s.Frames, s.Parts, p)) continue;
         ++number;
-        if (o.Names) {
+        if (names) {
             const TagFields texts = EffectivePartTexts(s.Parts, p, sourceTexts);
             const PartNameFields fields{base, texts.Title, texts.Artist, texts.Album, p};
-            plan.emplace_back(p, s.Settings.OutputFolder + "/" + DistinctFileName(o.Names->Expand(fields), usedNames));
+            plan.emplace_back(p, s.Settings.OutputFolder + "/" + DistinctFileName(names->Expand(fields), usedNames));
         } else {
             plan.emplace_back(p, PartFileName(s.Source.SourcePath, s.Settings.OutputFolder, number));
         }
     }
     return plan;
 }
-
-}  // namespace
 
 PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     std::optional<SplitRun> alone;
@@ -53,7 +46,7 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     std::optional<Id3v2PartTag> id3v2;
     if (o.Id3v2Tags || o.Names) id3v2.emplace(s.Source);
     PartWriteReport refused;
-    const auto plan = PlanPartFiles(s, o, id3v2 ? id3v2->SourceTexts() : TagFields{});
+    const auto plan = PlanPartFiles(s, o.Names, id3v2 ? id3v2->SourceTexts() : TagFields{});
     for (const auto& [part, path] : plan) {
         if (const auto input = run->ReplacedInput(path)) {
             run->GiveUp(index);

@@ -9,11 +9,15 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/parts/FileNameTemplate.h"
 #include "core/analysis/Loudness.h"
 #include "core/parts/PartWriter.h"
+#include "core/tags/Id3v1.h"
 #include "session/Session.h"
 #include "session/SplitRun.h"
 
@@ -41,6 +45,14 @@ struct SplitJobOptions {
     SplitRun* Run = nullptr;
     size_t RunIndex = 0;
 };
+
+// The full path of every part file the next split writes, by part number, in
+// the writer's order and with its numbering (after the files of earlier
+// splits of this opening): the ticked parts with a byte range. Names from a
+// template take the texts a part's ID3v2 tag shows (EffectivePartTexts with
+// sourceTexts, the source's ID3v2 texts).
+std::vector<std::pair<int, std::string>> PlanPartFiles(const Session& s, const std::optional<FileNameTemplate>& names,
+                                                       const TagFields& sourceTexts);
 
 // Writes the ticked parts into Settings.OutputFolder with Settings.SaveTags
 // and Settings.GaplessParts, marks them saved, and reports each written file

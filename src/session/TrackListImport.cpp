@@ -21,11 +21,12 @@ TrackList ReadTrackList(const Session& s, const TrackListSource& from, std::vect
 
 }  // namespace
 
-void ImportTrackList(Session& session, const TrackListSource& from, std::vector<std::string>& notes) {
+void ImportTrackList(Session& session, const TrackListSource& from, std::vector<std::string>& notes,
+                     const std::optional<TagFields>& fileTexts) {
     std::vector<std::string> read;
     const TrackList list = ReadTrackList(session, from, read);
     for (std::string& note : read) notes.push_back(std::move(note));
-    for (std::string& warning : ApplyTrackList(session.Source, session.Stream, session.Parts, list)) {
+    for (std::string& warning : ApplyTrackList(session.Source, session.Stream, session.Parts, list, fileTexts)) {
         notes.push_back(std::move(warning));
     }
 }

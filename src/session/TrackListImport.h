@@ -37,6 +37,9 @@ using TrackListSource = std::variant<TrackListFile, OwnChapters, StartTimes>;
 // for another file, skipped lines), also when placing it is refused after,
 // then the warnings of placing it (tracks past the end). Throws SarvelloError
 // with the reader's or the placing's message, the part table as it was.
-void ImportTrackList(Session& session, const TrackListSource& from, std::vector<std::string>& notes);
+// fileTexts: the texts the user set on the "Original File" record, which
+// every part starts from (ApplyTrackList).
+void ImportTrackList(Session& session, const TrackListSource& from, std::vector<std::string>& notes,
+                     const std::optional<TagFields>& fileTexts = {});
 
 }  // namespace sarvello

@@ -581,7 +581,8 @@ bool TForm1::OpenFile(const QString& path) {
     setWindowTitle(path);
     statusBar_.StBarPanel0.setText(QString::fromStdString(StreamInfoText(St.Stream)));
     ClearTagPanel();
-    if (St.Source.HasId3v1) ShowPartTags(1);
+    // A file with a tag of either kind shows it; one without shows an empty panel.
+    if (St.Source.HasId3v1 || Ed.SourceTexts != TagFields{}) ShowPartTags(1);
     ShowTimeLabels(St.Stream.DurationSeconds);
     Ed.View.ZoomLevel = InitialZoomLevel(St.Stream.FrameCount, geometry_);
     RefreshPartList();

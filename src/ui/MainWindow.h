@@ -248,6 +248,8 @@ private:
 
     // The tag panel holds texts typed since it was filled.
     bool tagsEdited_ = false;
+    // The record the tag panel shows; 0 while it shows none.
+    int tagPanelPart_ = 0;
     QString settingsPath_;      // written at the end
     QString settingsReadPath_;  // read at the start
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
@@ -343,6 +345,11 @@ private:
     void ShowPartTags(int n);
     void MarkTagsEdited();
     void BtnTagsSetClick();
+    // Stores what was typed into the tag panel and not yet set, before the
+    // panel shows another part.
+    void StoreTypedTags();
+    // The Filename column: the name the next split writes for each ticked part.
+    void ShowPartFileNames();
     // After a change of the part table with no row selected: the panel shows
     // the record that now stands for the file, or nothing.
     void ShowTagsOfNoRow();

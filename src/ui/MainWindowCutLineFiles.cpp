@@ -79,7 +79,7 @@ void TForm1::menuImportCutLinesClick() {
         // Replaces the table only when the whole list is acceptable.
         ImportTrackList(St, from == ImportSource::Chapters ? TrackListSource{OwnChapters{}}
                                                            : TrackListSource{TrackListFile{file}},
-                        notes);
+                        notes, Ed.OriginalTexts);
         RecordStep();
     } catch (const SarvelloError& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
@@ -114,7 +114,7 @@ void TForm1::menuExportCutLinesClick() {
     const std::string target = file.toStdString();
     const CutLineFileKind targetKind = kind;  // a structured binding is no lambda capture for every compiler
     const JobOutcome outcome =
-        RunJob([&](const BackgroundJob&) { WriteCutLineFile(target, targetKind, St.Source, St.Stream, St.Parts); });
+        RunJob([&](const BackgroundJob&) { WriteCutLineFile(target, targetKind, St.Source, St.Stream, St.Parts, Ed.SourceTexts); });
     if (outcome.Error) ShowMessage(this, JobErrorText(outcome.Error));
 }
 

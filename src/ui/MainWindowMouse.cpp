@@ -133,6 +133,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
             const int32_t x1 = OverviewX(geometry_, St.Parts.First(i));
             const int32_t x2 = OverviewX(geometry_, St.Parts.Last(i));
             if (x1 < x && x < x2) {
+                if (i != tagPanelPart_) StoreTypedTags();
                 St.Parts.SelectedPart = i;
                 QTreeWidget& list = partList_.ListView1;
                 if (QTreeWidgetItem* row = list.topLevelItem(i - 1)) list.setCurrentItem(row);
@@ -159,11 +160,11 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift
         St.Parts.CutFrames[slot] = ClampDragFrame(FrameAtX(Ed.View, geometry_, x), St.Stream.FrameCount);
         // A moved line stands at its frame's start, wherever a time had put it.
         St.Parts.CutOffsets[slot] = 0;
-        // Sorted again after every move while the slot stays the same, so a
-        // line dragged past its neighbour swaps places with it.
-        NormalizeCuts(St.Parts, St.Stream.FrameCount);
+        // Sorted again after every move; a line dragged past its neighbour
+        // swaps places with it, taking its part's record along.
+        gesture_.DragCut = NormalizeCutsFollowing(St.Parts, St.Stream.FrameCount, gesture_.DragCut);
         DrawWaveform();
-        ShowTimeLabels(St.Parts.PartFirstFrame[slot] * St.Stream.FrameDuration);
+        ShowTimeLabels(St.Parts.First(gesture_.DragCut) * St.Stream.FrameDuration);
     }
 }
 

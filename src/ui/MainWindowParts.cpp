@@ -18,6 +18,8 @@
 #include "core/parts/PartWriter.h"
 #include "core/parts/SplitModes.h"
 #include "core/text/TimeText.h"
+#include "desk/TagPanelTexts.h"
+#include "session/SplitJob.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
@@ -27,6 +29,7 @@ namespace sarvello {
 namespace {
 
 const QColor SetStoredColor(90, 90, 90);
+constexpr int FileNameColumn = 5;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -49,6 +52,11 @@ void TForm1::ConnectPartHandlers() {
 
     connect(&tagPanel_.BtnTagsSet, &QPushButton::clicked, this, &TForm1::BtnTagsSetClick);
     connect(&tagPanel_, &TagPanel::Edited, this, &TForm1::MarkTagsEdited);
+    // Enter in a tag field stores the panel as Set does.
+    for (QLineEdit* edit : {&tagPanel_.EditTitle, &tagPanel_.EditArtist, &tagPanel_.EditAlbum, &tagPanel_.EditYear,
+                            &tagPanel_.EditTrack, &tagPanel_.EditComment}) {
+        connect(edit, &QLineEdit::returnPressed, this, &TForm1::BtnTagsSetClick);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -64,18 +72,19 @@ void TForm1::RefreshPartList() {
     const int count = St.Parts.Count();
     for (int i = 1; i <= count; ++i) {
         const double length = (St.Parts.Last(i) - St.Parts.First(i) + 1) * St.Stream.FrameDuration;
-        const TagFields tags = TagFieldsFromRecord(St.Parts.Tag(i));
+        const TagFields tags = PartListTexts(Ed, i);
         const QStringList texts{QString::number(i),
                                 Text(PartStatusText(St.Parts, i)),
                                 Text(TimeToText(true, PartBeginSeconds(St.Parts, St.Stream.FrameDuration, i))),
                                 Text(TimeToText(true, PartEndSeconds(St.Parts, St.Stream.FrameDuration, i))),
                                 Text(TimeToText(true, length)),
-                                Text(PartFileName(St.Source.SourcePath, St.Settings.OutputFolder, i)),
+                                QString(),
                                 Text(tags.Title),
                                 Text(tags.Artist),
                                 Text(tags.Album)};
         partList_.AddRow(texts, St.Parts.Used(i));
     }
+    ShowPartFileNames();
     // Selecting the row raises the change event, which shows that part's tags again.
     if (St.Parts.SelectedPart > 0 && St.Parts.SelectedPart <= partList_.ListView1.topLevelItemCount()) {
         partList_.ListView1.setCurrentItem(partList_.ListView1.topLevelItem(St.Parts.SelectedPart - 1));
@@ -93,14 +102,30 @@ void TForm1::ShowTagsOfNoRow() {
     else ClearTagPanel();
 }
 
+void TForm1::ShowPartFileNames() {
+    QTreeWidget& list = partList_.ListView1;
+    if (list.topLevelItemCount() == 0) return;
+    std::vector<QString> names(static_cast<size_t>(list.topLevelItemCount()));
+    for (const auto& [part, path] : PlanPartFiles(St, std::nullopt, Ed.SourceTexts)) {
+        if (part >= 1 && part <= list.topLevelItemCount()) names[static_cast<size_t>(part - 1)] = Text(path);
+    }
+    const QSignalBlocker block(list);
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        list.topLevelItem(row)->setText(FileNameColumn, names[static_cast<size_t>(row)]);
+    }
+}
+
 void TForm1::RefreshPartRow(int p) {
     if (p < 1 || p > partList_.ListView1.topLevelItemCount()) return;
     partList_.ShowRowState(p, Text(PartStatusText(St.Parts, p)), St.Parts.Used(p));
+    // A tick moves the numbers of the parts after it.
+    ShowPartFileNames();
 }
 
 void TForm1::ListView1Change() {
     const int r = partList_.SelectedRow();
     if (r < 1 || r > St.Parts.Count()) return;
+    if (r != tagPanelPart_) StoreTypedTags();
     TickPart(Ed, r, partList_.RowTicked(r));
     UpdateEditMenu();
     ShowPartTags(r);
@@ -189,13 +214,20 @@ void TForm1::SpdBtnPrepareClick() {
 void TForm1::ClearTagPanel() {
     tagPanel_.Clear();
     tagsEdited_ = false;
+    tagPanelPart_ = 0;
 }
 
 void TForm1::ShowPartTags(int n) {
-    const PartTagView view = PartTagsView(St.Source, St.Parts, n);
-    tagPanel_.Show(PartNameText(n, view.PartName), view.Fields, view.KeepGenre, St.Source.HasId3v1);
+    const PartTagView view = TagPanelView(Ed, n);
+    tagPanel_.Show(PartNameText(n, view.PartName), view.Fields, view.KeepGenre,
+                   St.Source.HasId3v1 || !view.Fields.Genre.empty());
     // Filling the fields raised their change events; nothing is edited yet.
     tagsEdited_ = false;
+    tagPanelPart_ = view.PartName.empty() ? 0 : n;
+}
+
+void TForm1::StoreTypedTags() {
+    if (tagsEdited_ && tagPanelPart_ >= 1) BtnTagsSetClick();
 }
 
 void TForm1::MarkTagsEdited() { tagsEdited_ = true; }
@@ -210,21 +242,25 @@ void TForm1::BtnTagsSetClick() {
     fields.Comment = tagPanel_.EditComment.text().toStdString();
     fields.Genre = tagPanel_.CmbBoxGenre.currentIndex() < 0 ? std::string() : tagPanel_.CmbBoxGenre.currentText().toStdString();
     // Set stores only what was typed since the panel was filled, and only on
-    // a record the panel shows ("Original File" for an uncut file).
-    const int n = SetPartTags(Ed, fields, tagsEdited_);
+    // the record the panel shows; an uncut file's empty panel stands for
+    // "Original File".
+    const int shown = tagPanelPart_ != 0 ? tagPanelPart_ : (St.Parts.PartCount <= 1 ? 1 : 0);
+    const int n = SetPartTags(Ed, shown, fields, tagsEdited_);
     UpdateEditMenu();
     tagsEdited_ = false;
     ForgetTyping({&tagPanel_.EditTitle, &tagPanel_.EditArtist, &tagPanel_.EditAlbum, &tagPanel_.EditYear,
                   &tagPanel_.EditTrack, &tagPanel_.EditComment});
     SetTextColor(tagPanel_.BtnTagsSet, SetStoredColor);
-    // The list shows the stored title, artist and album at once.
+    // The list shows the stored title, artist and album at once, and the
+    // part's status ("Saved" no more for a changed tag).
     if (n >= 1 && n <= partList_.ListView1.topLevelItemCount()) {
-        const TagFields shown = TagFieldsFromRecord(St.Parts.Tag(n));
+        const TagFields shown = PartListTexts(Ed, n);
         const QSignalBlocker block(partList_.ListView1);
         QTreeWidgetItem* row = partList_.ListView1.topLevelItem(n - 1);
         row->setText(6, Text(shown.Title));
         row->setText(7, Text(shown.Artist));
         row->setText(8, Text(shown.Album));
+        RefreshPartRow(n);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/Error.h"
@@ -49,15 +50,17 @@ std::vector<Bounds> PartBounds(const PartTable& s) {
 }
 
 TEST(PartTable, NormalizeSortsAndDerivesBoundsWithEmptyPart) {
-    // Slots given out of order; their flags must stay with the slots.
+    // Slots given out of order; their flags go with their lines (of two
+    // lines on one frame, the lower slot comes last).
     PartTable s = TableOf({300, 100, 0, 100}, {1, 0, 1, 1}, {1, 0, 0, 0});
     NormalizeCuts(s, Frames);
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 100, 100, 300}));
     // Part 2 is empty (last = first - 1); part 4 runs to the last frame.
     EXPECT_EQ(PartBounds(s), (std::vector<Bounds>{{0, 99}, {100, 99}, {100, 299}, {300, 999}}));
     EXPECT_EQ(s.PartFirstFrame[5], 999);  // the end sentinel
-    EXPECT_EQ(s.PartUsed[2], 0);
-    EXPECT_EQ(s.PartSaved[1], 1);
+    EXPECT_EQ(s.PartUsed[3], 0);
+    EXPECT_EQ(s.PartSaved[4], 1);
+    EXPECT_EQ(s.PartSaved[1], 0);
 }
 
 TEST(PartTable, NormalizeTurnsNegativeCutsIntoZero) {
@@ -168,8 +171,9 @@ TEST(PartTable, AddCutLineNeedsTenFramesToTheEnd) {
     s.PartUsed[3] = 0;
     ASSERT_TRUE(AddCutLine(s, Frames, 200));
     EXPECT_EQ(Cuts(s), (std::vector<int32_t>{0, 200, 500}));
-    // The new line took the new last slot; sorting moved values, not flags.
-    EXPECT_EQ(s.PartUsed[3], 1);
+    // The new part is ticked and unsaved, whatever its slot held before.
+    EXPECT_EQ(s.PartUsed[2], 1);
+    EXPECT_EQ(s.PartSaved[2], 0);
     EXPECT_EQ(s.PartSaved[3], 0);
     ASSERT_TRUE(AddCutLine(s, Frames, 989));
     EXPECT_EQ(s.PartLastFrame[4], 999);
@@ -232,6 +236,109 @@ TEST(PartTable, CutOffsetsGoWithTheirLines) {
     first.CutOffsets[1] = 12;
     ClearCuts(first, StreamOf(Frames));
     EXPECT_EQ(Offsets(first), std::vector<int32_t>{12});
+}
+
+// Everything that belongs to a part goes with the line that starts it, so a
+// part's record, own texts and tick stay with its audio; the track byte stays
+// with the place (parts are numbered by place) unless the part was given a
+// track of its own. A new line's part starts from the record of the part it
+// splits, without its own track.
+TEST(PartTable, PartRecordsGoWithTheirLines) {
+    // Each part named by a letter in its title, its track byte its place.
+    auto named = [](const std::vector<int32_t>& cuts) {
+        PartTable s = TableOf(cuts);
+        s.PartTexts.resize(MaxPartSlots);
+        for (int p = 1; p < MaxPartSlots; ++p) {
+            Id3v1Record& r = s.PartTags[PartTable::Slot(p)];
+            r[0] = 'T', r[1] = 'A', r[2] = 'G';
+            r[id3v1::TitleOffset] = static_cast<uint8_t>('A' + (p - 1) % 26);
+            r[id3v1::TrackOffset] = static_cast<uint8_t>(p);
+        }
+        return s;
+    };
+    auto titles = [](const PartTable& s) {
+        std::string out;
+        for (int p = 1; p <= s.Count(); ++p) out.push_back(static_cast<char>(s.Tag(p)[id3v1::TitleOffset]));
+        return out;
+    };
+    auto tracks = [](const PartTable& s) {
+        std::vector<int> out;
+        for (int p = 1; p <= s.Count(); ++p) out.push_back(s.Tag(p)[id3v1::TrackOffset]);
+        return out;
+    };
+    auto ticks = [](const PartTable& s) {
+        std::string out;
+        for (int p = 1; p <= s.Count(); ++p) out.push_back(s.Used(p) ? 'x' : '-');
+        return out;
+    };
+    struct Case {
+        const char* what;
+        void (*edit)(PartTable&);
+        std::string titles, ticks;
+        std::vector<int> tracks;
+    };
+    const Case cases[] = {
+        {"the line of part 2 removed", [](PartTable& s) { RemoveCut(s, Frames, 2); }, "ACD", "x-x", {1, 2, 3}},
+        {"a line added inside part 1", [](PartTable& s) { ASSERT_TRUE(AddCutLine(s, Frames, 50)); }, "AABCD", "xxx-x",
+         {1, 2, 3, 4, 5}},
+        {"a line added inside part 3", [](PartTable& s) { ASSERT_TRUE(AddCutLine(s, Frames, 450)); }, "ABCCD", "xx-xx",
+         {1, 2, 3, 4, 5}},
+        {"line 2 dragged past line 3", [](PartTable& s) { s.CutFrames[2] = 500; NormalizeCuts(s, Frames); }, "ACBD",
+         "x-xx", {1, 2, 3, 4}},
+        {"line 4 dragged before the start", [](PartTable& s) { s.CutFrames[4] = -5; NormalizeCuts(s, Frames); }, "ADBC",
+         "xxx-", {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartTable s = named({0, 100, 300, 600});
+        s.PartUsed[3] = 0;
+        DerivePartBounds(s, Frames);
+        c.edit(s);
+        EXPECT_EQ(titles(s), c.titles);
+        EXPECT_EQ(ticks(s), c.ticks);
+        EXPECT_EQ(tracks(s), c.tracks);
+    }
+
+    // A track of its own goes with the part; the part split off it gets none.
+    PartTable own = named({0, 100, 300});
+    own.PartTexts[3].Track = "3/3";
+    own.PartTexts[3].Title = "Cee";
+    ASSERT_TRUE(AddCutLine(own, Frames, 50));
+    EXPECT_EQ(own.PartTexts[4].Track, "3/3");
+    EXPECT_EQ(own.Tag(4)[id3v1::TrackOffset], 3);
+    ASSERT_TRUE(AddCutLine(own, Frames, 500));
+    EXPECT_EQ(own.PartTexts[5].Title, "Cee");
+    EXPECT_FALSE(own.PartTexts[5].Track.has_value());
+    EXPECT_EQ(own.Tag(5)[id3v1::TrackOffset], 5);
+}
+
+// A part stays saved only while its range and its record are the ones written.
+TEST(PartTable, SavedPartsWhoseRangeOrRecordChangedAreSavedNoMore) {
+    const PartTable written = TableOf({0, 100, 300, 600}, {1, 1, 1, 1}, {1, 1, 1, 1});
+    struct Case {
+        const char* what;
+        void (*edit)(PartTable&);
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](PartTable&) {}, "SSSS"},
+        {"line 3 moved", [](PartTable& s) { s.CutFrames[3] = 310; NormalizeCuts(s, Frames); }, "S--S"},
+        {"line 2 removed", [](PartTable& s) { RemoveCut(s, Frames, 2); }, "-SS"},
+        {"a line added in part 4", [](PartTable& s) { ASSERT_TRUE(AddCutLine(s, Frames, 700)); }, "SSS--"},
+        {"part 2 retitled", [](PartTable& s) { s.PartTags[2][id3v1::TitleOffset] = 'Z'; }, "S-SS"},
+        {"a sample offset on line 3", [](PartTable& s) { s.CutOffsets[3] = 17; }, "S--S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartTable s = written;
+        DerivePartBounds(s, Frames);
+        PartTable before = s;
+        c.edit(s);
+        ForgetChangedSaves(before, s);
+        std::string saved;
+        for (int p = 1; p <= s.Count(); ++p) saved.push_back(s.Saved(p) ? 'S' : '-');
+        EXPECT_EQ(saved, c.saved);
+    }
 }
 
 TEST(PartTable, StatusTexts) {

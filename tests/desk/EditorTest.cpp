@@ -72,8 +72,8 @@ TEST(Editor, CommandsAreUndoableSteps) {
         {"delete the line of a part that is not there", [](Editor& e) { return !DeleteCutLine(e, 7); }, 2, false},
         {"clear", [](Editor& e) { return ClearCutLines(e); }, 1, true},
         {"untick part 1", [](Editor& e) { TickPart(e, 1, false); return true; }, 2, true},
-        {"set a title on part 2", [](Editor& e) { e.Work.Parts.SelectedPart = 2; return SetPartTags(e, {.Title = "Two"}, true) == 2; }, 2, true},
-        {"set without typing", [](Editor& e) { e.Work.Parts.SelectedPart = 2; return SetPartTags(e, {.Title = "Two"}, false) == 0; }, 2, false},
+        {"set a title on part 2", [](Editor& e) { return SetPartTags(e, 2, {.Title = "Two"}, true) == 2; }, 2, true},
+        {"set without typing", [](Editor& e) { return SetPartTags(e, 2, {.Title = "Two"}, false) == 0; }, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,14 +101,13 @@ TEST(Editor, CommandsAreUndoableSteps) {
     }
 }
 
-// Texts set on "Original File" go to every part of the file's first cut
-// (Prepare or a placed line),
-// each part keeping its own track number, and no further: not to a later
-// cut, nor to the next file.
-TEST(Editor, OriginalFileTextsGoToTheFirstCutOnly) {
+// Texts set on "Original File" are the record every new layout starts from
+// (each part keeping its own track number), and a placed line passes on the
+// record of the part it splits; the next file starts afresh.
+TEST(Editor, OriginalFileTextsStartEveryNewLayout) {
     Editor e = OpenEditor();
     const TagFields texts{.Title = "Abendwind", .Artist = "Ann", .Track = "9"};
-    ASSERT_EQ(SetPartTags(e, texts, true), 1);
+    ASSERT_EQ(SetPartTags(e, 1, texts, true), 1);
     ASSERT_TRUE(e.OriginalTexts.has_value());
     ASSERT_EQ(PrepareEqualParts(e, 3).Outcome, PrepareOutcome::Prepared);
     EXPECT_EQ(e.Work.Parts.SelectedPart, 0);
@@ -121,15 +120,13 @@ TEST(Editor, OriginalFileTextsGoToTheFirstCutOnly) {
     EXPECT_EQ(TagFieldsFromRecord(e.Work.Parts.Tag(1)).Track, "9");
     EXPECT_NE(TagFieldsFromRecord(e.Work.Parts.Tag(2)).Track, "9");
 
-    // A second cut of the cut file gives nothing.
-    e.Work.Parts.SelectedPart = 2;
-    ASSERT_EQ(SetPartTags(e, {.Title = "Own"}, true), 2);
+    // A part's own texts go with the layout they were given in.
+    ASSERT_EQ(SetPartTags(e, 2, {.Title = "Own", .Artist = "Ann"}, true), 2);
     ASSERT_EQ(PrepareEqualParts(e, 4).Outcome, PrepareOutcome::Prepared);
-    EXPECT_NE(TagFieldsFromRecord(e.Work.Parts.Tag(4)).Title, "Abendwind");
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(TagFieldsFromRecord(e.Work.Parts.Tag(p)).Title, "Abendwind") << p;
 
-    // The first cut by a placed line gives them as Prepare does.
     Editor placed = OpenEditor();
-    ASSERT_EQ(SetPartTags(placed, texts, true), 1);
+    ASSERT_EQ(SetPartTags(placed, 1, texts, true), 1);
     ASSERT_TRUE(PlaceCutLine(placed, 400));
     EXPECT_EQ(TagFieldsFromRecord(placed.Work.Parts.Tag(2)).Title, "Abendwind");
 

@@ -211,6 +211,42 @@ TEST_F(CutLineFiles, AFaultyFileChangesNothing) {
     EXPECT_EQ(Cuts(), cuts);
 }
 
+// An import is a new layout: its parts start from the source's records, so
+// nothing of an earlier import (its performers) stays.
+TEST_F(CutLineFiles, AnImportKeepsNothingOfAnEarlierOne) {
+    ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
+    importAnswer = WriteFile("first.cue", "PERFORMER \"DJ Nova\"\nFILE \"sample.mp3\" MP3\n"
+                                          "  TRACK 01 AUDIO\n    TITLE \"Intro\"\n    INDEX 01 00:00:00\n"
+                                          "  TRACK 02 AUDIO\n    TITLE \"Deep\"\n    INDEX 01 00:03:20\n");
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+    ASSERT_EQ(Cell(1, 7), "DJ Nova");
+    importAnswer = WriteFile("second.cue", "FILE \"sample.mp3\" MP3\n"
+                                           "  TRACK 01 AUDIO\n    TITLE \"Eins\"\n    INDEX 01 00:00:00\n"
+                                           "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n    INDEX 01 00:05:00\n");
+    ChooseFromFileMenu(Control<QAction>("menuImportCutLines"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    ASSERT_EQ(st.Parts.PartCount, 2);
+    EXPECT_EQ(Cell(1, 6), "Zwei");
+    EXPECT_EQ(Cell(0, 7), "");
+    EXPECT_EQ(Cell(1, 7), "");
+}
+
+// Exports write the parts' full texts, the source's ID3v2 ones included.
+TEST_F(CutLineFiles, ExportWritesFullTexts) {
+    ASSERT_NO_FATAL_FAILURE(Open("tags_v24.mp3"));
+    Control<QAbstractButton>("RBtnByParts").click();
+    Control<QSpinBox>("SpinEditParts").setValue(2);
+    Control<QAbstractButton>("SpdBtnPrepare").click();
+    ASSERT_EQ(st.Parts.PartCount, 2);
+    exportAnswer = dir.filePath("full.cue");
+    ChooseFromFileMenu(Control<QAction>("menuExportCutLines"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    const QString sheet = QString::fromUtf8(Contents(exportAnswer));
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8("    TITLE \"Ganzes St\u00fcck\"\n"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8("    PERFORMER \"\u5742\u672c\u9f8d\u4e00\"\n"))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("?")) << sheet.toStdString();
+}
+
 TEST_F(CutLineFiles, ExportedSheetImportsToTheSameCutLines) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPrepare(7));
     SetCuts({0, 3, 50, 50, 211, 300});

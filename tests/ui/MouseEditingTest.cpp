@@ -145,13 +145,16 @@ TEST_F(MouseEditing, DoubleClickOnTheDeleteRowsRemovesTheNewLineAtOnce) {
     EXPECT_FALSE(Playback().Playing);
 }
 
-TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
+// The table is sorted again after every move, and the dragged line stays
+// under the pointer when it passes its neighbour (its part's record with it).
+TEST_F(MouseEditing, DraggedLineIsSortedAgainAfterEveryMove) {
     SetCuts({0, 100, 200});
     Press(X(100), PlainRow());
     EXPECT_TRUE(Gesture().Dragging);
     EXPECT_EQ(Gesture().DragCut, 2);
     for (int f : {210, 220, 230}) Move(X(f), PlainRow());
-    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 220, 230}));
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 200, 230}));
+    EXPECT_EQ(Gesture().DragCut, 3);
     // The list waits for the release.
     EXPECT_EQ(List().topLevelItem(1)->text(2),
               QString::fromStdString(TimeToText(true, 100 * st.Stream.FrameDuration)));
@@ -160,7 +163,7 @@ TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
     ASSERT_LT(X(beyond), G().WaveAreaRight);
     Move(X(beyond), PlainRow());
     const int32_t limit = static_cast<int32_t>(st.Stream.FrameCount) - 10;
-    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 230, limit}));
+    EXPECT_EQ(Cuts(), (std::vector<int32_t>{0, 200, limit}));
     EXPECT_EQ(st.Parts.PartFirstFrame[3], limit);
     EXPECT_EQ(st.Parts.PartLastFrame[3], static_cast<int32_t>(st.Stream.FrameCount) - 1);
 
@@ -168,7 +171,7 @@ TEST_F(MouseEditing, DraggedSlotIsSortedAgainAfterEveryMove) {
     EXPECT_FALSE(Gesture().Dragging);
     EXPECT_EQ(Position().ClickFrame, static_cast<int32_t>(st.Stream.FrameCount));  // clamped to the file's length
     ASSERT_EQ(List().topLevelItemCount(), 3);
-    const QString begin = QString::fromStdString(TimeToText(true, 230 * st.Stream.FrameDuration));
+    const QString begin = QString::fromStdString(TimeToText(true, 200 * st.Stream.FrameDuration));
     EXPECT_EQ(List().topLevelItem(1)->text(2), begin);
 }
 

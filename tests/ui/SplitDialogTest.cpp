@@ -314,11 +314,14 @@ TEST_F(SplitDialog, ARetryAfterAFailedSplitWritesEachPartUnderItsListedName) {
     ASSERT_EQ(st.Parts.PartSaved[2], 0);
     ASSERT_TRUE(QDir(outDir).rmdir("sample-02.mp3"));
     messages.clear();
+    // The list shows the names the next split writes.
+    QTreeWidget& list = Find<QTreeWidget>(Form(), "ListView1");
+    QStringList listed;
+    for (int p = 1; p <= 3; ++p) listed << list.topLevelItem(p - 1)->text(5);
     SplitNow();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    QTreeWidget& list = Find<QTreeWidget>(Form(), "ListView1");
     for (int p = 1; p <= 3; ++p) {
-        const QString shown = list.topLevelItem(p - 1)->text(5);
+        const QString shown = listed[p - 1];
         EXPECT_EQ(shown, PartFile(p)) << p;
         const QByteArray written = ReadFile(shown);
         const int64_t begin = Offset(st.Parts.First(p));

@@ -78,13 +78,20 @@ struct PartTable {
 void DerivePartBounds(PartTable& parts, uint32_t frameCount);
 
 // Sorts CutFrames[1..PartCount] ascending (a value <= 0 becomes 0, with
-// offset 0) and derives the bounds. Each line's offset goes with it; lines on
-// one frame are ordered by their offsets. The used and saved flags stay with
-// their slots.
+// offset 0) and derives the bounds. Lines on one frame are ordered by their
+// offsets. What belongs to a part goes with the line that starts it: the
+// line's offset, the used and saved flags, the record and the part's own
+// texts, so that they stay with their audio; the record's track byte stays
+// with the place unless the part was given a track of its own.
 void NormalizeCuts(PartTable& parts, uint32_t frameCount);
 
-// Removes cut line c (1..PartCount) and its slot; the lines, offsets and flags
-// of later slots move down one slot. Out-of-range c changes nothing.
+// The same, for a line being dragged: returns where the line of slot
+// `follow` went (0 when follow is no slot in use).
+int NormalizeCutsFollowing(PartTable& parts, uint32_t frameCount, int follow);
+
+// Removes cut line c (1..PartCount) and its slot; the later lines move down
+// one slot with what belongs to their parts (as NormalizeCuts moves it).
+// Out-of-range c changes nothing.
 void DeleteCut(PartTable& parts, uint32_t frameCount, int c);
 
 // Guarded removal: only while there are at least two parts and c is a valid
@@ -104,10 +111,17 @@ bool ClearCuts(PartTable& parts, const StreamInfo& stream);
 void SetSinglePart(PartTable& parts, uint32_t frameCount);
 
 // Adds a cut line at frame f as the double click does: only when
-// f + 10 < frameCount; the new slot is used and not saved, its offset 0; the table is sorted
-// again. Returns false when f lies too near the end (nothing added). Throws
+// f + 10 < frameCount; the new part is used and not saved, its offset 0, and
+// it starts from the record and own texts of the part it splits off from,
+// except the track; the table is sorted again. Returns false when f lies too near the end (nothing added). Throws
 // SarvelloError, changing nothing, when the table already holds 999 parts.
 bool AddCutLine(PartTable& parts, uint32_t frameCount, int32_t f);
+
+// After an edit: a part of `parts` stays saved only when `before` holds a
+// saved part with the same range (lines, offsets) and the same record and
+// own texts, so "Saved" never stands for a file that holds other audio or
+// another tag.
+void ForgetChangedSaves(const PartTable& before, PartTable& parts);
 
 // Where part p begins and ends in seconds: the start of its first frame and
 // the end of its last. A slot outside the table gives 0.

@@ -28,7 +28,7 @@ std::string WhereText(const TrackListEntry& t) {
 }  // namespace
 
 std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamInfo& stream, PartTable& parts,
-                                        const TrackList& list) {
+                                        const TrackList& list, const std::optional<TagFields>& fileTexts) {
     std::vector<std::string> warnings;
     struct Placed {
         int32_t Frame;
@@ -76,7 +76,7 @@ std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamIn
     }
     DerivePartBounds(parts, stream.FrameCount);
 
-    parts.PartTexts.clear();
+    StartPartRecords(source, parts, fileTexts);
     if (!CarriesTags(list)) return warnings;
     // A numbered sheet gives each part its own "n/N", N its highest number;
     // the audio before its first track is no track of it.

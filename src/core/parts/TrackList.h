@@ -4,10 +4,12 @@
 // part's record filled from the track by the tag panel's rules.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/parts/PartTable.h"
+#include "core/tags/Id3v1.h"
 #include "core/mpeg/SourceFile.h"
 #include "core/mpeg/StreamInfo.h"
 
@@ -39,10 +41,12 @@ struct TrackList {
 // kept at full length as the part's own (PartTagTexts.h), with the track of a
 // numbered list as "n/N", N the list's highest number (the part before the
 // first track gets none). Every part is used and not saved; SelectedPart is 0.
+// The records start anew before the list's texts are given
+// (StartPartRecords, with fileTexts), so nothing of an earlier layout stays.
 // Returns the warnings. Throws SarvelloError, changing nothing, when the list
 // has no track within the file or would give more than 999 parts.
 std::vector<std::string> ApplyTrackList(const SourceFile& source, const StreamInfo& stream, PartTable& parts,
-                                        const TrackList& list);
+                                        const TrackList& list, const std::optional<TagFields>& fileTexts = {});
 
 // A list of the given start times only: no titles, no numbers.
 TrackList TimesTrackList(const std::vector<int64_t>& ticks);

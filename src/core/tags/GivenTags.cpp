@@ -30,4 +30,13 @@ void GiveTagsToParts(const SourceFile& source, PartTable& parts, const GivenTags
     for (int n = first; n <= parts.Count(); ++n) GiveTags(source, parts, n, tags);
 }
 
+void StartPartRecords(const SourceFile& source, PartTable& parts, const std::optional<TagFields>& fileTexts) {
+    ReadSourceTag(source, parts);
+    if (!fileTexts) return;
+    GiveTags(source, parts, 1, {.Texts = *fileTexts});
+    GivenTags others{.Texts = *fileTexts};
+    others.Texts.Track.clear();
+    GiveTagsToParts(source, parts, others, 2);
+}
+
 }  // namespace sarvello

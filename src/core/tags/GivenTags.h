@@ -6,6 +6,8 @@
 // stored as the panel's Set stores it (ApplyTags), and the texts that differ
 // from what the record showed become the part's own.
 
+#include <optional>
+
 #include "core/mpeg/SourceFile.h"
 #include "core/parts/PartTable.h"
 #include "core/tags/Id3v1.h"
@@ -33,5 +35,11 @@ bool GiveTags(const SourceFile& source, PartTable& parts, int n, const GivenTags
 
 // Gives the texts to every part from `first` to the last.
 void GiveTagsToParts(const SourceFile& source, PartTable& parts, const GivenTags& tags, int first = 1);
+
+// The records a new layout of cut lines (a split mode, an import, Clear)
+// starts from: the source's record for every part (ReadSourceTag, own texts
+// dropped), then, when the user set texts on the "Original File" record
+// (fileTexts), those texts for every part, the track only for part 1.
+void StartPartRecords(const SourceFile& source, PartTable& parts, const std::optional<TagFields>& fileTexts);
 
 }  // namespace sarvello
