@@ -6,6 +6,10 @@
 #ifndef SARVELLO_MANUAL_FROM_BINDIR
 #define SARVELLO_MANUAL_FROM_BINDIR "../share/doc/sarvello/manual/index.html"
 #endif
+// And the manual of the source tree it builds from.
+#ifndef SARVELLO_SOURCE_MANUAL
+#define SARVELLO_SOURCE_MANUAL ""
+#endif
 
 namespace sarvello {
 
@@ -21,11 +25,25 @@ std::string InstalledManualPathFor(const std::string& programPath) {
     return (fs::path(programPath).parent_path() / SARVELLO_MANUAL_FROM_BINDIR).lexically_normal().string();
 }
 
-std::string HelpToOpen(const std::string& programPath, const std::function<bool(const std::string&)>& exists) {
-    for (const std::string& candidate : {HelpFilePathFor(programPath), InstalledManualPathFor(programPath)}) {
+std::string SourceTreeManualPath() { return SARVELLO_SOURCE_MANUAL; }
+
+std::vector<std::string> HelpPlaces(const std::string& programPath, const std::string& sourceManual) {
+    std::vector<std::string> places{HelpFilePathFor(programPath), InstalledManualPathFor(programPath)};
+    if (!sourceManual.empty()) places.push_back(sourceManual);
+    return places;
+}
+
+std::string HelpToOpen(const std::vector<std::string>& places, const std::function<bool(const std::string&)>& exists) {
+    for (const std::string& candidate : places) {
         if (exists(candidate)) return candidate;
     }
     return {};
+}
+
+std::string HelpNotFoundText(const std::vector<std::string>& places) {
+    std::string text = "The manual was not found. It was looked for in:";
+    for (const std::string& place : places) text += "\n" + place;
+    return text;
 }
 
 }  // namespace sarvello

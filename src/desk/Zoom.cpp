@@ -1,5 +1,6 @@
 #include "desk/Zoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,6 +108,37 @@ bool ZoomOut(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry)
         view.ViewFirstFrame = first < 0 ? 0 : SaturateInt32(first);
     }
     return true;
+}
+
+int32_t LastViewFirstFrame(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry) {
+    const int64_t fpp = FramesPerPixel(view);
+    const int64_t columns = std::max<int64_t>(1, WaveWidth(geometry));
+    const int64_t last = (int64_t{frameCount} - (columns - 1) * fpp) / fpp * fpp;
+    return SaturateInt32(std::max<int64_t>(0, last));
+}
+
+namespace {
+
+bool ZoomAround(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry, int32_t column, bool in) {
+    const int64_t columns = std::max<int64_t>(1, WaveWidth(geometry));
+    const int64_t at = std::clamp<int64_t>(column, 0, columns - 1);
+    const int64_t anchor = int64_t{view.ViewFirstFrame} + at * FramesPerPixel(view);
+    if (!(in ? ZoomIn(view) : ZoomOut(view, frameCount, geometry))) return false;
+    const int64_t fpp = FramesPerPixel(view);
+    // Rounded down to a column boundary, the anchor still falls in its column.
+    const int64_t first = std::clamp<int64_t>(anchor - at * fpp, 0, LastViewFirstFrame(view, frameCount, geometry));
+    view.ViewFirstFrame = SaturateInt32(first / fpp * fpp);
+    return true;
+}
+
+}  // namespace
+
+bool ZoomInAround(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry, int32_t column) {
+    return ZoomAround(view, frameCount, geometry, column, true);
+}
+
+bool ZoomOutAround(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry, int32_t column) {
+    return ZoomAround(view, frameCount, geometry, column, false);
 }
 
 bool AutoZoomInNeeded(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry) {

@@ -64,6 +64,19 @@ bool ZoomIn(ViewState& view);
 // when the whole file fits at this level (nothing changes).
 bool ZoomOut(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry);
 
+// The last first frame a scroll goes to: the one that puts the file's end at
+// the right edge, on a column boundary; 0 when the whole file fits.
+int32_t LastViewFirstFrame(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry);
+
+// Zoom one level in or out around the waveform's column `column` (0 at its left
+// edge, clamped to the columns there are): the frame shown in that column stays
+// in it. The view is bounded as a scroll bounds it, so near the file's start
+// or end the frame may move instead of showing columns outside the file. The
+// levels and refusals are those of ZoomIn and ZoomOut; false, and nothing
+// changes, when they refuse.
+bool ZoomInAround(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry, int32_t column);
+bool ZoomOutAround(ViewState& view, uint32_t frameCount, const ViewGeometry& geometry, int32_t column);
+
 // Whether the paint handler should zoom in by itself: the whole file would fit
 // into half of the columns and the level is above 1.
 bool AutoZoomInNeeded(const ViewState& view, uint32_t frameCount, const ViewGeometry& geometry);

@@ -117,6 +117,9 @@ TForm1::TForm1(Editor& editor, AudioEngine& engine, const QString& settingsPath,
     FormCreate();
     Timer33ms.start();
     TimerStatus.start();
+    // The keys start on the waveform rather than on the first control that
+    // takes the focus (Play), so that Space plays and stops from the start.
+    Client.setFocus();
 }
 
 TForm1::~TForm1() {
@@ -224,6 +227,7 @@ void TForm1::FormCreate() {
     splitSettings_.ShowSilenceSettings(St.Settings.SilenceThreshold, St.Settings.SilencePause);
     transport_.VolumeBar.setValue(St.Settings.Volume);
     UpdateSplitControls();
+    UpdateFileCommands();
 
     // The marker is looked up in the working directory, never beside the program.
     viewerMode_ = false;
@@ -488,11 +492,17 @@ QString TForm1::HelpFilePath() {
 }
 
 void TForm1::menuContentClick() {
-    // The help file beside the program, else the installed manual; when
-    // neither exists nothing shows at all.
-    const std::string help = HelpToOpen(QCoreApplication::applicationFilePath().toStdString(),
-                                        [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); });
-    if (!help.empty()) OpenWithShell(QString::fromStdString(help));
+    // The help file beside the program, else the installed manual, else the
+    // source tree's; when none exists the user is told where they were looked for.
+    const std::vector<std::string> places =
+        HelpPlaces(QCoreApplication::applicationFilePath().toStdString(), sourceManual_.toStdString());
+    const std::string help =
+        HelpToOpen(places, [](const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); });
+    if (help.empty()) {
+        ShowMessage(this, QString::fromStdString(HelpNotFoundText(places)));
+        return;
+    }
+    OpenWithShell(QString::fromStdString(help));
 }
 
 void TForm1::menuAboutClick() {
@@ -520,6 +530,7 @@ void TForm1::ShowClosedFile() {
     LayoutWindow();
     DrawWaveform();
     UpdateSplitControls();
+    UpdateFileCommands();
     ShowStatus("Open a file");
 }
 
@@ -599,6 +610,7 @@ bool TForm1::OpenFile(const QString& path) {
     LayoutWindow();
     DrawWaveform();
     UpdateSplitControls();
+    UpdateFileCommands();
 
     PlayStream =
         ScopedStream(Engine, Engine.StreamCreateMemory(St.Source.FileData.data(), St.Source.FileData.size(), false));

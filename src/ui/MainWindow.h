@@ -34,10 +34,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,7 @@
 #include "desk/PlaybackState.h"
 #include "desk/BackgroundJob.h"
 #include "desk/Editor.h"
+#include "desk/HelpLocation.h"
 #include "desk/ViewGeometry.h"
 #include "desk/Zoom.h"
 #include "render/Canvas.h"
@@ -112,6 +115,9 @@ public:
 
     // The help file beside the program file.
     static QString HelpFilePath();
+    // Where Help Contents looks for the manual of the source tree, last of all
+    // its places; the build's own unless set (empty: not looked for).
+    void SetSourceManual(const QString& path) { sourceManual_ = path; }
 
     // What the window holds beyond its controls, read only: the view geometry
     // for coordinates on the waveform, the play stream, playback, the gesture,
@@ -146,33 +152,38 @@ private:
     Session& St;  // Ed.Work
     AudioEngine& Engine;
 
+    // The menu bar's style, which outlives it (BuildEditMenu).
+    std::unique_ptr<QStyle> menuBarStyle_;
     // Client area and menus.
     ClientArea Client{this};
     QMenuBar MainMenu1{this};
-    QMenu menuFile{"File", &MainMenu1};
-    QMenu menuEdit{"Edit", &MainMenu1};
-    QMenu menuOptions{"Options", &MainMenu1};
-    QMenu menuHelp{"Help", &MainMenu1};
-    QAction menuOpen{"Open...", this};
-    QAction menuSplit{"Split...", this};
-    QAction menuSaveWithChapters{"Save With Chapters...", this};
-    QAction menuImportCutLines{"Import Cut Lines...", this};
-    QAction menuExportCutLines{"Export Cut Lines...", this};
-    QAction menuViewer{"Show Viewer", this};
-    QAction menuExplorer{"Explorer", this};
-    QAction menuExit{"Exit", this};
-    QAction menuContent{"Help Contents", this};
-    QAction menuAbout{"About...", this};
+    QMenu menuFile{"&File", &MainMenu1};
+    QMenu menuEdit{"&Edit", &MainMenu1};
+    QMenu menuOptions{"&Options", &MainMenu1};
+    QMenu menuHelp{"&Help", &MainMenu1};
+    QAction menuOpen{"&Open...", this};
+    QAction menuSplit{"&Split...", this};
+    QAction menuSaveWithChapters{"Save With &Chapters...", this};
+    QAction menuImportCutLines{"&Import Cut Lines...", this};
+    QAction menuExportCutLines{"&Export Cut Lines...", this};
+    QAction menuViewer{"Show &Viewer", this};
+    QAction menuExplorer{"Exp&lorer", this};
+    QAction menuExit{"E&xit", this};
+    QAction menuContent{"Help &Contents", this};
+    QAction menuAbout{"&About...", this};
     // The Edit menu: undo and redo of the part table and the keyboard commands.
-    QAction menuUndo{"Undo", this};
-    QAction menuRedo{"Redo", this};
-    QAction menuDeleteCut{"Delete Cut Line", this};
-    QAction menuPlayStop{"Play/Stop", this};
-    QAction menuZoomIn{"Zoom In", this};
-    QAction menuZoomOut{"Zoom Out", this};
+    QAction menuUndo{"&Undo", this};
+    QAction menuRedo{"&Redo", this};
+    QAction menuDeleteCut{"&Delete Cut Line", this};
+    QAction menuAddCut{"&Add Cut Line at Play Cursor", this};
+    QAction menuPlayStop{"&Play/Stop", this};
+    QAction menuZoomIn{"Zoom &In", this};
+    QAction menuZoomOut{"Zoom &Out", this};
+    // F10 opens the first menu, as Alt alone reaches the menu bar.
+    QAction menuBarKey{this};
     // The Options menu: loudness, measured by the peak pass.
-    QAction menuShowLoudness{"Show Loudness", this};
-    QAction menuNormalizeLoudness{"Normalize Loudness", this};
+    QAction menuShowLoudness{"&Show Loudness", this};
+    QAction menuNormalizeLoudness{"&Normalize Loudness", this};
     QMenu PMenu{this};
     QAction pmenuPlayPart{"Play Part", this};
     QAction pmenuStop{"Stop", this};
@@ -253,6 +264,7 @@ private:
     QString settingsPath_;      // written at the end
     QString settingsReadPath_;  // read at the start
     QString settingsFolderToMake_;  // the configuration folder, when the file lives there
+    QString sourceManual_ = QString::fromStdString(SourceTreeManualPath());
     bool opening_ = false;
     // The job running now (RunJob), and a count of jobs so that reports
     // queued by an earlier one are dropped.
@@ -417,6 +429,10 @@ private:
     void menuRedoClick();
     void menuDeleteCutClick();
     void menuPlayStopClick();
+    // A cut line where the sound plays now, as a double click there places it.
+    void menuAddCutClick();
+    // Play, Split and the commands that need a file follow whether one is open.
+    void UpdateFileCommands();
     bool KeepsTypedKey(QObject* watched, QEvent* event);
     // The typing in these edits has been used by a command: their own undo
     // history ends, so that Ctrl+Z there reaches the window's undo.

@@ -1,8 +1,10 @@
 // The Edit menu and the keyboard: undo and redo of the part table, removing
-// the selected part's cut line, play/stop, zoom, and the shortcuts of the
-// File and Help commands. The edit boxes, spin edits, the genre box and the
-// part list keep only the keys of typing and moving in them, a focused
-// button takes Space as a press; every other key reaches the window.
+// the selected part's cut line or adding one where the sound plays, play/stop,
+// zoom, the shortcuts of the File and Help commands, and the menu bar reached
+// by Alt or F10. The edit boxes, spin edits, the genre box and the part list
+// keep only the keys of typing and moving in them, and a push button or a mode
+// switch reached with Tab takes Space as a press; every other key reaches the
+// window, so Space plays and stops wherever else the focus is.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,10 +12,17 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QToolButton>
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
+#include "core/Error.h"
 #include "core/parts/PartTable.h"
+#include "desk/CutLineHits.h"
+#include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello {
@@ -61,6 +70,28 @@ QString HintWithKey(const QString& hint, const QKeySequence& keys) {
     return hint + " (" + KeyName(keys) + ")";
 }
 
+// The window's style, except that Alt pressed and released alone always
+// reaches the menu bar, also where the style leaves that out.
+class AltReachesMenuBar : public QProxyStyle {
+public:
+    explicit AltReachesMenuBar(const QString& key) : QProxyStyle(key) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+bool IsSpace(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool IsEnter(const QEvent* event) {
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 }  // namespace
 
 // Runs once the controls exist, as it adds the keys to their hints.
@@ -72,10 +103,13 @@ void TForm1::BuildEditMenu() {
     menuPlayStop.setObjectName("menuPlayStop");
     menuZoomIn.setObjectName("menuZoomIn");
     menuZoomOut.setObjectName("menuZoomOut");
+    menuAddCut.setObjectName("menuAddCut");
+    menuBarKey.setObjectName("menuBarKey");
     menuEdit.addAction(&menuUndo);
     menuEdit.addAction(&menuRedo);
     menuEdit.addSeparator();
     menuEdit.addAction(&menuDeleteCut);
+    menuEdit.addAction(&menuAddCut);
     menuEdit.addSeparator();
     menuEdit.addAction(&menuPlayStop);
     menuEdit.addAction(&menuZoomIn);
@@ -83,10 +117,12 @@ void TForm1::BuildEditMenu() {
 
     menuOpen.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     menuSplit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    menuExit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     menuContent.setShortcut(QKeySequence(Qt::Key_F1));
     menuUndo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     menuRedo.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     menuDeleteCut.setShortcut(QKeySequence(Qt::Key_Delete));
+    menuAddCut.setShortcut(QKeySequence(Qt::Key_M));
     menuPlayStop.setShortcut(QKeySequence(Qt::Key_Space));
     // Ctrl and the "+" key; on keyboards where "+" needs Shift, Ctrl+= too.
     menuZoomIn.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -102,6 +138,21 @@ void TForm1::BuildEditMenu() {
     connect(&menuRedo, &QAction::triggered, this, &TForm1::menuRedoClick);
     connect(&menuDeleteCut, &QAction::triggered, this, &TForm1::menuDeleteCutClick);
     connect(&menuPlayStop, &QAction::triggered, this, &TForm1::menuPlayStopClick);
+    connect(&menuAddCut, &QAction::triggered, this, &TForm1::menuAddCutClick);
+
+    // F10 opens the first menu; from there the arrows reach the others.
+    menuBarKey.setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(&menuBarKey);
+    connect(&menuBarKey, &QAction::triggered, this, [this] { MainMenu1.setActiveAction(menuFile.menuAction()); });
+    menuBarStyle_ = std::make_unique<AltReachesMenuBar>(MainMenu1.style()->name());
+    MainMenu1.setStyle(menuBarStyle_.get());
+
+    // Push buttons and mode switches take the focus from Tab only, so that
+    // after a click on one Space still plays and stops. The speed buttons
+    // never take Space (KeepsTypedKey).
+    for (QAbstractButton* button : Client.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QToolButton*>(button) == nullptr) button->setFocusPolicy(Qt::TabFocus);
+    }
     // The controls that take typed keys keep them; the focus may sit on a spin
     // edit or on its inner edit.
     SplitSettingsPanel& split = splitSettings_;
@@ -166,6 +217,7 @@ void TForm1::menuDeleteCutClick() {
 }
 
 void TForm1::menuPlayStopClick() {
+    if (Busy() || !St.FileLoaded) return;
     if (Ed.Playback.Playing) {
         StopPlayback();
     } else {
@@ -173,12 +225,55 @@ void TForm1::menuPlayStopClick() {
     }
 }
 
+void TForm1::menuAddCutClick() {
+    if (Busy() || gesture_.Dragging || !Ed.Playback.Playing) return;
+    const int64_t frameBytes = St.Stream.BytesPerFrame();
+    const uint64_t pos = Engine.ChannelGetPosition(PlayStream.Handle());
+    if (frameBytes <= 0 || pos == AudioEngine::LengthError) return;
+    // The frame being heard, read now rather than at the last tick.
+    const auto frame = static_cast<int32_t>(
+        std::min<uint64_t>(pos / static_cast<uint64_t>(frameBytes), std::numeric_limits<int32_t>::max()));
+    try {
+        if (!PlaceCutLine(Ed, frame)) return;
+    } catch (const SarvelloError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+        return;
+    }
+    // The sound plays on into the part the line began, rather than ending
+    // there as the end of the part it was playing.
+    if (const int32_t part = PartAtClick(St.Parts, frame); part > 0) Ed.Playback.PlayingPart = part;
+    UpdateEditMenu();
+    RefreshPartList();
+    DrawWaveform();
+}
+
+void TForm1::UpdateFileCommands() {
+    const bool enabled = St.FileLoaded && !Ed.JobRunning;
+    for (QWidget* w : std::initializer_list<QWidget*>{&transport_.SpdBtnPlay, &transport_.SpdBtnSplit}) {
+        w->setEnabled(enabled);
+    }
+    for (QAction* a : {&menuSplit, &menuPlayStop, &menuAddCut}) a->setEnabled(enabled);
+}
+
 bool TForm1::KeepsTypedKey(QObject* watched, QEvent* event) {
+    if (auto* speedButton = qobject_cast<QToolButton*>(watched)) {
+        // A speed button reached with Tab is pressed by Enter; Space is
+        // Play/Stop's also there, and presses none of them when that command
+        // does not run (no file open).
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && IsSpace(event)) return true;
+        if (event->type() == QEvent::KeyPress && IsEnter(event)) {
+            if (speedButton->isEnabled()) speedButton->click();
+            return true;
+        }
+    }
     if (event->type() != QEvent::ShortcutOverride) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier);
     bool keep = false;
-    if (qobject_cast<QAbstractButton*>(watched) != nullptr) {
+    if (qobject_cast<QToolButton*>(watched) != nullptr) {
+        keep = false;
+    } else if (qobject_cast<QAbstractButton*>(watched) != nullptr) {
         // A focused button is pressed by Space, as everywhere else.
         keep = key->key() == Qt::Key_Space && mods == Qt::NoModifier;
     } else if (qobject_cast<QAbstractItemView*>(watched) != nullptr) {

@@ -69,9 +69,9 @@ QString TForm1::JobErrorText(const std::exception_ptr& error) {
 void TForm1::SetJobRunning(bool running) {
     Ed.JobRunning = running;
     for (QAction* a : {&menuOpen, &menuSplit, &menuSaveWithChapters, &menuImportCutLines, &menuExportCutLines,
-                       &menuViewer, &menuUndo, &menuRedo, &menuDeleteCut, &menuPlayStop, &menuZoomIn, &menuZoomOut,
-                       &menuShowLoudness, &menuNormalizeLoudness, &pmenuPlayPart, &pmenuStop, &pmenuUsePart,
-                       &pmenuClear, &pmenuSplit}) {
+                       &menuViewer, &menuUndo, &menuRedo, &menuDeleteCut, &menuAddCut, &menuPlayStop, &menuZoomIn,
+                       &menuZoomOut, &menuShowLoudness, &menuNormalizeLoudness, &pmenuPlayPart, &pmenuStop,
+                       &pmenuUsePart, &pmenuClear, &pmenuSplit}) {
         a->setEnabled(!running);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -88,6 +88,7 @@ void TForm1::SetJobRunning(bool running) {
         statusBar_.ShowCancel(false);
         LayoutWindow();
         UpdateEditMenu();
+        UpdateFileCommands();
     }
 }
 

@@ -57,10 +57,22 @@ void TForm1::FormMouseWheel(QWheelEvent* event) {
     if (!overWaveform || Busy() || !St.FileLoaded) return;
     event->accept();
     if (event->modifiers() & Qt::ControlModifier) {
-        // One level per notch; a touchpad's small turns add up to one.
+        // One level per notch, around the frame under the pointer; a
+        // touchpad's small turns add up to one.
         wheelZoomDelta_ += event->angleDelta().y();
-        for (; wheelZoomDelta_ >= 120; wheelZoomDelta_ -= 120) SpdBtnIncClick();
-        for (; wheelZoomDelta_ <= -120; wheelZoomDelta_ += 120) SpdBtnDecClick();
+        const int32_t column = p.x() - geometry_.WaveAreaLeft;
+        bool zoomed = false;
+        for (; wheelZoomDelta_ >= 120; wheelZoomDelta_ -= 120)
+            zoomed = ZoomInAround(Ed.View, St.Stream.FrameCount, geometry_, column) || zoomed;
+        for (; wheelZoomDelta_ <= -120; wheelZoomDelta_ += 120)
+            zoomed = ZoomOutAround(Ed.View, St.Stream.FrameCount, geometry_, column) || zoomed;
+        if (!zoomed) return;
+        {
+            // The bar follows the view; its change handler would round the view to its own steps.
+            const QSignalBlocker block(ScrollBar);
+            UpdateScrollBar();
+        }
+        DrawWaveform();
         return;
     }
     // Turning down (or to the right) moves later into the file, a tenth of the
@@ -72,7 +84,7 @@ void TForm1::FormMouseWheel(QWheelEvent* event) {
     if (notches == 0) return;
     const int64_t fpp = FramesPerPixel(Ed.View);
     const int64_t columns = std::max(1, geometry_.WaveAreaRight - geometry_.WaveAreaLeft);
-    const int64_t last = std::max<int64_t>(0, (int64_t{St.Stream.FrameCount} - (columns - 1) * fpp) / fpp * fpp);
+    const int64_t last = LastViewFirstFrame(Ed.View, St.Stream.FrameCount, geometry_);
     const int64_t first = int64_t{Ed.View.ViewFirstFrame} - int64_t{notches} * std::max<int64_t>(1, columns / 10) * fpp;
     const auto aligned = static_cast<int32_t>(std::clamp<int64_t>(first, 0, std::max<int64_t>(last, Ed.View.ViewFirstFrame)) / fpp * fpp);
     if (aligned == Ed.View.ViewFirstFrame) return;

@@ -21,7 +21,7 @@ void TForm1::BuildOptionsMenu() {
     connect(&menuOptions, &QMenu::aboutToShow, this, [this] {
         menuShowLoudness.setChecked(St.Settings.ShowLoudness);
         menuNormalizeLoudness.setChecked(St.Settings.NormalizeLoudness);
-        menuNormalizeLoudness.setText(QString("Normalize Loudness (%1 LUFS)").arg(St.Settings.LoudnessTarget));
+        menuNormalizeLoudness.setText(QString("&Normalize Loudness (%1 LUFS)").arg(St.Settings.LoudnessTarget));
     });
     connect(&menuShowLoudness, &QAction::triggered, this, [this](bool on) {
         St.Settings.ShowLoudness = on;

@@ -139,6 +139,75 @@ TEST(Zoom, ZoomOut) {
     }
 }
 
+// Away from the file's ends the frame under the pointer stays in its column,
+// at every level in both directions.
+TEST(Zoom, ZoomAroundKeepsTheFrameInThePointersColumn) {
+    const uint32_t frames = 50000000;
+    for (int16_t level = 2; level <= 10; ++level) {
+        for (const bool in : {true, false}) {
+            for (const int32_t column : {0, 1, 361, 722, 723}) {
+                // A first frame of the old level that is not one of the new (coarser) level.
+                const int32_t first = 20000000 + ZoomFramesPerPixel[static_cast<size_t>(level)];
+                ViewState s = View(level, first);
+                const int64_t anchor = first + int64_t{column} * FramesPerPixel(s);
+                ASSERT_TRUE(in ? ZoomInAround(s, frames, Area(), column) : ZoomOutAround(s, frames, Area(), column));
+                EXPECT_EQ(s.ZoomLevel, in ? level - 1 : level + 1);
+                const int64_t fpp = FramesPerPixel(s);
+                EXPECT_EQ(s.ViewFirstFrame % fpp, 0);
+                const int64_t columnStart = s.ViewFirstFrame + column * fpp;
+                EXPECT_LE(columnStart, anchor) << level << (in ? " in" : " out") << " at " << column;
+                EXPECT_LT(anchor, columnStart + fpp) << level << (in ? " in" : " out") << " at " << column;
+                // Zooming in halves the frames per column, so the frame keeps its exact place.
+                if (in) {
+                    EXPECT_EQ(columnStart, anchor);
+                }
+            }
+        }
+    }
+}
+
+TEST(Zoom, ZoomAroundStaysInsideTheFileAndRefusesAsZoomDoes) {
+    struct Case {
+        const char* what;
+        uint32_t frames;
+        int16_t level;
+        int32_t first;
+        int32_t column;
+        bool in;
+        bool changed;
+        int16_t newLevel;
+        int32_t newFirst;
+    } cases[] = {
+        {"in, column 100", 1000000, 5, 16000, 100, true, true, 4, 16800},
+        {"out, column 100", 1000000, 4, 16800, 100, false, true, 5, 16000},
+        {"out near the start: not before frame 0", 1000000, 3, 0, 500, false, true, 4, 0},
+        {"out near the end: the end at the right edge", 100000, 1, 99000, 10, false, true, 2, 98554},
+        {"out near the end, far right: anchored", 100000, 1, 99000, 700, false, true, 2, 98300},
+        {"in with the end in view: anchored, the end leaves the view", 100000, 2, 98554, 10, true, true, 1, 98564},
+        {"a column left of the area counts as the first", 1000000, 5, 16000, -50, true, true, 4, 16000},
+        {"a column right of the area counts as the last", 1000000, 5, 16000, 5000, true, true, 4, 16000 + 723 * 8},
+        {"in at level 1: refused", 1000000, 1, 5000, 300, true, false, 1, 5000},
+        {"out at level 11: refused", 100000000, 11, 1024, 300, false, false, 11, 1024},
+        {"out when the file fits: refused", 700, 1, 0, 300, false, false, 1, 0},
+        {"without frames", 0, 3, 0, 300, true, true, 2, 0},
+    };
+    for (const auto& c : cases) {
+        ViewState s = View(c.level, c.first);
+        const bool changed = c.in ? ZoomInAround(s, c.frames, Area(), c.column) : ZoomOutAround(s, c.frames, Area(), c.column);
+        EXPECT_EQ(changed, c.changed) << c.what;
+        EXPECT_EQ(s.ZoomLevel, c.newLevel) << c.what;
+        EXPECT_EQ(s.ViewFirstFrame, c.newFirst) << c.what;
+    }
+}
+
+TEST(Zoom, LastFirstFramePutsTheEndAtTheRightEdge) {
+    EXPECT_EQ(LastViewFirstFrame(View(1), 100000, Area()), 100000 - 723);
+    EXPECT_EQ(LastViewFirstFrame(View(2), 100000, Area()), 98554);  // (100000 - 723 * 2) on a column boundary
+    EXPECT_EQ(LastViewFirstFrame(View(1), 700, Area()), 0);         // the file fits
+    EXPECT_EQ(LastViewFirstFrame(View(1), 0, Area()), 0);
+    EXPECT_EQ(LastViewFirstFrame(View(3), 100000, Area(0)), 100000);  // no columns: one counts
+}
+
 TEST(Zoom, AutoZoomInWithoutFileRunsDownToLevelOne) {
     ViewState s = View(5);
     int steps = 0;

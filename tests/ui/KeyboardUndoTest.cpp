@@ -81,28 +81,30 @@ protected:
 TEST_F(KeyboardUndo, EditMenuFollowsFileAndMenusNameTheirKeys) {
     QStringList titles;
     for (QAction* a : Control<QMenuBar>("MainMenu1").actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"File", "Edit", "Options", "Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Options", "&Help"}));
 
     struct Item {
         QAction* action;
         const char* text;
         const char* keys;
     };
-    for (const Item& i : {Item{&Action("menuOpen"), "Open...", "Ctrl+O"},
-                          Item{&Action("menuSplit"), "Split...", "Ctrl+S"},
-                          Item{&Action("menuContent"), "Help Contents", "F1"},
-                          Item{&Action("menuUndo"), "Undo", "Ctrl+Z"},
-                          Item{&Action("menuRedo"), "Redo", "Ctrl+Shift+Z"},
-                          Item{&Action("menuDeleteCut"), "Delete Cut Line", "Del"},
-                          Item{&Action("menuPlayStop"), "Play/Stop", "Space"},
-                          Item{&Action("menuZoomIn"), "Zoom In", "Ctrl++"},
-                          Item{&Action("menuZoomOut"), "Zoom Out", "Ctrl+-"}}) {
+    for (const Item& i : {Item{&Action("menuOpen"), "&Open...", "Ctrl+O"},
+                          Item{&Action("menuSplit"), "&Split...", "Ctrl+S"},
+                          Item{&Action("menuContent"), "Help &Contents", "F1"},
+                          Item{&Action("menuUndo"), "&Undo", "Ctrl+Z"},
+                          Item{&Action("menuRedo"), "&Redo", "Ctrl+Shift+Z"},
+                          Item{&Action("menuDeleteCut"), "&Delete Cut Line", "Del"},
+                          Item{&Action("menuAddCut"), "&Add Cut Line at Play Cursor", "M"},
+                          Item{&Action("menuPlayStop"), "&Play/Stop", "Space"},
+                          Item{&Action("menuZoomIn"), "Zoom &In", "Ctrl++"},
+                          Item{&Action("menuZoomOut"), "Zoom &Out", "Ctrl+-"}}) {
         EXPECT_EQ(i.action->text(), i.text);
         EXPECT_EQ(i.action->shortcut().toString(), i.keys) << i.text;
     }
     QStringList edit;
     for (QAction* a : Control<QMenu>("menuEdit").actions()) edit << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(edit, QStringList({"Undo", "Redo", "-", "Delete Cut Line", "-", "Play/Stop", "Zoom In", "Zoom Out"}));
+    EXPECT_EQ(edit, QStringList({"&Undo", "&Redo", "-", "&Delete Cut Line", "&Add Cut Line at Play Cursor", "-",
+                                 "&Play/Stop", "Zoom &In", "Zoom &Out"}));
     // Nothing to undo after an open.
     EXPECT_FALSE(Action("menuUndo").isEnabled());
     EXPECT_FALSE(Action("menuRedo").isEnabled());

@@ -119,6 +119,8 @@ TEST_F(DarkTheme, TextKeepsItsContrastOnTheWindowsOwnColours) {
 // A real message box, shown by a command: the program's name is its title,
 // and the box is wide enough that its title bar shows the name whole.
 TEST_F(UiTest, MessageBoxTitleIsTheProgramsNameWithRoomForIt) {
+    // Split needs an open file; with one part it has nothing to split.
+    ASSERT_NO_FATAL_FAILURE(Open("sample.mp3"));
     ScopedDialogHooks real(DialogHooks{});
     QString title, text;
     int width = 0;

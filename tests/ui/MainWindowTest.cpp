@@ -175,13 +175,13 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
         return out;
     };
     EXPECT_EQ(texts(menuFile),
-              QStringList({"Open...", "Split...", "Save With Chapters...", "Import Cut Lines...", "Export Cut Lines...",
-                           "Show Viewer", "-", "Explorer", "-", "Exit"}));
-    EXPECT_EQ(texts(menuHelp), QStringList({"Help Contents", "-", "About..."}));
+              QStringList({"&Open...", "&Split...", "Save With &Chapters...", "&Import Cut Lines...",
+                           "&Export Cut Lines...", "Show &Viewer", "-", "Exp&lorer", "-", "E&xit"}));
+    EXPECT_EQ(texts(menuHelp), QStringList({"Help &Contents", "-", "&About..."}));
     EXPECT_EQ(texts(PMenu), QStringList({"Play Part", "Stop", "-", "Use Part", "-", "Clear Cut Lines",
                                            "Split...", "-", "Explorer"}));
-    EXPECT_EQ(menuFile.title(), "File");
-    EXPECT_EQ(menuHelp.title(), "Help");
+    EXPECT_EQ(menuFile.title(), "&File");
+    EXPECT_EQ(menuHelp.title(), "&Help");
     for (const char* name : {"menuOpen", "menuSplit", "menuSaveWithChapters", "menuImportCutLines", "menuExportCutLines", "menuViewer", "menuExplorer", "menuExit",
                              "menuContent", "menuAbout", "pmenuPlayPart", "pmenuStop", "pmenuUsePart",
                              "pmenuClear", "pmenuSplit", "pmenuExplorer"}) {

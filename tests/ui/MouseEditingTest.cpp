@@ -12,6 +12,7 @@
 #include "UiFixture.h"
 #include "core/parts/PartTable.h"
 #include "core/text/TimeText.h"
+#include "desk/Zoom.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {
@@ -43,6 +44,31 @@ protected:
     const MouseGesture& Gesture() { return Form().Gesture(); }
     QTreeWidget& List() { return Control<QTreeWidget>("ListView1"); }
     void Stop() { Control<QAbstractButton>("SpdBtnStop").click(); }
+
+    // Copies of the fixture end to end, longer than the view at one frame per
+    // column, open and shown at level 1 from frame 0.
+    void OpenCopies(int copies) {
+        QFile sample(DataFile("sample.mp3"));
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        const QByteArray bytes = sample.readAll();
+        QFile longer(dir.filePath("copies.mp3"));
+        ASSERT_TRUE(longer.open(QIODevice::WriteOnly));
+        for (int i = 0; i < copies; ++i) longer.write(bytes);
+        longer.close();
+        ASSERT_TRUE(Form().OpenFile(longer.fileName())) << messages.join("\n").toStdString();
+        TForm1& f = Form();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        while (editor.View.ZoomLevel > 1) Control<QAbstractButton>("SpdBtnInc").click();
+        ASSERT_EQ(editor.View.ViewFirstFrame, 0);
+    }
+    // The wheel turned at a point of the client area, delivered to the window as the platform does.
+    void Wheel(QPoint clientPoint, int delta, Qt::KeyboardModifiers mods) {
+        TForm1& f = Form();
+        const QPoint at = Client().mapTo(&f, clientPoint);
+        QWheelEvent e(at, f.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.windowHandle(), &e);
+    }
 
     // Lets the pending release act.
     bool WaitForRelease() {
@@ -377,25 +403,8 @@ TEST_F(MouseEditing, AdditionBeyondTheLastPossiblePartIsRefusedWithAMessage) {
 // turning scrolls the view along the file, with Ctrl it zooms; elsewhere
 // (the split panel) it does neither.
 TEST_F(MouseEditing, WheelScrollsTheViewAndWithCtrlZooms) {
-    // Three copies of the fixture end to end: longer than the view at one frame per column.
-    QFile sample(DataFile("sample.mp3"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    const QByteArray bytes = sample.readAll();
-    QFile longer(dir.filePath("three.mp3"));
-    ASSERT_TRUE(longer.open(QIODevice::WriteOnly));
-    longer.write(bytes + bytes + bytes);
-    longer.close();
-    ASSERT_TRUE(Form().OpenFile(longer.fileName())) << messages.join("\n").toStdString();
-    TForm1& f = Form();
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    while (editor.View.ZoomLevel > 1) Control<QAbstractButton>("SpdBtnInc").click();
-    ASSERT_EQ(editor.View.ViewFirstFrame, 0);
-    auto wheel = [&](QPoint clientPoint, int delta, Qt::KeyboardModifiers mods) {
-        const QPoint at = Client().mapTo(&f, clientPoint);
-        QWheelEvent e(at, f.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(f.windowHandle(), &e);
-    };
+    ASSERT_NO_FATAL_FAILURE(OpenCopies(3));
+    auto wheel = [this](QPoint clientPoint, int delta, Qt::KeyboardModifiers mods) { Wheel(clientPoint, delta, mods); };
     const QPoint wave(X(200), PlainRow());
     wheel(wave, -120, Qt::NoModifier);
     const int32_t scrolled = editor.View.ViewFirstFrame;
@@ -418,6 +427,33 @@ TEST_F(MouseEditing, WheelScrollsTheViewAndWithCtrlZooms) {
     wheel(panel.geometry().center(), -120, Qt::NoModifier);
     EXPECT_EQ(editor.View.ZoomLevel, 1);
     EXPECT_EQ(editor.View.ViewFirstFrame, first);
+}
+
+// Ctrl and the wheel zoom around the pointer: the frame under it stays under
+// it, out and in again, and the scroll bar follows without moving the view.
+TEST_F(MouseEditing, CtrlWheelZoomsAroundTheFrameUnderThePointer) {
+    // Long enough that two frames per column do not show it whole.
+    ASSERT_NO_FATAL_FAILURE(OpenCopies(8));
+    const int column = 300;
+    const QPoint at(X(column), PlainRow());
+    // Away from the file's start, so that zooming out does not stop at it.
+    Wheel(at, -120 * 8, Qt::NoModifier);
+    const int32_t first = editor.View.ViewFirstFrame;
+    ASSERT_GE(first, column);
+    const int32_t anchor = first + column;
+    auto frameAtPointer = [&] { return editor.View.ViewFirstFrame + column * FramesPerPixel(editor.View); };
+
+    Wheel(at, -120, Qt::ControlModifier);
+    ASSERT_EQ(editor.View.ZoomLevel, 2);
+    EXPECT_LE(frameAtPointer(), anchor);
+    EXPECT_GT(frameAtPointer() + 2, anchor) << "the anchor stays in the pointer's column";
+    EXPECT_EQ(Control<PositionScrollBar>("ScrollBar").Position(),
+              UpdateScrollBar(editor.View, st.Stream.FrameCount, G()).Position);
+
+    Wheel(at, 120, Qt::ControlModifier);
+    ASSERT_EQ(editor.View.ZoomLevel, 1);
+    EXPECT_EQ(frameAtPointer(), anchor - anchor % 2) << "back at one frame per column, at the column's first frame";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_F(MouseEditing, PartMenuFollowsTheSelection) {

@@ -99,7 +99,13 @@ TEST_F(SplitDialog, NothingToSplitSaysSo) {
         EXPECT_FALSE(WithDialog([&] { pmenuSplit.trigger(); }, [](TFormConfirm&) {})) << when;
         EXPECT_TRUE(messages.isEmpty()) << when;
     };
-    tryAll("no file");
+    // Without a file the commands are off: nothing shows, nothing is said.
+    for (const auto& command : std::vector<std::function<void()>>{[&] { menuSplit.trigger(); },
+                                                                  [&] { QTest::mouseClick(&SpdBtnSplit, Qt::LeftButton); },
+                                                                  [&] { pmenuSplit.trigger(); }}) {
+        EXPECT_FALSE(WithDialog(command, [](TFormConfirm&) {}));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    }
     ASSERT_TRUE(f.OpenFile(DataFile("sample.mp3")));
     tryAll("one part");
     EXPECT_TRUE(QDir(outDir).isEmpty());

@@ -9,6 +9,7 @@
 
 #include "UiFixture.h"
 #include "core/mpeg/FrameViewerData.h"
+#include "desk/HelpLocation.h"
 #include "ui/MainWindow.h"
 
 namespace sarvello::testing {
@@ -181,9 +182,11 @@ TEST_F(Startup, HelpAndExplorerGoThroughTheShell) {
     EXPECT_TRUE(help.endsWith("/test_ui.chm")) << help.toStdString();
 
     QFile::remove(help);
+    // Without a help file or an installed manual, the source tree's manual.
     menuContent.trigger();
-    EXPECT_TRUE(shellRequests.isEmpty());  // a missing help file shows nothing
+    EXPECT_EQ(shellRequests, QStringList{QString::fromStdString(SourceTreeManualPath())});
     EXPECT_TRUE(messages.isEmpty());
+    shellRequests.clear();
     {
         QFile file(help);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
