@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
+#include <cmath>
 
 namespace sarvello {
 
@@ -74,21 +76,22 @@ QIcon SplitGlyph() { return Glyph(DrawSplit); }
 QIcon ClearGlyph() { return Glyph(DrawClear); }
 QIcon PrepareGlyph() { return Glyph(DrawPrepare); }
 
-QPixmap DisplayPlate(int width, int height) {
-    QImage img(width, height, QImage::Format_RGB32);
+QPixmap DisplayPlate(int width, int height, double ratio) {
+    if (!(ratio >= 1.0 && ratio <= 8.0)) ratio = 1.0;
+    const auto device = [ratio](int v) { return static_cast<int>(std::ceil(std::max(v, 1) * ratio)); };
+    QImage img(device(width), device(height), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
     QPainter p(&img);
     QLinearGradient g(0, 0, 0, height);
     g.setColorAt(0.0, QColor(214, 208, 192));
     g.setColorAt(0.5, QColor(240, 236, 224));
     g.setColorAt(1.0, QColor(222, 216, 201));
     p.fillRect(0, 0, width, height, g);
-    // A sunken edge: dark above and left, light below and right.
-    p.setPen(QColor(150, 143, 130));
-    p.drawLine(0, 0, width - 1, 0);
-    p.drawLine(0, 0, 0, height - 1);
-    p.setPen(QColor(255, 255, 250));
-    p.drawLine(1, height - 1, width - 1, height - 1);
-    p.drawLine(width - 1, 1, width - 1, height - 1);
+    // A sunken edge one logical pixel wide: dark above and left, light below and right.
+    p.fillRect(0, 0, width, 1, QColor(150, 143, 130));
+    p.fillRect(0, 0, 1, height, QColor(150, 143, 130));
+    p.fillRect(1, height - 1, width - 1, 1, QColor(255, 255, 250));
+    p.fillRect(width - 1, 1, 1, height - 1, QColor(255, 255, 250));
     return QPixmap::fromImage(img);
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
@@ -174,6 +175,29 @@ TEST_F(PictureDensity, LevelMeterShadingStepsAtEveryDeviceColumn) {
     std::set<QRgb> shades;
     for (int x = from; x < to; ++x) shades.insert(shown.pixel(x, row));
     EXPECT_EQ(static_cast<int>(shades.size()), to - from);
+}
+
+// The status plate and the time display's plate are drawn at the window's
+// density: their sunken edge is one logical pixel of hard device rows, dark
+// above and light below, with the plate's own shade right inside.
+TEST_F(PictureDensity, DisplayPlatesAreDrawnAtTheWindowsDensity) {
+    const double ratio = Ratio();
+    const auto r = static_cast<int>(ratio);
+    for (const char* name : {"ImageStatus", "ImageTime"}) {
+        QLabel& plate = Control<QLabel>(name);
+        EXPECT_EQ(plate.pixmap().devicePixelRatio(), ratio) << name;
+        EXPECT_EQ(plate.pixmap().size(), plate.size() * ratio) << name;
+        const QImage shown = Grab(plate);
+        const int bottom = shown.height() - 1;
+        for (int x = 2 * r; x < shown.width() - 2 * r; x += 7) {
+            for (int k = 0; k < r; ++k) {
+                EXPECT_EQ(shown.pixel(x, k), qRgb(150, 143, 130)) << name << " " << x;
+                EXPECT_EQ(shown.pixel(x, bottom - k), qRgb(255, 255, 250)) << name << " " << x;
+            }
+            EXPECT_GT(qGray(shown.pixel(x, r)), 190) << name << " " << x;
+            EXPECT_LT(qGray(shown.pixel(x, bottom - r)), 235) << name << " " << x;
+        }
+    }
 }
 
 }  // namespace
