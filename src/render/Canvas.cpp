@@ -181,6 +181,11 @@ void Canvas::Draw(int32_t x, int32_t y, const QImage& picture) {
     if (picture.isNull()) return;
     const QImage source = picture.format() == QImage::Format_ARGB32 ? picture
                                                                      : picture.convertToFormat(QImage::Format_ARGB32);
+    const double scale = source.devicePixelRatio();
+    if (scale != 1.0 && scale > 0.0 && std::isfinite(scale)) {
+        DrawScaled(x, y, source);
+        return;
+    }
     const int64_t rowFrom = std::max<int64_t>(0, -int64_t{y});
     const int64_t rowTo = std::min<int64_t>(source.height(), int64_t{Height()} - y);
     const int64_t colFrom = std::max<int64_t>(0, -int64_t{x});
@@ -189,6 +194,42 @@ void Canvas::Draw(int32_t x, int32_t y, const QImage& picture) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(r)));
         for (int64_t c = colFrom; c < colTo; ++c)
             if (qAlpha(in[c]) >= 128) FillBlock(x + c, x + c, y + r, y + r, in[c] | 0xff000000u);
+    }
+}
+
+void Canvas::DrawScaled(int32_t x, int32_t y, const QImage& source) {
+    // Each device pixel takes the picture's pixel under its top left corner;
+    // at equal ratios that is the pixel of the same offset.
+    const double step = source.devicePixelRatio() / ratio_;
+    const auto span = [&](int pixels) { return static_cast<int64_t>(std::ceil(pixels / step)); };
+    const int64_t left = Device(x), top = Device(y);
+    const int64_t colFrom = std::max<int64_t>(left, 0), colTo = std::min<int64_t>(left + span(source.width()), image_.width());
+    const int64_t rowFrom = std::max<int64_t>(top, 0), rowTo = std::min<int64_t>(top + span(source.height()), image_.height());
+    for (int64_t r = rowFrom; r < rowTo; ++r) {
+        const auto sy = static_cast<int>(static_cast<double>(r - top) * step);
+        if (sy >= source.height()) continue;
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(r)));
+        for (int64_t c = colFrom; c < colTo; ++c) {
+            const auto sx = static_cast<int>(static_cast<double>(c - left) * step);
+            if (sx < source.width() && qAlpha(in[sx]) >= 128) out[c] = in[sx] | 0xff000000u;
+        }
+    }
+}
+
+int64_t Canvas::ToDevice(double v) const {
+    // Far outside any image either way, and a number.
+    constexpr double bound = 1e15;
+    const double d = std::floor(v * ratio_);
+    return static_cast<int64_t>(std::isnan(d) ? 0.0 : std::clamp(d, -bound, bound));
+}
+
+void Canvas::FillDevice(int64_t x1, int64_t y1, int64_t x2, int64_t y2, QRgb color) {
+    const int64_t left = std::max<int64_t>(x1, 0), right = std::min<int64_t>(x2, image_.width());
+    const int64_t top = std::max<int64_t>(y1, 0), bottom = std::min<int64_t>(y2, image_.height());
+    for (int64_t y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
+        std::fill(row + left, row + right, color | 0xff000000u);
     }
 }
 

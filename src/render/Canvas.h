@@ -63,7 +63,15 @@ public:
     int32_t TextHeight(const std::string& text) const;
 
     // Copies the image with its top left at (x, y); pixels with alpha below half are transparent.
+    // A picture made at a device pixel ratio covers its logical size: at the
+    // canvas's own ratio its pixels are copied one to one onto device pixels.
     void Draw(int32_t x, int32_t y, const QImage& picture);
+
+    // For drawings finer than a logical pixel: the device pixel where logical
+    // coordinate v begins (v * ratio, rounded down), and a fill of device
+    // columns x1..x2-1 and rows y1..y2-1, clipped to the image.
+    int64_t ToDevice(double v) const;
+    void FillDevice(int64_t x1, int64_t y1, int64_t x2, int64_t y2, QRgb color);
 
 private:
     void FillSpan(int64_t y, int64_t xFrom, int64_t xTo, QRgb color);  // inclusive, clipped
@@ -71,6 +79,7 @@ private:
     // Logical columns xFrom..xTo and rows yFrom..yTo (inclusive, within the
     // canvas) as device pixels.
     void FillBlock(int64_t xFrom, int64_t xTo, int64_t yFrom, int64_t yTo, QRgb color);
+    void DrawScaled(int32_t x, int32_t y, const QImage& source);  // a picture of a ratio other than 1
     // The first device pixel of logical coordinate v (v * ratio, rounded down).
     int64_t Device(int64_t v) const;
     const QFont& Font() const;

@@ -185,15 +185,19 @@ private:
 
     void PartControls() {
         if (src_.Parts.PartCount <= 1) return;
+        // The pictures drawn at the canvas's own pixel density.
+        const double ratio = canvas_.Ratio();
+        const QImage checkOn = ImageCheckOn(ratio), checkOff = ImageCheckOff(ratio);
+        const QImage play = ImagePlay(ratio), remove = ImageDelete(ratio);
         for (int32_t p = 1; p <= src_.Parts.Count(); ++p) {
             const int32_t x = Px(ViewX(src_.Parts.Cut(p)));
             canvas_.TextOut(x + 6, g_.WaveAreaTop, std::to_string(p));
-            canvas_.Draw(x + 1, g_.WaveMidY - 6, src_.Parts.Used(p) ? ImageCheckOn() : ImageCheckOff());
-            canvas_.Draw(x, g_.WaveAreaBottom - 11, ImagePlay());
+            canvas_.Draw(x + 1, g_.WaveMidY - 6, src_.Parts.Used(p) ? checkOn : checkOff);
+            canvas_.Draw(x, g_.WaveAreaBottom - 11, play);
             if (p >= 2) {
                 canvas_.SetPenColor(SelectionOutline);
                 canvas_.Line(x, g_.WaveAreaTop, x, g_.WaveAreaBottom);
-                canvas_.Draw(x - 5, g_.WaveAreaTop + 1, ImageDelete());
+                canvas_.Draw(x - 5, g_.WaveAreaTop + 1, remove);
             }
         }
     }

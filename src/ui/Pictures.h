@@ -12,7 +12,8 @@ QIcon StopGlyph();
 QIcon SplitGlyph();
 QIcon ClearGlyph();
 QIcon PrepareGlyph();
-// A recessed display plate of the given size.
-QPixmap DisplayPlate(int width, int height);
+// A recessed display plate of the given logical size, drawn at the device
+// pixel ratio of the screen it is for.
+QPixmap DisplayPlate(int width, int height, double ratio = 1.0);
 
 }  // namespace sarvello

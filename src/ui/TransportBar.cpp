@@ -25,7 +25,6 @@ TransportBar::TransportBar(QWidget* parent) : QFrame(parent) {
     PlaceLabel(LabRate, "LabRate", "Rate", 234, 2);
 
     ImageStatus.setObjectName("ImageStatus");
-    ImageStatus.setPixmap(DisplayPlate(221, 38));
     ImageStatus.setGeometry(280, 3, 221, 38);
 
     PlaceLabel(LabStatus0, "LabStatus0", "Open a File", 293, 11);
@@ -41,8 +40,8 @@ TransportBar::TransportBar(QWidget* parent) : QFrame(parent) {
     LabStatus.setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     ImageTime.setObjectName("ImageTime");
-    ImageTime.setPixmap(DisplayPlate(131, 38));
     ImageTime.setGeometry(510, 3, 131, 38);
+    DrawPlates();
 
     LabTimeHms.setFont(SerifFont(24, true));
     SetTextColor(LabTimeHms, Qt::black);
@@ -89,6 +88,23 @@ void TransportBar::ShowStatus(const QString& text) {
 }
 
 void TransportBar::ShowTime(double seconds) { sarvello::ShowTime(LabTimeHms, LabTimeMs, seconds); }
+
+void TransportBar::DrawPlates() {
+    const double ratio = devicePixelRatioF();
+    for (QLabel* plate : {&ImageStatus, &ImageTime}) {
+        if (plate->pixmap().devicePixelRatio() == ratio && !plate->pixmap().isNull()) continue;
+        plate->setPixmap(DisplayPlate(plate->width(), plate->height(), ratio));
+    }
+}
+
+bool TransportBar::event(QEvent* event) {
+    // On a screen of another pixel density the plates are drawn again for it.
+    if (event->type() == QEvent::ScreenChangeInternal) DrawPlates();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange) DrawPlates();
+#endif
+    return QFrame::event(event);
+}
 
 bool TransportBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&

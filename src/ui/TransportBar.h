@@ -44,7 +44,12 @@ signals:
     void StatusClicked();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The status plate and the time display's plate at the screen's pixel density.
+    void DrawPlates();
 };
 
 }  // namespace sarvello

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -232,4 +235,136 @@ TEST(Images, SizesAndArtwork) {
     EXPECT_EQ(count(del, [](QRgb p) { return qAlpha(p) < 255; }), 0);
     EXPECT_GT(count(del, [](QRgb p) { return qRed(p) > 120 && qGreen(p) < 40; }), 40);
     EXPECT_GT(count(del, [](QRgb p) { return p == 0xffffffffu; }), 8);
+}
+
+// The pictures pixel for pixel as they are at 1x, each character a colour.
+TEST(Images, PlainPicturesPixelForPixel) {
+    struct Case {
+        const char* what;
+        QImage image;
+        std::map<char, QRgb> colours;
+        std::vector<const char*> rows;
+    };
+    const std::map<char, QRgb> box{
+        {'D', 0xff808080u}, {'d', 0xff404040u}, {'L', 0xffd4d0c8u}, {'.', 0xffffffffu}, {'b', 0xff0000c8u}};
+    const Case cases[] = {
+        {"tick box on", ImageCheckOn(), box,
+         {"DDDDDDDDDDDDD", "DdddddddddddL", "Dd..........L", "Dd.......b..L", "Dd......bb..L", "Dd.b...bbb..L",
+          "Dd.bb.bbb...L", "Dd.bbbbb....L", "Dd..bbb.....L", "Dd...b......L", "Dd..........L", "Dd..........L",
+          "DLLLLLLLLLLLL"}},
+        {"tick box off", ImageCheckOff(), box,
+         {"DDDDDDDDDDDDD", "DdddddddddddL", "Dd..........L", "Dd..........L", "Dd..........L", "Dd..........L",
+          "Dd..........L", "Dd..........L", "Dd..........L", "Dd..........L", "Dd..........L", "Dd..........L",
+          "DLLLLLLLLLLLL"}},
+        {"play", ImagePlay(), {{' ', 0x00000000u}, {'E', 0xff006e00u}, {'G', 0xff00be00u}},
+         {" E        ", " EGE      ", " EGGGE    ", " EGGGGGE  ", " EGGGGGGGE", " EGGGGGGGE", " EGGGGGE  ",
+          " EGGGE    ", " EGE      ", " E        "}},
+        {"delete", ImageDelete(), {{'D', 0xff820000u}, {'R', 0xffd20000u}, {'W', 0xffffffffu}},
+         {"DDDDDDDDDD", "DRRRRRRRRD", "DRWRRRRWRD", "DRRWRRWRRD", "DRRRWWRRRD", "DRRRWWRRRD", "DRRWRRWRRD",
+          "DRWRRRRWRD", "DRRRRRRRRD", "DDDDDDDDDD"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.image.height(), static_cast<int>(c.rows.size())) << c.what;
+        EXPECT_EQ(c.image.devicePixelRatio(), 1.0) << c.what;
+        for (int y = 0; y < c.image.height(); ++y) {
+            const std::string row = c.rows[static_cast<size_t>(y)];
+            ASSERT_EQ(c.image.width(), static_cast<int>(row.size())) << c.what;
+            for (int x = 0; x < c.image.width(); ++x)
+                EXPECT_EQ(c.image.pixel(x, y), c.colours.at(row[static_cast<size_t>(x)])) << c.what << " " << x << "," << y;
+        }
+    }
+}
+
+// At twice the density a picture is the same design with twice the pixels each
+// way, not the 1x bitmap scaled up: it has only the 1x colours (no blending, so
+// its edges are hard), nearly every device pixel is the 1x pixel it lies in, and
+// yet its slanted edges step through the 2 x 2 blocks that a scaled-up bitmap
+// would show. The empty tick box has no slanted edge and is its 1x self doubled.
+TEST(Images, RatioTwoIsTheSameDesignAtTheDeviceResolution) {
+    const struct {
+        const char* what;
+        QImage (*picture)(double);
+        bool slanted;
+    } cases[] = {{"tick box on", ImageCheckOn, true},
+                 {"tick box off", ImageCheckOff, false},
+                 {"play", ImagePlay, true},
+                 {"delete", ImageDelete, true}};
+    for (const auto& c : cases) {
+        const QImage one = c.picture(1.0), two = c.picture(2.0);
+        ASSERT_EQ(two.size(), one.size() * 2) << c.what;
+        EXPECT_EQ(two.devicePixelRatio(), 2.0) << c.what;
+        std::set<QRgb> palette;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) palette.insert(one.pixel(x, y));
+        int agree = 0, split = 0;
+        for (int y = 0; y < two.height(); ++y)
+            for (int x = 0; x < two.width(); ++x) {
+                EXPECT_TRUE(palette.count(two.pixel(x, y))) << c.what << " " << x << "," << y;
+                agree += two.pixel(x, y) == one.pixel(x / 2, y / 2);
+            }
+        for (int y = 0; y < two.height(); y += 2)
+            for (int x = 0; x < two.width(); x += 2) {
+                const QRgb a = two.pixel(x, y);
+                split += !(a == two.pixel(x + 1, y) && a == two.pixel(x, y + 1) && a == two.pixel(x + 1, y + 1));
+            }
+        EXPECT_GE(agree, two.width() * two.height() * 85 / 100) << c.what;
+        if (c.slanted) EXPECT_GE(split, 6) << c.what;
+        else EXPECT_EQ(split, 0) << c.what;
+    }
+}
+
+TEST(Images, AnyRatioGivesAPictureOfTheLogicalSize) {
+    const struct {
+        double ratio;
+        QSize size;    // of the play picture, 10 x 10 at 1x
+        double shown;  // its device pixel ratio
+    } cases[] = {{1.5, {15, 15}, 1.5}, {1.25, {13, 13}, 1.25}, {3.0, {30, 30}, 3.0}, {0.5, {10, 10}, 1.0},
+                 {NAN, {10, 10}, 1.0}, {INFINITY, {10, 10}, 1.0}, {100.0, {80, 80}, 8.0}};
+    for (const auto& c : cases) {
+        const QImage play = ImagePlay(c.ratio);
+        EXPECT_EQ(play.size(), c.size) << c.ratio;
+        EXPECT_EQ(play.devicePixelRatio(), c.shown) << c.ratio;
+        // Asked again at another ratio and back, the same picture.
+        EXPECT_EQ(ImagePlay(2.0).size(), QSize(20, 20));
+        EXPECT_EQ(ImagePlay(c.ratio), play) << c.ratio;
+    }
+    EXPECT_EQ(ImageCheckOn(1.5).size(), QSize(20, 20));
+}
+
+// A picture made at the canvas's ratio lands device pixel for device pixel at
+// the device pixel where its logical place begins; its transparent pixels
+// leave the canvas as it was. At another ratio it still covers its logical size.
+TEST(Canvas, PictureAtTheCanvasRatioIsCopiedDevicePixelForDevicePixel) {
+    const QImage play = ImagePlay(2.0);
+    Canvas c(20, 20, 2.0);
+    c.SetPenColor(Red);
+    c.SetBrushColor(Red);
+    c.Rectangle(0, 0, 20, 20);
+    c.Draw(3, 4, play);
+    const QImage& image = c.Image();
+    for (int y = 0; y < play.height(); ++y)
+        for (int x = 0; x < play.width(); ++x) {
+            const QRgb src = play.pixel(x, y);
+            ASSERT_EQ(image.pixel(6 + x, 8 + y), qAlpha(src) >= 128 ? (src | 0xff000000u) : Red) << x << "," << y;
+        }
+    EXPECT_EQ(image.pixel(5, 8 + 9), Red);
+    EXPECT_EQ(image.pixel(26, 8 + 9), Red);
+
+    // Clipped at the bottom right corner: the part inside is there, nothing wraps.
+    Canvas d(8, 8, 2.0);
+    d.Draw(3, 3, ImageDelete(2.0));
+    EXPECT_EQ(d.Image().pixel(15, 15), ImageDelete(2.0).pixel(9, 9));
+    EXPECT_EQ(d.Image().pixel(6, 6), ImageDelete(2.0).pixel(0, 0));
+    EXPECT_EQ(d.Image().pixel(5, 6), White);
+    for (auto [x, y] : {std::pair{INT_MAX, INT_MIN}, std::pair{INT_MIN, INT_MAX}, std::pair{-9, -9}}) d.Draw(x, y, play);
+
+    // On a 1x canvas a 2x picture takes its logical size, a device pixel of it for each pixel.
+    Canvas one(12, 12);
+    one.Draw(1, 1, play);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const QRgb src = play.pixel(2 * x, 2 * y);
+            EXPECT_EQ(one.Pixel(1 + x, 1 + y), qAlpha(src) >= 128 ? (src | 0xff000000u) : White) << x << "," << y;
+        }
+    EXPECT_EQ(one.Pixel(11, 5), White);
 }

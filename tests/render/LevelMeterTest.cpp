@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "RenderTestUtil.h"
 #include "render/LevelMeter.h"
@@ -153,4 +155,72 @@ TEST(LevelMeter, PlayFrameOutsideThePeakTableDrawsNoBar) {
         Canvas odd(w, h);
         Draw(odd, Playing(32767, -32768), 900);
     }
+}
+
+// At a device pixel ratio of 2 the meter's background is drawn at the device's
+// resolution: each device column takes the shade of its own place, so the
+// shading steps twice as often, still through each column's 1x shade, and the
+// scale marks and segment lines sit on the device rows of their exact places
+// instead of on whole logical pixels.
+TEST(LevelMeter, RatioTwoDrawsTheBackgroundAtTheDeviceResolution) {
+    Canvas c(36, 238, 2.0);
+    Draw(c, MeterInput{}, 900);
+    const QImage& image = c.Image();
+    ASSERT_EQ(image.size(), QSize(72, 476));
+    const int y = 60;  // a device row clear of marks and segment lines
+
+    // Columns 1 to 9 and 17 to 9 darken by 10 at 1x; here the device columns
+    // step by 5 at most, through each column's own shade near its middle.
+    for (int x = 3; x < 34; ++x) EXPECT_LE(std::abs(qRed(image.pixel(x, y)) - qRed(image.pixel(x - 1, y))), 5) << x;
+    EXPECT_EQ(Rgb(image.pixel(2, y)), Rgb(Shading(1)));           // the outer half of column 1
+    EXPECT_EQ(Rgb(image.pixel(3, y)), Rgb(qRgb(173, 166, 153)));  // a quarter of the way to column 2
+    EXPECT_EQ(qRed(image.pixel(18, y)), qRed(image.pixel(19, y)));  // column 9, the darkest, alike on both sides
+    EXPECT_LT(qRed(image.pixel(18, y)), qRed(Shading(8)));
+    EXPECT_GT(qRed(image.pixel(18, y)), qRed(Shading(9)));
+    // Column 0 is not shaded; the right half's shading is the left half's.
+    for (int x : {0, 1}) EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x;
+    for (int x = 4; x < 34; ++x) EXPECT_EQ(image.pixel(x, y), image.pixel(x + 36, y)) << x;
+
+    // Device column 12 (logical 6) carries the segment lines and the scale marks'
+    // dark rows, each two device rows tall, from the device row of its exact place.
+    std::set<int> expected;
+    auto line = [&](int top) { expected.insert(top), expected.insert(top + 1); };
+    for (int k = 1; k <= 99; ++k) line(2 * 238 * k / 100);
+    for (int i = 0; i < 10; ++i) line(2 * 238 * i / 10);
+    std::set<int> dark;
+    for (int r = 0; r < 476; ++r)
+        if (image.pixel(12, r) == Dark) dark.insert(r);
+    EXPECT_EQ(dark, expected);
+    // The first mark below the top is at 23.8: logical row 23 at 1x, device
+    // rows 47 and 48 here, between light rows.
+    EXPECT_EQ(image.pixel(6, 46), Light);
+    EXPECT_EQ(image.pixel(6, 47), Dark);
+    EXPECT_EQ(image.pixel(6, 48), Dark);
+    EXPECT_EQ(image.pixel(6, 49), Light);
+}
+
+// Where the 2x drawing keeps whole logical pixels, the divider and the bars,
+// each 2 x 2 block is the 1x pixel.
+TEST(LevelMeter, RatioTwoKeepsTheDividerAndTheBarsInWholePixels) {
+    Canvas one(36, 238), two(36, 238, 2.0);
+    Draw(one, Playing(16384, 32767), 700);
+    Draw(two, Playing(16384, 32767), 700);
+    auto block = [&](int x, int y) {
+        std::set<QRgb> colours;
+        for (int d : {0, 1})
+            for (int e : {0, 1}) colours.insert(two.Image().pixel(2 * x + d, 2 * y + e));
+        return colours;
+    };
+    for (int y = 2; y <= 235; ++y)
+        for (int x : {17, 18, 19}) ASSERT_EQ(block(x, y), std::set<QRgb>{one.Pixel(x, y)}) << x << "," << y;
+    // The first bar from row 120, the second from row 2; segment lines cross both.
+    int compared = 0;
+    for (int y = 121; y < 238; ++y)
+        for (int x : {3, 5, 8, 9, 14, 22, 27, 28, 33}) {
+            const std::set<QRgb> b = block(x, y);
+            if (IsColor(one.Pixel(x, y), Dark) || b.count(Dark)) continue;
+            ASSERT_EQ(b, std::set<QRgb>{one.Pixel(x, y)}) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 500);
 }

@@ -487,3 +487,45 @@ TEST(Waveform, RatioTwoDrawsTheRulerTextAtTheDeviceResolution) {
     // A line's logical pixel is a whole block.
     for (int y = 2 * 190; y < 2 * 193; ++y) EXPECT_EQ(image.pixel(2 * 191 + 1, y), Black) << y;
 }
+
+// At a device pixel ratio of 2 the cut lines' pictures are their 2x drawings,
+// copied device pixel for device pixel at twice their logical places, not the
+// 1x bitmaps in blocks of four.
+TEST(Waveform, RatioTwoDrawsThePicturesAtTheDeviceResolution) {
+    const uint32_t n = 1000;
+    Scene s = Loaded(2, n);
+    const ViewGeometry g = Design(2, n);
+    s.parts.PartCount = 2;
+    s.parts.CutFrames = {};
+    s.parts.CutFrames[2] = 300;
+    s.parts.PartFirstFrame[1] = 0, s.parts.PartLastFrame[1] = 299;
+    s.parts.PartFirstFrame[2] = 300, s.parts.PartLastFrame[2] = 999;
+    s.parts.PartUsed[1] = 1, s.parts.PartUsed[2] = 0;
+    Canvas c(g.WaveAreaRight - g.WaveAreaLeft, g.RulerBottom - g.WaveAreaTop, 2.0);
+    DrawWaveform(c, s.Source(), g, FontName, FontSize);
+    const QImage& image = c.Image();
+
+    auto expectPicture = [&](const QImage& picture, int x0, int y0, const char* what) {
+        ASSERT_EQ(picture.devicePixelRatio(), 2.0) << what;
+        int compared = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) >= 128) {
+                    ASSERT_EQ(Rgb(image.pixel(2 * x0 + x, 2 * y0 + y)), Rgb(picture.pixel(x, y))) << what << " " << x << "," << y;
+                    ++compared;
+                }
+        EXPECT_GT(compared, 100) << what;
+    };
+    expectPicture(ImageCheckOn(2.0), 1, 88, "tick box 1");
+    expectPicture(ImageCheckOff(2.0), 301, 88, "tick box 2");
+    expectPicture(ImageDelete(2.0), 295, 1, "delete");
+    // The play pictures' first column is where the cut line runs.
+    for (int x : {0, 300}) {
+        const QImage play = ImagePlay(2.0);
+        for (int y = 0; y < play.height(); ++y)
+            for (int col = 2; col < play.width(); ++col)
+                if (qAlpha(play.pixel(col, y)) >= 128) {
+                    ASSERT_EQ(Rgb(image.pixel(2 * x + col, 2 * 178 + y)), Rgb(play.pixel(col, y))) << x;
+                }
+    }
+}
