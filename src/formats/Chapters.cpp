@@ -83,7 +83,9 @@ std::optional<std::vector<uint8_t>> ChapterFramesOf(std::span<const uint8_t> tag
 
 SourceChapters ReadChaptersLocked(const SourceFile& source) {
     SourceChapters out;
-    const std::span<const uint8_t> whole = LeadingTagBytes(source);
+    std::span<const uint8_t> whole = LeadingTagBytes(source);
+    const auto resynchronised = ResynchronisedTag(whole);
+    if (resynchronised) whole = *resynchronised;
     const auto chapterFrames = ChapterFramesOf(whole);
     TagOfBytes file(chapterFrames ? std::span<const uint8_t>(*chapterFrames) : whole);
     TagLib::ID3v2::Tag* tag = file.Read();
@@ -279,7 +281,7 @@ void AddChapterFrames(TagLib::ID3v2::Tag& tag, const std::vector<Chapter>& chapt
 // either version and frames TagLib does not know included), then the new
 // chapter frames as TagLib renders them in the tag's version.
 ByteChain CopiedChapteredTag(std::span<const uint8_t> source, const Id3v2Layout& layout,
-                             const std::vector<Chapter>& chapters) {
+                             const std::vector<Chapter>& chapters, bool shared) {
     TagLib::ID3v2::Tag fresh;
     AddChapterFrames(fresh, chapters);
     const TagLib::ByteVector bytes = fresh.render(layout.Major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
@@ -295,7 +297,14 @@ ByteChain CopiedChapteredTag(std::span<const uint8_t> source, const Id3v2Layout&
         size += f.Size();
     }
     ByteChain chain(Id3v2Header(layout.Major, 0, size));
-    for (const Id3v2FrameBytes* f : kept) chain.AppendShared(source.subspan(f->Offset, f->Size()));
+    for (const Id3v2FrameBytes* f : kept) {
+        const std::span<const uint8_t> frame = source.subspan(f->Offset, f->Size());
+        if (shared) {
+            chain.AppendShared(frame);
+        } else {
+            chain.Append({frame.begin(), frame.end()});
+        }
+    }
     chain.Append(std::move(added));
     chain.Append(std::vector<uint8_t>(RenderedTagPadding, 0));
     return chain;
@@ -304,13 +313,16 @@ ByteChain CopiedChapteredTag(std::span<const uint8_t> source, const Id3v2Layout&
 }  // namespace
 
 ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters) {
-    const std::span<const uint8_t> sourceTag = LeadingTagBytes(source);
+    std::span<const uint8_t> sourceTag = LeadingTagBytes(source);
+    // An ID3v2.3 tag unsynchronised as a whole is written as the frames it stands for.
+    const auto resynchronised = ResynchronisedTag(sourceTag);
+    if (resynchronised) sourceTag = *resynchronised;
     const std::lock_guard lock(TagLibUse());
     // Frames stored unsynchronised under the tag's flag would be read wrongly
     // beside frames that are not, and ID3v2.2 frames must be converted:
     // neither is copied as it stands, but read and rendered by TagLib.
     if (const auto layout = WalkId3v2Tag(sourceTag); layout && layout->Major >= 3 && !layout->Unsynchronised()) {
-        return CopiedChapteredTag(sourceTag, *layout, chapters);
+        return CopiedChapteredTag(sourceTag, *layout, chapters, !resynchronised);
     } else if (sourceTag.size() > MaxTagLibBytes) {
         const Id3v2Layout walked = layout ? *layout : WalkLargeTag(sourceTag, "chapters cannot be written into it without losing it");
         throw SarvelloError("The file's ID3v2 tag takes " + SizeText(sourceTag.size()) + " and is stored in a form (" +

@@ -105,6 +105,24 @@ std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
     return layout;
 }
 
+std::optional<std::vector<uint8_t>> ResynchronisedTag(std::span<const uint8_t> tag) {
+    if (tag.size() < 10 || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3' || tag[3] != 3 || !(tag[5] & UnsyncFlag)) {
+        return std::nullopt;
+    }
+    const auto declared = SynchSafe(tag.subspan(6, 4));
+    if (!declared) return std::nullopt;
+    const std::span<const uint8_t> body = tag.subspan(10, std::min(tag.size() - 10, *declared));
+    std::vector<uint8_t> decoded;
+    decoded.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        decoded.push_back(body[i]);
+        if (body[i] == 0xFF && i + 1 < body.size() && body[i + 1] == 0) ++i;
+    }
+    std::vector<uint8_t> out = Id3v2Header(3, static_cast<uint8_t>(tag[5] & ~UnsyncFlag), decoded.size());
+    out.insert(out.end(), decoded.begin(), decoded.end());
+    return out;
+}
+
 Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what) {
     auto layout = WalkId3v2Tag(tag);
     if (!layout) {

@@ -65,6 +65,11 @@ std::span<const uint8_t> LeadingTagBytes(const SourceFile& source);
 // empty frame, or an ID3v2.4 size that is not synch-safe.
 std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag);
 
+// An ID3v2.3 tag unsynchronised as a whole, as the same tag without it: its
+// header's flag cleared, every FF 00 after the header read as FF. Nothing for
+// any other tag.
+std::optional<std::vector<uint8_t>> ResynchronisedTag(std::span<const uint8_t> tag);
+
 // WalkId3v2Tag of a tag larger than TagLib is given whole; throws
 // SarvelloError saying that it cannot be walked, "so " + what, when it cannot.
 Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what);

@@ -234,8 +234,13 @@ std::string PartTrackText(const PartTable& parts, int p, int position, int count
 
 Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
     layout_.Major = 3;
-    const std::span<const uint8_t> tag = LeadingTagBytes(source);
+    std::span<const uint8_t> tag = LeadingTagBytes(source);
     if (tag.empty()) return;
+    // An ID3v2.3 tag unsynchronised as a whole is read as the frames it stands for.
+    if (auto resynchronised = ResynchronisedTag(tag)) {
+        rewritten_ = std::move(*resynchronised);
+        tag = rewritten_;
+    }
     auto layout = WalkId3v2Tag(tag);
     // ID3v2.2 frames are not ID3v2.3 ones, and frames stored unsynchronised
     // under the tag's flag would be read wrongly beside new frames that are
@@ -253,11 +258,13 @@ Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
         }
         const std::lock_guard lock(TagLibUse());
         TagOfBytes parsed(tag);
+        std::vector<uint8_t> rendered;
         if (TagLib::ID3v2::Tag* read = parsed.Read()) {
             const bool v24 = read->header()->majorVersion() == 4;
             const TagLib::ByteVector bytes = read->render(v24 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
-            rewritten_.assign(bytes.begin(), bytes.end());
+            rendered.assign(bytes.begin(), bytes.end());
         }
+        rewritten_ = std::move(rendered);
         layout = WalkId3v2Tag(rewritten_);
         if (!layout) return;
         tag_ = rewritten_;

@@ -114,7 +114,7 @@ TEST(HostileTag, WhatMustBeRewrittenPastTheLimitIsRefused) {
          "CHAP, 8 MiB); at most 8 MiB are. Cover art and other binary frames of any size are copied as they are.",
          "The chapters of the file's ID3v2 tag take 8 MiB; at most 8 MiB of chapters are read."},
         {"a user text", TagOf({Frame("TXXX", user)}), "the largest frame: TXXX", "(no refusal)"},
-        {"a tag unsynchronised as a whole", TagOf({Picture(Large)}, 3, 0x80),
+        {"a tag whose frames cannot be told apart", TagOf({Frame("APIC", Bytes(Large, 1)), Frame("x!yz", {1})}),
          "its frames cannot be told apart as it is stored",
          "its frames cannot be told apart as it is stored, so its chapters are not read"},
     };
