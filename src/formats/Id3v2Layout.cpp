@@ -82,7 +82,13 @@ bool VisitFrames(std::span<const uint8_t> tag, Id3v2Layout& layout, Visit visit)
             f.StatusFlags = tag[pos + 8];
             f.FormatFlags = tag[pos + 9];
         }
-        if (f.BodySize == 0 || f.BodySize > end - pos - headerSize) return false;
+        if (f.BodySize > end - pos - headerSize) return false;
+        // An empty frame holds nothing any reader makes use of, and TagLib
+        // stops reading a tag at one: it is passed over.
+        if (f.BodySize == 0) {
+            pos += headerSize;
+            continue;
+        }
         // Some writers put plain sizes into 2.4 tags, which readers then take
         // by where the next frame starts: such a tag is not walked here.
         if (layout.Major == 4 && f.BodySize > 127 && f.End() + 4 <= end && tag[f.End()] != 0 &&
