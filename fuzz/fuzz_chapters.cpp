@@ -115,7 +115,7 @@ void PartTags(const Opened& s) {
     try {
         const sarvello::Id3v2PartTag tags(s.source);
         for (const auto& [begin, end] : {std::pair{0.0, 10.0}, std::pair{5.0, 300.0}, std::pair{0.0, 600.0}}) {
-            (void)tags.Render(s.parts, 1, {1, 3, begin, end, 0.026, {}});
+            (void)tags.Render(s.parts, 1, {1, 3, begin, end, 0.026, {}, {}});
         }
     } catch (const sarvello::SarvelloError&) {
     }

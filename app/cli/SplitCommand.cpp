@@ -406,10 +406,11 @@ void AddSplitCommand(CLI::App& app) {
                                    "Folder for the part files (default: the desktop program's output folder, "
                                    "else the music folder)");
     cmd->add_flag("--id3v2", o->id3v2,
-                  "Put an ID3v2.3 tag in front of each part: the source's ID3v2 frames (cover art too); each text "
-                  "is the part's own where one was given (--title etc., a cue sheet, a label file), else the "
-                  "source's ID3v2 text, else its ID3v1 field; track n/N over the parts written; TLEN and "
-                  "chapters of the part's own, the source's ReplayGain values dropped");
+                  "Put an ID3v2 tag in front of each part: the source's ID3v2 frames as stored, in its version "
+                  "(ID3v2.3 for none or ID3v2.2); each text is the part's own where one was given (--title etc., "
+                  "a cue sheet, a label file), else the source's ID3v2 text, else its ID3v1 field; track n/N over "
+                  "the parts written (the ID3v1 track too); TLEN and chapters of the part's own, the source's "
+                  "ReplayGain, gapless and Sound Check values dropped");
     o->nameOpt = cmd->add_option("--name", o->nameTemplate,
                                  "Name the part files by this template: {base}, {n}, {n:02}, {title}, {artist}, "
                                  "{album}; \".mp3\" is appended unless it ends so; names are made portable to FAT, exFAT "

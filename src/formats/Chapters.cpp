@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <span>
@@ -58,9 +59,14 @@ TagLib::ID3v2::TextIdentificationFrame* TextFrame(const char* id, const std::str
     return frame;
 }
 
-// A tag of a large tag's chapter frames alone, for TagLib to read.
-std::vector<uint8_t> ChapterFramesOfLargeTag(std::span<const uint8_t> tag) {
-    const Id3v2Layout layout = WalkLargeTag(tag, "its chapters are not read");
+// A tag of the chapter frames alone, for TagLib to read: read so, a tag of
+// any size takes little memory, and an extended header (which TagLib 1.13
+// misreads in ID3v2.3) is left behind. Nothing for a tag that cannot be walked
+// frame by frame (TagLib reads it whole), unless it is larger than TagLib is given.
+std::optional<std::vector<uint8_t>> ChapterFramesOf(std::span<const uint8_t> tag) {
+    auto walked = WalkId3v2Tag(tag);
+    if (!walked && tag.size() <= MaxTagLibBytes) return std::nullopt;
+    const Id3v2Layout layout = walked ? std::move(*walked) : WalkLargeTag(tag, "its chapters are not read");
     std::vector<size_t> chapterFrames;
     size_t size = 10;
     for (size_t k = 0; k < layout.Frames.size(); ++k) {
@@ -77,10 +83,11 @@ std::vector<uint8_t> ChapterFramesOfLargeTag(std::span<const uint8_t> tag) {
 
 SourceChapters ReadChaptersLocked(const SourceFile& source) {
     SourceChapters out;
-    const std::span<const uint8_t> whole = LeadingTagBytes(source);
-    const bool large = whole.size() > MaxTagLibBytes;
-    const std::vector<uint8_t> chapterFrames = large ? ChapterFramesOfLargeTag(whole) : std::vector<uint8_t>{};
-    TagOfBytes file(large ? std::span<const uint8_t>(chapterFrames) : whole);
+    std::span<const uint8_t> whole = LeadingTagBytes(source);
+    const auto resynchronised = ResynchronisedTag(whole);
+    if (resynchronised) whole = *resynchronised;
+    const auto chapterFrames = ChapterFramesOf(whole);
+    TagOfBytes file(chapterFrames ? std::span<const uint8_t>(*chapterFrames) : whole);
     TagLib::ID3v2::Tag* tag = file.Read();
     if (tag == nullptr) return out;
 
@@ -269,19 +276,12 @@ void AddChapterFrames(TagLib::ID3v2::Tag& tag, const std::vector<Chapter>& chapt
     }
 }
 
-// ChapteredTag of a tag larger than TagLib is given whole: the source's
-// frames but its chapters as they are stored, in their order, then the new
+// ChapteredTag of a tag whose frames can be copied as stored: the source's
+// frames but its chapters as they are stored, in their order (frames of
+// either version and frames TagLib does not know included), then the new
 // chapter frames as TagLib renders them in the tag's version.
-ByteChain LargeChapteredTag(std::span<const uint8_t> source, const std::vector<Chapter>& chapters) {
-    const Id3v2Layout layout = WalkLargeTag(source, "chapters cannot be written into it without losing it");
-    // Frames stored unsynchronised under the tag's flag would be read
-    // wrongly beside frames that are not, and ID3v2.2 frames must be
-    // converted: neither is copied as it stands.
-    if (layout.Major == 2 || layout.Unsynchronised()) {
-        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(source.size()) + " and is stored in a form (" +
-                            (layout.Major == 2 ? "ID3v2.2" : "unsynchronised") +
-                            ") whose frames are not copied as they stand, so chapters cannot be written into it.");
-    }
+ByteChain CopiedChapteredTag(std::span<const uint8_t> source, const Id3v2Layout& layout,
+                             const std::vector<Chapter>& chapters, bool shared) {
     TagLib::ID3v2::Tag fresh;
     AddChapterFrames(fresh, chapters);
     const TagLib::ByteVector bytes = fresh.render(layout.Major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
@@ -297,7 +297,14 @@ ByteChain LargeChapteredTag(std::span<const uint8_t> source, const std::vector<C
         size += f.Size();
     }
     ByteChain chain(Id3v2Header(layout.Major, 0, size));
-    for (const Id3v2FrameBytes* f : kept) chain.AppendShared(source.subspan(f->Offset, f->Size()));
+    for (const Id3v2FrameBytes* f : kept) {
+        const std::span<const uint8_t> frame = source.subspan(f->Offset, f->Size());
+        if (shared) {
+            chain.AppendShared(frame);
+        } else {
+            chain.Append({frame.begin(), frame.end()});
+        }
+    }
     chain.Append(std::move(added));
     chain.Append(std::vector<uint8_t>(RenderedTagPadding, 0));
     return chain;
@@ -306,9 +313,22 @@ ByteChain LargeChapteredTag(std::span<const uint8_t> source, const std::vector<C
 }  // namespace
 
 ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters) {
-    const std::span<const uint8_t> sourceTag = LeadingTagBytes(source);
+    std::span<const uint8_t> sourceTag = LeadingTagBytes(source);
+    // An ID3v2.3 tag unsynchronised as a whole is written as the frames it stands for.
+    const auto resynchronised = ResynchronisedTag(sourceTag);
+    if (resynchronised) sourceTag = *resynchronised;
     const std::lock_guard lock(TagLibUse());
-    if (sourceTag.size() > MaxTagLibBytes) return LargeChapteredTag(sourceTag, chapters);
+    // Frames stored unsynchronised under the tag's flag would be read wrongly
+    // beside frames that are not, and ID3v2.2 frames must be converted:
+    // neither is copied as it stands, but read and rendered by TagLib.
+    if (const auto layout = WalkId3v2Tag(sourceTag); layout && layout->Major >= 3 && !layout->Unsynchronised()) {
+        return CopiedChapteredTag(sourceTag, *layout, chapters, !resynchronised);
+    } else if (sourceTag.size() > MaxTagLibBytes) {
+        const Id3v2Layout walked = layout ? *layout : WalkLargeTag(sourceTag, "chapters cannot be written into it without losing it");
+        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(sourceTag.size()) + " and is stored in a form (" +
+                            (walked.Major == 2 ? "ID3v2.2" : "unsynchronised") +
+                            ") whose frames are not copied as they stand, so chapters cannot be written into it.");
+    }
     TagOfBytes file(sourceTag);
     TagLib::ID3v2::Tag fresh;
     TagLib::ID3v2::Tag* tag = file.Read();

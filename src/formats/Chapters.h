@@ -68,11 +68,11 @@ std::vector<Chapter> PartChapters(const SourceFile& source, const StreamInfo& st
 // the given chapters (ids chp0, chp1, ...; each with an embedded TIT2, and a
 // TPE1 where it has an artist) and a top-level ordered table of contents "toc"
 // listing them; every other frame kept. An ID3v2.4 tag stays 2.4; any other,
-// or none, becomes 2.3. A tag larger than MaxTagLibBytes (Id3v2Layout.h)
-// keeps its other frames as stored, read in place from FileData (the chain
-// must not outlive `source`), with the chapters after them; throws
-// SarvelloError for such a tag that cannot be walked frame by frame, an
-// ID3v2.2 one or one unsynchronised as a whole.
+// or none, becomes 2.3. A tag that can be walked frame by frame keeps its
+// other frames as stored, read in place from FileData (the chain must not
+// outlive `source`), with the chapters after them; any other goes through
+// TagLib, which keeps the frames it knows for the version written. Throws
+// SarvelloError for such a tag larger than MaxTagLibBytes (Id3v2Layout.h).
 ByteChain ChapteredTag(const SourceFile& source, const std::vector<Chapter>& chapters);
 
 // Throws SarvelloError when a chaptered copy of the source file at

@@ -82,7 +82,13 @@ bool VisitFrames(std::span<const uint8_t> tag, Id3v2Layout& layout, Visit visit)
             f.StatusFlags = tag[pos + 8];
             f.FormatFlags = tag[pos + 9];
         }
-        if (f.BodySize == 0 || f.BodySize > end - pos - headerSize) return false;
+        if (f.BodySize > end - pos - headerSize) return false;
+        // An empty frame holds nothing any reader makes use of, and TagLib
+        // stops reading a tag at one: it is passed over.
+        if (f.BodySize == 0) {
+            pos += headerSize;
+            continue;
+        }
         // Some writers put plain sizes into 2.4 tags, which readers then take
         // by where the next frame starts: such a tag is not walked here.
         if (layout.Major == 4 && f.BodySize > 127 && f.End() + 4 <= end && tag[f.End()] != 0 &&
@@ -103,6 +109,24 @@ std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag) {
         return std::nullopt;
     }
     return layout;
+}
+
+std::optional<std::vector<uint8_t>> ResynchronisedTag(std::span<const uint8_t> tag) {
+    if (tag.size() < 10 || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3' || tag[3] != 3 || !(tag[5] & UnsyncFlag)) {
+        return std::nullopt;
+    }
+    const auto declared = SynchSafe(tag.subspan(6, 4));
+    if (!declared) return std::nullopt;
+    const std::span<const uint8_t> body = tag.subspan(10, std::min(tag.size() - 10, *declared));
+    std::vector<uint8_t> decoded;
+    decoded.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        decoded.push_back(body[i]);
+        if (body[i] == 0xFF && i + 1 < body.size() && body[i + 1] == 0) ++i;
+    }
+    std::vector<uint8_t> out = Id3v2Header(3, static_cast<uint8_t>(tag[5] & ~UnsyncFlag), decoded.size());
+    out.insert(out.end(), decoded.begin(), decoded.end());
+    return out;
 }
 
 Id3v2Layout WalkLargeTag(std::span<const uint8_t> tag, const std::string& what) {

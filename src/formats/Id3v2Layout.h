@@ -61,9 +61,14 @@ std::span<const uint8_t> LeadingTagBytes(const SourceFile& source);
 // padding). Nothing when it cannot be walked frame by frame exactly as it
 // stands: not an ID3v2.2 to 2.4 tag, unsynchronisation or compression over
 // the whole tag (before 2.4), an extended header or a frame that does not end
-// inside the tag, a frame id that is not upper-case letters and digits, an
-// empty frame, or an ID3v2.4 size that is not synch-safe.
+// inside the tag, a frame id that is not upper-case letters and digits, or an
+// ID3v2.4 size that is not synch-safe. Empty frames are passed over.
 std::optional<Id3v2Layout> WalkId3v2Tag(std::span<const uint8_t> tag);
+
+// An ID3v2.3 tag unsynchronised as a whole, as the same tag without it: its
+// header's flag cleared, every FF 00 after the header read as FF. Nothing for
+// any other tag.
+std::optional<std::vector<uint8_t>> ResynchronisedTag(std::span<const uint8_t> tag);
 
 // WalkId3v2Tag of a tag larger than TagLib is given whole; throws
 // SarvelloError saying that it cannot be walked, "so " + what, when it cannot.

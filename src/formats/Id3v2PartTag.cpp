@@ -1,23 +1,25 @@
 #include "formats/Id3v2PartTag.h"
 
 #include <taglib/chapterframe.h>
+#include <taglib/commentsframe.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/tableofcontentsframe.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string_view>
 
 #include "core/Error.h"
 #include "core/tags/PartTagTexts.h"
-#include "core/text/Utf8.h"
-#include "formats/Id3v2Layout.h"
 #include "formats/TagLibUse.h"
 
 namespace sarvello {
@@ -26,85 +28,115 @@ namespace {
 
 TagLib::String Utf8(const std::string& text) { return TagLib::String(text, TagLib::String::UTF8); }
 
-// The text fields a part's tag fills, by their TagLib property names.
-struct TextProperty {
-    const char* Key;
+// What a frame of the source's tag is to a part's tag.
+enum Role : uint8_t {
+    Copied,     // copied as stored
+    Dropped,    // describes the whole source, or asks to be dropped from an altered tag
+    Inspected,  // read for each part: TXXX, COMM, CHAP, CTOC
+    TitleText,  // the frames of one of the part's texts
+    ArtistText,
+    AlbumText,
+    YearText,
+    GenreText,
+    TrackText,
+    LengthText,
+};
+
+// The texts a part's tag fills, with the frames that stand for them.
+struct TextRole {
+    Role Kind;
     TagField Field;
     std::string TagFields::*Text;
+    const char* Key;  // TagLib's property name, to read the source's text
 };
-constexpr TextProperty TextProperties[] = {
-    {"TITLE", TitleField, &TagFields::Title},    {"ARTIST", ArtistField, &TagFields::Artist},
-    {"ALBUM", AlbumField, &TagFields::Album},    {"DATE", YearField, &TagFields::Year},
-    {"GENRE", GenreField, &TagFields::Genre},    {"COMMENT", CommentField, &TagFields::Comment},
+constexpr TextRole TextRoles[] = {
+    {TitleText, TitleField, &TagFields::Title, "TITLE"},    {ArtistText, ArtistField, &TagFields::Artist, "ARTIST"},
+    {AlbumText, AlbumField, &TagFields::Album, "ALBUM"},    {YearText, YearField, &TagFields::Year, "DATE"},
+    {GenreText, GenreField, &TagFields::Genre, "GENRE"},
 };
 
-std::string PropertyText(const TagLib::PropertyMap& props, const char* key) {
-    const auto it = props.find(key);
-    if (it == props.end() || it->second.isEmpty()) return {};
-    return it->second.front().to8Bit(true);
+Role RoleOf(const Id3v2Layout& layout, const Id3v2FrameBytes& f) {
+    if (layout.DroppedWhenAltered(f)) return Dropped;
+    static const std::map<std::string_view, Role> roles{
+        {"TIT2", TitleText}, {"TPE1", ArtistText}, {"TALB", AlbumText},  {"TCON", GenreText},
+        {"TDRC", YearText},  {"TYER", YearText},   {"TDAT", YearText},   {"TIME", YearText},
+        {"TRCK", TrackText}, {"TLEN", LengthText}, {"TXXX", Inspected},  {"COMM", Inspected},
+        {"CHAP", Inspected}, {"CTOC", Inspected},  {"RVA2", Dropped},    {"RVAD", Dropped},
+        {"UFID", Dropped},   {"MCDI", Dropped},    {"SEEK", Dropped},    {"ASPI", Dropped},
+    };
+    const auto it = roles.find(f.Id);
+    return it == roles.end() ? Copied : it->second;
 }
 
-// Replaces the property, or removes it for an empty text.
-void SetProperty(TagLib::PropertyMap& props, const char* key, const std::string& text) {
-    if (text.empty()) {
-        props.erase(key);
-    } else {
-        props.replace(key, TagLib::StringList(Utf8(text)));
-    }
+// Descriptions of TXXX and COMM frames whose values describe the whole source:
+// its loudness and the encoder's gapless data, which the part's own header
+// frame states anew.
+bool DescribesWholeSource(const TagLib::String& description) {
+    const TagLib::String d = description.upper();
+    return d.startsWith("REPLAYGAIN_") || d == "ITUNSMPB" || d == "ITUNNORM" || d == "ITUNPGAP";
 }
 
-// Drops the frames whose values describe the whole source.
-void DropSourceValues(TagLib::ID3v2::Tag& tag) {
-    for (const char* id : {"RVA2", "RVAD", "UFID", "MCDI", "SEEK", "ASPI"}) tag.removeFrames(id);
-    const TagLib::ID3v2::FrameList texts = tag.frameList("TXXX");
-    for (TagLib::ID3v2::Frame* frame : texts) {
-        const auto* user = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
-        if (user != nullptr && user->description().upper().startsWith("REPLAYGAIN_")) tag.removeFrame(frame, true);
-    }
+std::span<const uint8_t> BytesOf(std::span<const uint8_t> tag, const Id3v2FrameBytes& f) {
+    return tag.subspan(f.Offset, f.Size());
 }
 
-// Keeps the chapters that lie inside the part, with their times shifted to it,
-// and the tables of contents that still list something.
-void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
+// The chapters of a part: each CHAP frame kept with its times on the part's
+// timeline, or dropped; each CTOC kept as it is, listing less, or dropped.
+struct ChapterFrameRef {
+    size_t Frame;  // index among the inspected frames
+    TagLib::ID3v2::ChapterFrame* Chapter;
+};
+struct TableFrameRef {
+    size_t Frame;
+    TagLib::ID3v2::TableOfContentsFrame* Table;
+};
+enum class Outcome : uint8_t { Kept, Changed, Gone };
+
+void KeepChaptersOfPart(const std::vector<ChapterFrameRef>& chapters, const std::vector<TableFrameRef>& tables,
+                        const PartTagPlace& place, std::vector<Outcome>& outcome) {
     const double tolerance = place.FrameSeconds * 1000.0;
     const double begin = place.BeginSeconds * 1000.0;
-    const double length = std::max(0.0, (place.EndSeconds - place.BeginSeconds) * 1000.0);
-    auto shifted = [&](unsigned int ms) {
-        return static_cast<unsigned int>(std::lround(std::clamp(static_cast<double>(ms) - begin, 0.0, length)));
-    };
+    const double end = place.EndSeconds * 1000.0;
+    const double played = std::max(0.0, place.PlayedSeconds.value_or(place.EndSeconds - place.BeginSeconds) * 1000.0);
+    auto ms = [played](double t) { return static_cast<unsigned int>(std::lround(std::clamp(t, 0.0, played))); };
     std::set<TagLib::ByteVector> kept;
-    for (TagLib::ID3v2::Frame* frame : tag.frameList("CHAP")) {
-        auto* chapter = dynamic_cast<TagLib::ID3v2::ChapterFrame*>(frame);
-        if (chapter == nullptr) continue;
+    for (const ChapterFrameRef& c : chapters) {
+        TagLib::ID3v2::ChapterFrame* chapter = c.Chapter;
         const double start = chapter->startTime();
-        const double end = chapter->endTime();
-        if (start + tolerance < begin || end > begin + length + tolerance || end < start) {
-            LeaveOutOfRender(frame);
+        const double stop = chapter->endTime();
+        if (stop < start) {
+            outcome[c.Frame] = Outcome::Gone;
             continue;
         }
-        chapter->setStartTime(shifted(chapter->startTime()));
-        chapter->setEndTime(shifted(chapter->endTime()));
+        if (std::abs(start - begin) <= tolerance && std::abs(stop - end) <= tolerance) {
+            // The part's own chapter (a split at chapters): all of the part as it plays.
+            chapter->setStartTime(0);
+            chapter->setEndTime(ms(played));
+        } else if (start + tolerance < begin || stop > end + tolerance) {
+            outcome[c.Frame] = Outcome::Gone;
+            continue;
+        } else {
+            chapter->setStartTime(ms(start - begin));
+            chapter->setEndTime(ms(stop - begin));
+        }
         // The source's byte offsets mean nothing in the part.
         chapter->setStartOffset(0xFFFFFFFFu);
         chapter->setEndOffset(0xFFFFFFFFu);
+        outcome[c.Frame] = Outcome::Changed;
         kept.insert(chapter->elementID());
     }
     // A table lists chapters and other tables (not itself); one that lists
     // nothing left goes, which may empty the tables that list it. Each table
     // counts what it still lists, and a table that goes takes one from the
     // count of each table listing its id, once no other table has that id.
-    std::vector<TagLib::ID3v2::TableOfContentsFrame*> tables;
-    for (TagLib::ID3v2::Frame* frame : tag.frameList("CTOC")) {
-        if (auto* toc = dynamic_cast<TagLib::ID3v2::TableOfContentsFrame*>(frame)) tables.push_back(toc);
-    }
     std::map<TagLib::ByteVector, size_t> tablesOfId;
-    for (const auto* toc : tables) ++tablesOfId[toc->elementID()];
+    for (const TableFrameRef& t : tables) ++tablesOfId[t.Table->elementID()];
     std::map<TagLib::ByteVector, std::vector<size_t>> listedBy;
     std::vector<size_t> listing(tables.size(), 0);
     std::vector<size_t> empty;
     for (size_t t = 0; t < tables.size(); ++t) {
-        const TagLib::ByteVector own = tables[t]->elementID();
-        for (const TagLib::ByteVector& child : tables[t]->childElements()) {
+        const TagLib::ByteVector own = tables[t].Table->elementID();
+        for (const TagLib::ByteVector& child : tables[t].Table->childElements()) {
             if (child == own || child.isEmpty()) continue;
             if (tablesOfId.count(child) > 0) listedBy[child].push_back(t);
             if (kept.count(child) > 0 || tablesOfId.count(child) > 0) ++listing[t];
@@ -116,8 +148,8 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
         const size_t t = empty.back();
         empty.pop_back();
         gone[t] = true;
-        LeaveOutOfRender(tables[t]);
-        const TagLib::ByteVector id = tables[t]->elementID();
+        outcome[tables[t].Frame] = Outcome::Gone;
+        const TagLib::ByteVector id = tables[t].Table->elementID();
         if (--tablesOfId[id] > 0) continue;
         tablesOfId.erase(id);
         for (size_t parent : listedBy[id]) {
@@ -126,7 +158,7 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
     }
     for (size_t t = 0; t < tables.size(); ++t) {
         if (gone[t]) continue;
-        TagLib::ID3v2::TableOfContentsFrame* toc = tables[t];
+        TagLib::ID3v2::TableOfContentsFrame* toc = tables[t].Table;
         TagLib::ByteVectorList children;
         for (const TagLib::ByteVector& child : toc->childElements()) {
             // TagLib's setChildElements reads before an empty id (1.13): a
@@ -134,180 +166,304 @@ void KeepChaptersOfPart(TagLib::ID3v2::Tag& tag, const PartTagPlace& place) {
             if (child.isEmpty()) continue;
             if (kept.count(child) > 0 || (tablesOfId.count(child) > 0 && child != toc->elementID())) children.append(child);
         }
-        if (children.size() != toc->childElements().size()) toc->setChildElements(children);
-    }
-}
-
-// `text` (UTF-8) as UTF-16 with a byte order mark and its terminator, as
-// TagLib writes the texts of ID3v2.3 frames; nothing for text that is not UTF-8.
-std::optional<std::vector<uint8_t>> Utf16Text(std::span<const uint8_t> bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::vector<uint8_t> out{0xFF, 0xFE};
-    const auto unit = [&out](char32_t u) {
-        out.push_back(static_cast<uint8_t>(u));
-        out.push_back(static_cast<uint8_t>(u >> 8));
-    };
-    for (size_t i = 0; i < text.size();) {
-        const auto c = NextUtf8(text, i);
-        if (!c) return std::nullopt;
-        if (*c >= 0x10000) {
-            unit(0xD800 + ((*c - 0x10000) >> 10));
-            unit(0xDC00 + ((*c - 0x10000) & 0x3FF));
-        } else {
-            unit(*c);
+        if (children.size() != toc->childElements().size()) {
+            toc->setChildElements(children);
+            outcome[tables[t].Frame] = Outcome::Changed;
         }
     }
-    unit(0);
-    return out;
 }
 
-// A frame that the parts of a large tag share as the source holds it, under
-// an ID3v2.3 frame header; `Lead` stands for the first `LeadBytes` of its
-// body where these must be written anew (a picture's description in UTF-8,
-// which ID3v2.3 does not have).
-struct SharedFrameBytes {
-    std::vector<uint8_t> Lead;
-    size_t LeadBytes = 0;
+// The frames of a part's tag as they are gathered: small ones copied into
+// one piece, large ones read in place from the source's bytes.
+class FrameChain {
+public:
+    void Shared(std::span<const uint8_t> bytes) {
+        if (bytes.size() < SharedFrom) {
+            run_.insert(run_.end(), bytes.begin(), bytes.end());
+            size_ += bytes.size();
+            return;
+        }
+        Flush();
+        pieces_.push_back({bytes, {}});
+        size_ += bytes.size();
+    }
+    void Own(std::vector<uint8_t> bytes) {
+        size_ += bytes.size();
+        run_.insert(run_.end(), bytes.begin(), bytes.end());
+    }
+    // The tag: header, the frames, then padding as TagLib gives a tag it renders.
+    ByteChain Tag(int major) {
+        Flush();
+        ByteChain chain(Id3v2Header(major, 0, size_ + RenderedTagPadding));
+        for (auto& [shared, held] : pieces_) {
+            if (held.empty()) {
+                chain.AppendShared(shared);
+            } else {
+                chain.Append(std::move(held));
+            }
+        }
+        chain.Append(std::vector<uint8_t>(RenderedTagPadding, 0));
+        return chain;
+    }
+
+private:
+    static constexpr size_t SharedFrom = 64 * 1024;
+    void Flush() {
+        if (!run_.empty()) pieces_.push_back({{}, std::move(run_)});
+        run_.clear();
+    }
+    std::vector<std::pair<std::span<const uint8_t>, std::vector<uint8_t>>> pieces_;
+    std::vector<uint8_t> run_;
+    size_t size_ = 0;
 };
 
-// Whether the parts of a large tag share the frame: cover art and other
-// binary frames, which no part's tag changes and whose bytes read the same in
-// ID3v2.3, the version parts are written in. Frames that must be read and
-// rewritten, text above all, go through TagLib instead.
-std::optional<SharedFrameBytes> SharedFrameOf(const Id3v2Layout& layout, const Id3v2FrameBytes& f,
-                                              std::span<const uint8_t> tag) {
-    if (layout.Major < 3 || f.FormatFlags != 0) return std::nullopt;
-    if (f.Id != "APIC" && f.Id != "GEOB" && f.Id != "PRIV") return std::nullopt;
-    // Frames that ask to be dropped from an altered tag, as TagLib drops them.
-    if (layout.DroppedWhenAltered(f)) return std::nullopt;
-    if (layout.Major == 3 || f.Id == "PRIV") return SharedFrameBytes{};
-    // Stored unsynchronised under the tag's flag: read and rewritten.
-    if (layout.Unsynchronised()) return std::nullopt;
-    const std::span<const uint8_t> body = tag.subspan(f.Offset + f.HeaderSize, f.BodySize);
-    if (body[0] != 3) return SharedFrameBytes{};
-    if (f.Id != "APIC") return std::nullopt;
-    // A picture: encoding, MIME type, picture type, description, data. The
-    // description in UTF-8 is written in UTF-16 instead, as TagLib does.
-    const auto zeroFrom = [&](size_t from) {
-        return static_cast<size_t>(std::find(body.begin() + static_cast<std::ptrdiff_t>(from), body.end(), uint8_t{0}) -
-                                   body.begin());
-    };
-    const size_t mimeEnd = zeroFrom(1);
-    if (mimeEnd + 2 >= body.size()) return std::nullopt;
-    const size_t description = mimeEnd + 2;
-    const size_t descriptionEnd = zeroFrom(description);
-    if (descriptionEnd == body.size()) return std::nullopt;
-    const auto utf16 = Utf16Text(body.subspan(description, descriptionEnd - description));
-    if (!utf16) return std::nullopt;
-    SharedFrameBytes shared;
-    shared.Lead.push_back(1);
-    shared.Lead.insert(shared.Lead.end(), body.begin() + 1, body.begin() + static_cast<std::ptrdiff_t>(description));
-    shared.Lead.insert(shared.Lead.end(), utf16->begin(), utf16->end());
-    shared.LeadBytes = descriptionEnd + 1;
-    return shared;
-}
-
-// The ID3v2.3 header of a shared frame whose body takes `size` bytes.
-std::vector<uint8_t> SharedFrameHeader(const Id3v2Layout& layout, const Id3v2FrameBytes& f, size_t size) {
-    // ID3v2.4 keeps the status flags a bit lower.
-    const auto status = static_cast<uint8_t>(layout.Major == 4 ? (f.StatusFlags << 1) & 0xE0 : f.StatusFlags);
-    return {static_cast<uint8_t>(f.Id[0]), static_cast<uint8_t>(f.Id[1]), static_cast<uint8_t>(f.Id[2]),
-            static_cast<uint8_t>(f.Id[3]), static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-            static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size), status, 0};
+TagLib::ID3v2::TextIdentificationFrame* NewText(const char* id, const std::string& text) {
+    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::Latin1);
+    frame->setText(Utf8(text));
+    return frame;
 }
 
 }  // namespace
 
+std::string PartTrackText(const PartTable& parts, int p, int position, int count) {
+    if ((OwnPartTexts(parts, p) & TrackField) == 0) return std::to_string(position) + "/" + std::to_string(count);
+    std::string track = PartTagTexts(parts, p).Track;
+    if (!track.empty() && track.find('/') == std::string::npos) track += "/" + std::to_string(count);
+    return track;
+}
+
 Id3v2PartTag::Id3v2PartTag(const SourceFile& source) {
-    const std::span<const uint8_t> tag = LeadingTagBytes(source);
+    layout_.Major = 3;
+    std::span<const uint8_t> tag = LeadingTagBytes(source);
     if (tag.empty()) return;
-    if (tag.size() <= MaxTagLibBytes) {
-        sourceTag_.assign(tag.begin(), tag.end());
-    } else {
-        const Id3v2Layout layout = WalkLargeTag(tag, "it is not read");
-        std::vector<size_t> rewritten;
-        size_t rewrittenSize = 10;
-        const Id3v2FrameBytes* largest = nullptr;
-        for (size_t k = 0; k < layout.Frames.size(); ++k) {
-            const Id3v2FrameBytes& f = layout.Frames[k];
-            if (auto shared = SharedFrameOf(layout, f, tag)) {
-                const auto rest = tag.subspan(f.Offset + f.HeaderSize + shared->LeadBytes, f.BodySize - shared->LeadBytes);
-                std::vector<uint8_t> head = SharedFrameHeader(layout, f, shared->Lead.size() + rest.size());
-                head.insert(head.end(), shared->Lead.begin(), shared->Lead.end());
-                shared_.push_back({std::move(head), rest});
-                continue;
-            }
-            rewritten.push_back(k);
-            rewrittenSize += f.Size();
-            if (largest == nullptr || f.Size() > largest->Size()) largest = &f;
-        }
-        if (rewrittenSize > MaxTagLibBytes) {
-            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) + ", of which " +
-                                SizeText(rewrittenSize) + " would be rewritten for each part (the largest frame: " +
-                                largest->Id + ", " + SizeText(largest->Size()) + "); at most " +
-                                SizeText(MaxTagLibBytes) + " are. Cover art and other binary frames of any size are "
-                                "copied as they are.");
-        }
-        sourceTag_ = TagOfFrames(tag, layout, rewritten);
+    // An ID3v2.3 tag unsynchronised as a whole is read as the frames it stands for.
+    if (auto resynchronised = ResynchronisedTag(tag)) {
+        rewritten_ = std::move(*resynchronised);
+        tag = rewritten_;
     }
+    auto layout = WalkId3v2Tag(tag);
+    // ID3v2.2 frames are not ID3v2.3 ones, and frames stored unsynchronised
+    // under the tag's flag would be read wrongly beside new frames that are
+    // not: TagLib reads and renders such a tag once, as ID3v2.3 or 2.4.
+    if (layout && layout->Major >= 3 && !layout->Unsynchronised()) {
+        tag_ = tag;
+        layout_ = std::move(*layout);
+    } else {
+        if (tag.size() > MaxTagLibBytes) {
+            if (!layout) WalkLargeTag(tag, "it is not read");
+            throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) + " and is stored in a form (" +
+                                (layout->Major == 2 ? "ID3v2.2" : "unsynchronised") +
+                                ") whose frames are not copied as they stand; at most " + SizeText(MaxTagLibBytes) +
+                                " of such a tag are read.");
+        }
+        const std::lock_guard lock(TagLibUse());
+        TagOfBytes parsed(tag);
+        std::vector<uint8_t> rendered;
+        if (TagLib::ID3v2::Tag* read = parsed.Read()) {
+            const bool v24 = read->header()->majorVersion() == 4;
+            const TagLib::ByteVector bytes = read->render(v24 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+            rendered.assign(bytes.begin(), bytes.end());
+        }
+        rewritten_ = std::move(rendered);
+        layout = WalkId3v2Tag(rewritten_);
+        if (!layout) return;
+        tag_ = rewritten_;
+        layout_ = std::move(*layout);
+    }
+    CheckTagLibLoad(tag_);
+
+    // What TagLib reads: the frames read for each part, and for the source's
+    // texts the text frames and comments.
+    std::vector<size_t> inspected, texts;
+    size_t inspectedSize = 10;
+    const Id3v2FrameBytes* largest = nullptr;
+    for (size_t k = 0; k < layout_.Frames.size(); ++k) {
+        const Id3v2FrameBytes& f = layout_.Frames[k];
+        const Role role = RoleOf(layout_, f);
+        roles_.push_back(role);
+        if (role == Dropped) continue;
+        if (f.Id[0] == 'T' || f.Id == "COMM") texts.push_back(k);
+        if (role != Inspected) continue;
+        inspected.push_back(k);
+        inspectedSize += f.Size();
+        if (largest == nullptr || f.Size() > largest->Size()) largest = &f;
+    }
+    size_t textSize = 10;
+    for (size_t k : texts) textSize += layout_.Frames[k].Size();
+    if (inspectedSize > MaxTagLibBytes || textSize > MaxTagLibBytes) {
+        if (textSize > inspectedSize) {
+            largest = nullptr;
+            for (size_t k : texts) {
+                if (largest == nullptr || layout_.Frames[k].Size() > largest->Size()) largest = &layout_.Frames[k];
+            }
+        }
+        throw SarvelloError("The file's ID3v2 tag takes " + SizeText(tag.size()) + ", of which " +
+                            SizeText(std::max(inspectedSize, textSize)) +
+                            " would be rewritten for each part (the largest frame: " + largest->Id + ", " +
+                            SizeText(largest->Size()) + "); at most " + SizeText(MaxTagLibBytes) +
+                            " are. Cover art and other binary frames of any size are copied as they are.");
+    }
+    const std::vector<uint8_t> textTag = TagOfFrames(tag_, layout_, texts);
     const std::lock_guard lock(TagLibUse());
-    TagOfBytes parsed(sourceTag_);
+    TagOfBytes parsed(textTag);
     const TagLib::PropertyMap props = parsed.ReadOrEmpty().properties();
-    for (const TextProperty& p : TextProperties) sourceTexts_.*p.Text = PropertyText(props, p.Key);
-    sourceTexts_.Track = PropertyText(props, "TRACKNUMBER");
+    const auto text = [&props](const char* key) {
+        const auto it = props.find(key);
+        return it == props.end() || it->second.isEmpty() ? std::string() : it->second.front().to8Bit(true);
+    };
+    for (const TextRole& r : TextRoles) sourceTexts_.*r.Text = text(r.Key);
+    sourceTexts_.Comment = text("COMMENT");
+    sourceTexts_.Track = text("TRACKNUMBER");
 }
 
 ByteChain Id3v2PartTag::Render(const PartTable& parts, int p, const PartTagPlace& place) const {
-    const std::lock_guard lock(TagLibUse());
-    TagOfBytes source(sourceTag_);
-    TagLib::ID3v2::Tag& tag = source.ReadOrEmpty();
-    DropSourceValues(tag);
-    for (const auto& [description, text] : place.UserTexts) {
-        auto* user = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
-        user->setDescription(Utf8(description));
-        user->setText(Utf8(text));
-        tag.addFrame(user);
-    }
-    KeepChaptersOfPart(tag, place);
-    if (!tag.frameList("TLEN").isEmpty()) {
-        const auto ms = std::lround(std::max(0.0, place.EndSeconds - place.BeginSeconds) * 1000.0);
-        tag.removeFrames("TLEN");
-        auto* length = new TagLib::ID3v2::TextIdentificationFrame("TLEN", TagLib::String::Latin1);
-        length->setText(TagLib::String::number(static_cast<int>(ms)));
-        tag.addFrame(length);
-    }
-
+    const int major = layout_.Major;
     const TagFields texts = PartTagTexts(parts, p);
     const TagFieldSet own = OwnPartTexts(parts, p);
-    TagLib::PropertyMap props = tag.properties();
-    for (const TextProperty& field : TextProperties) {
-        // The source's frame stays unless the part has its own text.
-        if ((own & field.Field) == 0 && !(sourceTexts_.*field.Text).empty()) continue;
-        SetProperty(props, field.Key, texts.*field.Text);
-    }
-    std::string track = std::to_string(place.Position) + "/" + std::to_string(place.Count);
-    if ((own & TrackField) != 0) {
-        track = texts.Track;
-        if (!track.empty() && track.find('/') == std::string::npos) track += "/" + std::to_string(place.Count);
-    }
-    SetProperty(props, "TRACKNUMBER", track);
-    tag.setProperties(props);
-    const TagLib::ByteVector bytes = tag.render(TagLib::ID3v2::v3);
-    std::vector<uint8_t> rendered(bytes.begin(), bytes.end());
-    if (shared_.empty()) return ByteChain(std::move(rendered));
+    // Whether the part's text stands in place of the source's frames: its
+    // own text, or the record's where the source has none.
+    const auto replaced = [&](TagField field, std::string TagFields::*text) {
+        return (own & field) != 0 || (sourceTexts_.*text).empty();
+    };
+    const bool comment = replaced(CommentField, &TagFields::Comment);
 
-    // The rendered frames, then the shared ones, then padding as TagLib's.
-    std::vector<uint8_t> frames = RenderedFrameBytes(rendered);
-    size_t size = frames.size() + RenderedTagPadding;
-    for (const SharedFrame& f : shared_) size += f.Header.size() + f.Body.size();
-    ByteChain chain(Id3v2Header(3, 0, size));
-    chain.Append(std::move(frames));
-    for (const SharedFrame& f : shared_) {
-        chain.Append(f.Header);
-        chain.AppendShared(f.Body);
+    const std::lock_guard lock(TagLibUse());
+    // The new frames, each where the first source frame it replaces stood, else at the end.
+    const auto render = [&](TagLib::ID3v2::Frame* frame) {
+        std::unique_ptr<TagLib::ID3v2::Frame> held(frame);
+        return RenderFrameAs(*held, major);
+    };
+    std::map<int, std::vector<uint8_t>> newFrames;  // by Role; CommentField's under Inspected
+    for (const TextRole& r : TextRoles) {
+        if (!replaced(r.Field, r.Text)) continue;
+        const std::string& value = texts.*r.Text;
+        std::vector<uint8_t>& bytes = newFrames[r.Kind];
+        if (value.empty()) continue;
+        if (r.Kind == YearText && major == 3) {
+            // ID3v2.3 holds a date as a year, its day and month, its time.
+            const TagLib::String date = Utf8(value);
+            bytes = render(NewText("TYER", date.substr(0, 4).to8Bit(true)));
+            if (date.size() >= 10) {
+                const auto more = render(NewText("TDAT", (date.substr(8, 2) + date.substr(5, 2)).to8Bit(true)));
+                bytes.insert(bytes.end(), more.begin(), more.end());
+            }
+            if (date.size() >= 16) {
+                const auto more = render(NewText("TIME", (date.substr(11, 2) + date.substr(14, 2)).to8Bit(true)));
+                bytes.insert(bytes.end(), more.begin(), more.end());
+            }
+            continue;
+        }
+        static constexpr std::array<std::pair<Role, const char*>, 5> ids{
+            {{TitleText, "TIT2"}, {ArtistText, "TPE1"}, {AlbumText, "TALB"}, {YearText, "TDRC"}, {GenreText, "TCON"}}};
+        const char* id = std::find_if(ids.begin(), ids.end(), [&r](const auto& e) { return e.first == r.Kind; })->second;
+        bytes = render(NewText(id, value));
     }
-    chain.Append(std::vector<uint8_t>(RenderedTagPadding, 0));
-    return chain;
+    const std::string track = PartTrackText(parts, p, place.Position, place.Count);
+    newFrames[TrackText] = track.empty() ? std::vector<uint8_t>{} : render(NewText("TRCK", track));
+    const double played = place.PlayedSeconds.value_or(place.EndSeconds - place.BeginSeconds);
+    newFrames[LengthText] = render(NewText("TLEN", std::to_string(std::lround(std::max(0.0, played) * 1000.0))));
+    std::vector<uint8_t> newComment;
+    if (comment && !texts.Comment.empty()) {
+        auto* frame = new TagLib::ID3v2::CommentsFrame(TagLib::String::Latin1);
+        frame->setLanguage("XXX");
+        frame->setText(Utf8(texts.Comment));
+        newComment = render(frame);
+    }
+
+    // The frames read for each part.
+    TagLib::ID3v2::Header header;
+    header.setMajorVersion(static_cast<unsigned int>(major));
+    std::vector<size_t> inspectedAt;
+    std::vector<std::unique_ptr<TagLib::ID3v2::Frame>> read;
+    std::vector<Outcome> outcome;
+    std::vector<ChapterFrameRef> chapters;
+    std::vector<TableFrameRef> tables;
+    bool firstComment = true;
+    for (size_t k = 0; k < layout_.Frames.size(); ++k) {
+        if (roles_[k] != Inspected) continue;
+        const std::span<const uint8_t> bytes = BytesOf(tag_, layout_.Frames[k]);
+        TagLib::ID3v2::Frame* frame = TagLib::ID3v2::FrameFactory::instance()->createFrame(
+            TagLib::ByteVector(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned int>(bytes.size())),
+            &header);
+        const size_t i = read.size();
+        inspectedAt.push_back(k);
+        read.emplace_back(frame);
+        Outcome o = Outcome::Kept;
+        if (const auto* user = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame*>(frame)) {
+            if (DescribesWholeSource(user->description())) o = Outcome::Gone;
+        } else if (const auto* note = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame)) {
+            if (DescribesWholeSource(note->description())) o = Outcome::Gone;
+            // The part's own comment stands for the comments without a description.
+            if (comment && note->description().isEmpty()) {
+                o = firstComment ? Outcome::Changed : Outcome::Gone;
+                firstComment = false;
+            }
+        } else if (auto* chapter = dynamic_cast<TagLib::ID3v2::ChapterFrame*>(frame)) {
+            chapters.push_back({i, chapter});
+        } else if (auto* table = dynamic_cast<TagLib::ID3v2::TableOfContentsFrame*>(frame)) {
+            tables.push_back({i, table});
+        } else if (layout_.Frames[k].Id == "CHAP" || layout_.Frames[k].Id == "CTOC") {
+            // A chapter that cannot be read (encrypted, malformed) cannot be placed in the part.
+            o = Outcome::Gone;
+        }
+        outcome.push_back(o);
+    }
+    KeepChaptersOfPart(chapters, tables, place, outcome);
+
+    FrameChain out;
+    std::set<int> placed;
+    const auto placeNew = [&](int role) {
+        if (!placed.insert(role).second) return;
+        auto it = newFrames.find(role);
+        if (it != newFrames.end() && !it->second.empty()) out.Own(std::move(it->second));
+    };
+    size_t i = 0;
+    for (size_t k = 0; k < layout_.Frames.size(); ++k) {
+        const Id3v2FrameBytes& f = layout_.Frames[k];
+        const Role role = static_cast<Role>(roles_[k]);
+        switch (role) {
+        case Copied:
+            out.Shared(BytesOf(tag_, f));
+            break;
+        case Dropped:
+            break;
+        case Inspected: {
+            const Outcome o = outcome[i];
+            TagLib::ID3v2::Frame* frame = read[i].get();
+            ++i;
+            if (o == Outcome::Kept) {
+                out.Shared(BytesOf(tag_, f));
+            } else if (o == Outcome::Changed && f.Id == "COMM") {
+                if (!newComment.empty()) out.Own(std::move(newComment));
+                newComment.clear();
+            } else if (o == Outcome::Changed) {
+                out.Own(RenderFrameAs(*frame, major));
+            }
+            break;
+        }
+        default: {
+            const bool ownValue = role == TrackText || role == LengthText ||
+                                  std::any_of(std::begin(TextRoles), std::end(TextRoles), [&](const TextRole& r) {
+                                      return r.Kind == role && replaced(r.Field, r.Text);
+                                  });
+            if (ownValue) {
+                placeNew(role);
+            } else {
+                out.Shared(BytesOf(tag_, f));
+            }
+        }
+        }
+    }
+    for (const TextRole& r : TextRoles) placeNew(r.Kind);
+    if (!newComment.empty()) out.Own(std::move(newComment));
+    placeNew(TrackText);
+    for (const auto& [description, value] : place.UserTexts) {
+        auto* user = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
+        user->setDescription(Utf8(description));
+        user->setText(Utf8(value));
+        out.Own(render(user));
+    }
+    return out.Tag(major);
 }
 
 }  // namespace sarvello

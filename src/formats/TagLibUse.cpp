@@ -34,4 +34,10 @@ TagOfBytes::TagOfBytes(std::span<const uint8_t> bytes)
 
 void LeaveOutOfRender(TagLib::ID3v2::Frame* frame) { FrameHeaderAccess::Of(frame)->setTagAlterPreservation(true); }
 
+std::vector<uint8_t> RenderFrameAs(TagLib::ID3v2::Frame& frame, int major) {
+    FrameHeaderAccess::Of(&frame)->setVersion(major == 4 ? 4 : 3);
+    const TagLib::ByteVector bytes = frame.render();
+    return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace sarvello

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <vector>
 
 namespace sarvello {
 
@@ -40,5 +41,9 @@ private:
 // searches the whole frame list for each, which for tags of thousands of
 // chapters is quadratic.
 void LeaveOutOfRender(TagLib::ID3v2::Frame* frame);
+
+// The frame's bytes (header and body) as a tag of ID3v2.`major` (3 or 4)
+// holds it, rendered as TagLib renders each frame of such a tag.
+std::vector<uint8_t> RenderFrameAs(TagLib::ID3v2::Frame& frame, int major);
 
 }  // namespace sarvello

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/parts/CutTimes.h"
 #include "core/tags/PartTagTexts.h"
 #include "formats/Id3v2PartTag.h"
 
@@ -92,12 +93,29 @@ PartWriteReport RunSplitJob(Session& s, const SplitJobOptions& o) {
     std::map<int, int> positions;
     for (const auto& [part, path] : plan) positions.emplace(part, static_cast<int>(positions.size()) + 1);
     if (o.Id3v2Tags) {
-        additions.Head = [&](int p) {
+        const int64_t lead = AudioLeadSamples(s.Source, s.Stream);
+        const auto seconds = [](int64_t ticks) { return static_cast<double>(ticks) / TicksPerSecond; };
+        additions.Head = [&, lead, seconds](int p, bool sampleExact) {
             const double frame = s.Stream.FrameDuration;
-            PartTagPlace place{positions.at(p), static_cast<int>(plan.size()),
-                               PartBeginSeconds(s.Parts, frame, p), PartEndSeconds(s.Parts, frame, p), frame, {}};
+            // Chapters count on the audio's own timeline, as players show it.
+            const double begin = seconds(PartStartTicks(s.Stream, lead, s.Parts, p));
+            const double end = seconds(PartEndTicks(s.Stream, lead, s.Parts, p));
+            PartTagPlace place{positions.at(p), static_cast<int>(plan.size()), begin, end, frame, {}, {}};
+            if (sampleExact) {
+                // It plays from its cut to the next, the last part without the source's padding.
+                const double stop = p == s.Parts.Count() ? std::min(end, seconds(PlayableEndTicks(s.Source, s.Stream))) : end;
+                place.PlayedSeconds = std::max(0.0, stop - begin);
+            } else {
+                place.PlayedSeconds = PartEndSeconds(s.Parts, frame, p) - PartBeginSeconds(s.Parts, frame, p);
+            }
             if (const auto texts = replayGain.find(p); texts != replayGain.end()) place.UserTexts = texts->second;
             return id3v2->Render(s.Parts, p, place);
+        };
+        // The ID3v1 track agrees with the TRCK a part gets from its place.
+        additions.Id3v1Track = [&](int p) -> std::optional<uint8_t> {
+            const int position = positions.at(p);
+            if ((OwnPartTexts(s.Parts, p) & TrackField) != 0 || position > 255) return std::nullopt;
+            return static_cast<uint8_t>(position);
         };
     }
     const std::map<int, std::string> paths(plan.begin(), plan.end());

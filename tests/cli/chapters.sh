@@ -147,6 +147,39 @@ for p in problems: print("FAIL: v2.4 source: " + p)
 sys.exit(1 if problems else 0)
 PY
 
+# An ID3v2.3 tag holding frames of ID3v2.4 (RVA2, TDRC) behind an extended
+# header: every frame stays as it is, only the chapters are new.
+cp "$src" "$tmp/v23.mp3"
+"$py" - "$tmp/v23.mp3" <<'PY'
+import sys
+from mutagen.id3 import ID3, RVA2, TDRC, TIT2, TXXX
+t = ID3()
+for f in [TIT2(encoding=1, text=["Show"]), RVA2(desc="track", channel=1, gain=-3.5, peak=0.9),
+          TDRC(encoding=1, text=["2017-03-09"]), TXXX(encoding=1, desc="Source", text=["tape"])]:
+    t.add(f)
+t.save(sys.argv[1], v2_version=3)
+d = bytearray(open(sys.argv[1], "rb").read())
+size = ((d[6] << 21) | (d[7] << 14) | (d[8] << 7) | d[9]) + 10
+d[5] |= 0x40
+d[6:10] = bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
+d[10:10] = b"\x00\x00\x00\x06" + b"\x00" * 6
+open(sys.argv[1], "wb").write(bytes(d))
+PY
+"$bin" chapters "$tmp/v23.mp3" --parts 2 --output "$tmp/v23c.mp3" >/dev/null 2>"$tmp/err" ||
+    { echo "FAIL: chapters of a v2.3 tag: [$(cat "$tmp/err")]"; fail=1; }
+"$py" - "$tmp/v23.mp3" "$tmp/v23c.mp3" <<'PY' || fail=1
+import sys
+from mutagen.id3 import ID3
+old, new = ID3(sys.argv[1], translate=False), ID3(sys.argv[2], translate=False)
+others = lambda t: sorted((k, repr(v)) for k, v in t.items() if not k.startswith(("CHAP", "CTOC")))
+problems = []
+if new.version[:2] != (2, 3): problems.append("version %r" % (new.version,))
+if others(new) != others(old) or "RVA2:track" not in new: problems.append("other frames %r" % others(new))
+if len(new.getall("CHAP")) != 2: problems.append("chapters %r" % new.getall("CHAP"))
+for p in problems: print("FAIL: v2.3 source: " + p)
+sys.exit(1 if problems else 0)
+PY
+
 # The source is not written over: not by its name, not through a link, and
 # not without --output or --in-place (a usage error).
 cp "$src" "$tmp/own.mp3"

@@ -139,8 +139,8 @@ def check_exact(src, result_path, info_path, tags, expect_cuts, id3v2=False):
         if len(part) != w["Bytes"]:
             fail("%s: %d bytes on disk, %d reported" % (name, len(part), w["Bytes"]))
         if id3v2:
-            if part[:3] != b"ID3" or part[3] != 3:
-                fail("%s: no ID3v2.3 tag at its start" % name)
+            if part[:3] != b"ID3" or part[3] not in (3, 4):
+                fail("%s: no ID3v2.3 or 2.4 tag at its start" % name)
             part = part[id3v2_size(part):]
         if tags:
             if part[-128:-125] != b"TAG":
@@ -261,7 +261,8 @@ def check_tags(result_path, expected):
 
 
 def check_id3v2(src, result_path, expected):
-    """Each written part starts with an ID3v2.3 tag holding the expected
+    """Each written part starts with an ID3v2 tag of the source's version
+    (2.3 for a source without one) holding the expected
     texts ({part} and {count} filled in) and every other frame of the
     source's tag that describes no more than the part, cover art included,
     unchanged."""
@@ -270,14 +271,15 @@ def check_id3v2(src, result_path, expected):
     result = json.load(open(result_path))
     try:
         source = ID3(src)
+        version = source.version[:2] if source.version[1] == 4 else (2, 3)
     except ID3NoHeaderError:
-        source = {}
+        source, version = {}, (2, 3)
     keys = {"title": "TIT2", "artist": "TPE1", "album": "TALB", "year": "TDRC", "genre": "TCON", "track": "TRCK"}
     count = len(result["Parts"])
     for w in result["Written"]:
         tag = ID3(w["Path"])
-        if tag.version[:2] != (2, 3):
-            fail("%s: ID3v2 version %s, expected 2.3" % (w["Path"], tag.version))
+        if tag.version[:2] != version:
+            fail("%s: ID3v2 version %s, expected %s" % (w["Path"], tag.version, version))
         for key, value in expected.items():
             value = value.replace("{part}", str(w["Part"])).replace("{count}", str(count))
             if key == "comment":

@@ -77,42 +77,33 @@ TEST(HostileTag, PartTagsShareTheCoverArt) {
                                      major));
         const Id3v2PartTag tags(s.source);
         EXPECT_EQ(tags.SourceTexts().Title, "Show");
-        PartTagPlace place{1, 2, 0.0, 10.0, 0.026, {}};
+        PartTagPlace place{1, 2, 0.0, 10.0, 0.026, {}, {}};
         const ByteChain chain = tags.Render(s.parts, 1, place);
         EXPECT_TRUE(SharesSource(chain, s.source)) << major;
         const Bytes part = chain.Flatten();
-        EXPECT_EQ(part[3], 3);
-        EXPECT_EQ(IdsOf(part), (std::vector<std::string>{"TIT2", "CHAP", "CTOC", "TRCK", "APIC"})) << major;
+        EXPECT_EQ(part[3], major);
+        EXPECT_EQ(IdsOf(part), (std::vector<std::string>{"TIT2", "APIC", "CHAP", "CTOC", "TRCK"})) << major;
         EXPECT_EQ(BodyOf(part, "APIC"), Bytes(picture.begin() + 10, picture.end())) << major;
         EXPECT_EQ(Id3v2PartTag(SourceWithTag(part).source).SourceTexts().Track, "1/2");
     }
-    // A picture described in UTF-8 (ID3v2.4): the description is written in
-    // UTF-16, which ID3v2.3 has, the picture itself shared.
+    // A picture described in UTF-8 stays as stored in the part's ID3v2.4 tag.
     Bytes body{3};
     test::Append(body, "image/png", true);
     body.push_back(3);
     test::Append(body, "Caf\xC3\xA9 \xF0\x9F\x8E\xB5", true);
-    const size_t head = body.size();
-    body.resize(head + Large, 5);
+    body.resize(body.size() + Large, 5);
     auto s = SourceWithTag(TagOf({Frame("APIC", body, 4)}, 4));
-    const ByteChain chain = Id3v2PartTag(s.source).Render(s.parts, 1, {1, 1, 0.0, 52.0, 0.026, {}});
+    const ByteChain chain = Id3v2PartTag(s.source).Render(s.parts, 1, {1, 1, 0.0, 52.0, 0.026, {}, {}});
     EXPECT_TRUE(SharesSource(chain, s.source));
-    Bytes want{1};
-    test::Append(want, "image/png", true);
-    want.push_back(3);
-    want.insert(want.end(), {0xFF, 0xFE, 'C', 0, 'a', 0, 'f', 0, 0xE9, 0, ' ', 0, 0x3C, 0xD8, 0xB5, 0xDF, 0, 0});
-    want.insert(want.end(), body.begin() + static_cast<long>(head), body.end());
-    EXPECT_EQ(BodyOf(chain.Flatten(), "APIC"), want);
+    EXPECT_EQ(BodyOf(chain.Flatten(), "APIC"), body);
 }
 
 TEST(HostileTag, WhatMustBeRewrittenPastTheLimitIsRefused) {
     const std::string huge(Large, 'x');
-    // An object's UTF-8 file name cannot stand in an ID3v2.3 part tag as it is.
-    Bytes object{3};
-    test::Append(object, "application/pdf", true);
-    test::Append(object, "Booklet.pdf", true);
-    test::Append(object, "Booklet", true);
-    object.resize(object.size() + Large, 1);
+    // A user text is read for each part, to tell whether it describes the whole source.
+    Bytes user{0};
+    test::Append(user, "Notes", true);
+    test::Append(user, huge);
     const struct {
         const char* what;
         Bytes tag;
@@ -122,9 +113,8 @@ TEST(HostileTag, WhatMustBeRewrittenPastTheLimitIsRefused) {
          "The file's ID3v2 tag takes 8 MiB, of which 8 MiB would be rewritten for each part (the largest frame: "
          "CHAP, 8 MiB); at most 8 MiB are. Cover art and other binary frames of any size are copied as they are.",
          "The chapters of the file's ID3v2 tag take 8 MiB; at most 8 MiB of chapters are read."},
-        {"a UTF-8 object of an ID3v2.4 tag", TagOf({Frame("GEOB", object, 4)}, 4), "the largest frame: GEOB",
-         "(no refusal)"},
-        {"a tag unsynchronised as a whole", TagOf({Picture(Large)}, 3, 0x80),
+        {"a user text", TagOf({Frame("TXXX", user)}), "the largest frame: TXXX", "(no refusal)"},
+        {"a tag whose frames cannot be told apart", TagOf({Frame("APIC", Bytes(Large, 1)), Frame("x!yz", {1})}),
          "its frames cannot be told apart as it is stored",
          "its frames cannot be told apart as it is stored, so its chapters are not read"},
     };
@@ -188,11 +178,11 @@ TEST(HostileTag, LongChainsOfTablesKeepTheirMeaning) {
         return std::count(ids.begin(), ids.end(), id);
     };
     // Part 1 holds chapter a: the whole chain stays, its last table lists a alone.
-    const Bytes first = tags.Render(s.parts, 1, {1, 2, 0.0, 10.0, 0.026, {}}).Flatten();
+    const Bytes first = tags.Render(s.parts, 1, {1, 2, 0.0, 10.0, 0.026, {}, {}}).Flatten();
     EXPECT_EQ(count(first, "CTOC"), Tables);
     EXPECT_EQ(count(first, "CHAP"), 1);
     // A part inside the first chapter holds neither whole: every table goes.
-    const Bytes none = tags.Render(s.parts, 1, {1, 2, 3.0, 4.0, 0.026, {}}).Flatten();
+    const Bytes none = tags.Render(s.parts, 1, {1, 2, 3.0, 4.0, 0.026, {}, {}}).Flatten();
     EXPECT_EQ(count(none, "CTOC"), 0);
     EXPECT_EQ(count(none, "CHAP"), 0);
 
@@ -203,7 +193,8 @@ TEST(HostileTag, LongChainsOfTablesKeepTheirMeaning) {
     const std::string refusal = "The file's ID3v2 tag holds 20002 frames; at most 20000 are read.";
     EXPECT_EQ(Refusal([&] { ReadChapters(crowded.source); }), refusal);
     EXPECT_EQ(Refusal([&] { Id3v2PartTag tags(crowded.source); }), refusal);
-    EXPECT_EQ(Refusal([&] { ChapteredTag(crowded.source, {}); }), refusal);
+    // The chaptered copy copies the frames as stored, TagLib renders the new chapters alone.
+    EXPECT_EQ(Refusal([&] { ChapteredTag(crowded.source, {}); }), "(no refusal)");
 }
 
 // A chapter of an empty id (two terminators in a row), listed beside one the
@@ -211,7 +202,7 @@ TEST(HostileTag, LongChainsOfTablesKeepTheirMeaning) {
 // empty id it is given back in a table) and keeps the chapter.
 TEST(HostileTag, TablesListingEmptyIdsRender) {
     auto s = SourceWithTag(TagOf({Ctoc("toc", true, {"", "b"}), Chap("", 0, 10000, "A"), Chap("b", 10000, 20000, "B")}));
-    const Bytes tag = Id3v2PartTag(s.source).Render(s.parts, 1, {1, 1, 0.0, 10.0, 0.026, {}}).Flatten();
+    const Bytes tag = Id3v2PartTag(s.source).Render(s.parts, 1, {1, 1, 0.0, 10.0, 0.026, {}, {}}).Flatten();
     const SourceChapters read = ReadChapters(SourceWithTag(tag).source);
     ASSERT_EQ(read.Chapters.size(), 1u);
     EXPECT_EQ(read.Chapters[0].Title, "A");

@@ -51,7 +51,7 @@ TEST(Id3v2Layout, TagsAreWalkedFrameByFrameOrNotAtAll) {
              t[17] = 50;
              return t;
          }(), {"(not walked)"}},
-        {"an empty frame", TagOf({Frame("TIT2", {})}), {"(not walked)"}},
+        {"an empty frame passed over", TagOf({Frame("PRIV", {}), Text("TIT2", "A")}), {"TIT2:2"}},
         {"a 2.4 size that is not synch-safe", [&] {
              Bytes t = TagOf({Frame("PRIV", big, 4)}, 4);
              t[17] = 0x80;

@@ -40,7 +40,7 @@ TEST(TagMemory, CoverArtIsHeldOnceForEveryPart) {
         const Id3v2PartTag tags(s.source);
         // Five parts' tags at once, as a split holds one at a time.
         std::vector<ByteChain> parts;
-        for (int p = 1; p <= 5; ++p) parts.push_back(tags.Render(s.parts, 1, {p, 5, 0.0, 10.0, 0.026, {}}));
+        for (int p = 1; p <= 5; ++p) parts.push_back(tags.Render(s.parts, 1, {p, 5, 0.0, 10.0, 0.026, {}, {}}));
         EXPECT_GT(parts.back().Size(), Art);
         const SourceChapters read = ReadChapters(s.source);
         EXPECT_EQ(read.Chapters.size(), 2u);

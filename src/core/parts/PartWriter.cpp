@@ -216,11 +216,18 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
                                               : PartFileName(source.SourcePath, settings.OutputFolder,
                                                              parts.WrittenPartCount);
         const Id3v1Record* tag = (settings.SaveTags && HasTagIdentifier(parts.Tag(i))) ? &parts.Tag(i) : nullptr;
+        Id3v1Record retracked{};
+        if (tag != nullptr && options.Id3v1Track) {
+            if (const auto track = options.Id3v1Track(i)) {
+                retracked = *tag;
+                retracked[id3v1::TrackMarkerOffset] = 0;
+                retracked[id3v1::TrackOffset] = *track;
+                tag = &retracked;
+            }
+        }
         const int64_t lastIndexed = static_cast<int64_t>(frames.IndexedCount()) - 1;
         int32_t firstFrame = parts.First(i);
         auto lastFrame = static_cast<int32_t>(std::min<int64_t>(parts.Last(i), lastIndexed));
-        // An ID3v2 tag first, then the sample-exact header and warm-up frames.
-        ByteChain head = options.Head ? options.Head(i) : ByteChain{};
         std::optional<SampleExactBuild> made;
         if (settings.GaplessParts) {
             made = prefixes[nextPrefix].get();
@@ -236,6 +243,8 @@ PartWriteReport WriteParts(const SourceFile& source, const StreamInfo& stream, c
                 (made->Reason == PlainPartReason::TooShort ? report.TooShortParts : report.PlainParts).push_back(i);
             }
         }
+        // An ID3v2 tag first, then the sample-exact header and warm-up frames.
+        ByteChain head = options.Head ? options.Head(i, made && made->Prefix) : ByteChain{};
         std::span<const uint8_t> body(source.FileData.data() + range->Begin, range->End - range->Begin);
         const int steps = options.GainSteps ? options.GainSteps(i) : 0;
         std::vector<uint8_t> gained;

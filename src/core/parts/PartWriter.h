@@ -66,8 +66,12 @@ struct PartWriteOptions {
     // The full path of part p written as file number n, in place of PartFileName(n).
     std::function<std::string(int p, int n)> Path;
     // Bytes written in front of part p's frames (a tag that must precede
-    // them); shared pieces must outlive the run.
-    std::function<ByteChain(int p)> Head;
+    // them), told whether the part is written sample-exact; shared pieces
+    // must outlive the run.
+    std::function<ByteChain(int p, bool sampleExact)> Head;
+    // The track byte of part p's ID3v1 record where it is not the record's
+    // own (nothing: the record as it is).
+    std::function<std::optional<uint8_t>(int p)> Id3v1Track;
     // Lossless gain steps of part p's frames, warm-up frames included
     // (LosslessGain.h); 0 writes them as they are.
     std::function<int(int p)> GainSteps;

@@ -91,6 +91,10 @@ TagFieldSet OwnPartTexts(const PartTable& parts, int p) {
 TagFields PartTagTexts(const PartTable& parts, int p) {
     if (!IsPart(p)) return {};
     TagFields f = RecordTexts(parts.Tag(p));
+    // Taggers pad ID3v1 fields with blanks, which are no part of the text.
+    for (std::string* text : {&f.Title, &f.Artist, &f.Album, &f.Comment}) {
+        while (!text->empty() && text->back() == ' ') text->pop_back();
+    }
     const TagFieldSet own = OwnPartTexts(parts, p);
     for (const FieldRule& rule : Rules) {
         if ((own & rule.Field) != 0) f.*rule.Text = *(parts.PartTexts[PartTable::Slot(p)].*rule.Own);

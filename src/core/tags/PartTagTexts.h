@@ -25,7 +25,8 @@ enum TagField : uint8_t {
 using TagFieldSet = uint8_t;
 
 // Title, artist, album, year, genre and comment of part p (1..PartCount): the
-// part's own text where it has one, otherwise the record's. Track is the
+// part's own text where it has one, otherwise the record's without the
+// blanks that pad its fields. Track is the
 // part's own track text ("n" or "n/N"), else the record's track number, "0"
 // for none. An empty field means none.
 TagFields PartTagTexts(const PartTable& parts, int p);
