@@ -26,9 +26,10 @@
 namespace sarvello {
 
 // The reference loudness of ReplayGain 2.0 and the width of one step of a
-// frame's global_gain (2^(1/4) in amplitude).
+// frame's global_gain: 2^(1/4) in amplitude, 5 log10(2) = 1.5051 dB (not 1.5,
+// which over ten steps and more picks a step too many).
 inline constexpr double ReplayGainReferenceLufs = -18.0;
-inline constexpr double GainStepDb = 1.5;
+inline constexpr double GainStepDb = 1.5051499783199060;
 
 // Frames the passes gather before they filter them together
 // (KWeightingFilter::FilterFrames): long enough for the warm-up of a half to
@@ -109,7 +110,7 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
 inline double ReplayGainDb(double lufs) { return ReplayGainReferenceLufs - lufs; }
 
 // The gain in dB of `steps` global_gain steps: 20 log10(2^(steps/4)).
-inline double GainStepsDb(int steps) { return 5.0 * std::log10(2.0) * steps; }
+inline double GainStepsDb(int steps) { return GainStepDb * steps; }
 
 // The whole number of steps nearest (target - lufs) / GainStepDb.
 int StepsToward(double targetLufs, double lufs);
