@@ -60,9 +60,14 @@ void BM_KWeightingHourFrameByFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KWeightingHourFrameByFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// Argument 1: with the shares of the frames' pieces, as the passes ask for
+// them; 0: the frames' energies alone.
 void BM_KWeightingHourInBatches(benchmark::State& state) {
     const auto& pcm = Minute();
     std::vector<float> left(HourFrames), right(HourFrames);
+    const int32_t pieces = state.range(0) != 0 ? sarvello::EnergyPieces(Rate, FrameSamples) : 1;
+    const auto perFrame = static_cast<size_t>(pieces - 1);
+    std::vector<uint16_t> shares(perFrame * HourFrames);
     constexpr size_t batch = sarvello::KWeightingBatchFrames;
     for (auto _ : state) {
         sarvello::KWeightingFilter filter(Rate);
@@ -70,14 +75,16 @@ void BM_KWeightingHourInBatches(benchmark::State& state) {
             // Batches within the minute, as a pass hands them over.
             const size_t at = f % SourceFrames;
             const size_t n = std::min({batch, HourFrames - f, SourceFrames - at});
-            filter.FilterFrames(pcm.data() + 4 * FrameSamples * at, 2, FrameSamples, n, &left[f], &right[f]);
+            filter.FilterFrames(pcm.data() + 4 * FrameSamples * at, 2, FrameSamples, n, &left[f], &right[f],
+                                shares.data() + perFrame * f, pieces);
             f -= batch - n;
         }
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
+        benchmark::DoNotOptimize(shares.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * HourFrames * FrameSamples));
 }
-BENCHMARK(BM_KWeightingHourInBatches)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_KWeightingHourInBatches)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -435,7 +435,7 @@ void AddSplitCommand(CLI::App& app) {
                                     "1.5 dB, -255 to 255, clamped to 0..255 (default 0: the frames as they are)")
                         ->check(CLI::Range(-255, 255));
     o->normalizeOpt = cmd->add_option("--normalize", o->normalize,
-                                      "Lossless gain of each part by the whole number of 1.5 dB steps nearest to "
+                                      "Lossless gain of each part by the whole number of 1.5051 dB steps nearest to "
                                       "bringing its loudness to LUFS, -70 to 0 (e.g. -18)")
                           ->check(FiniteNumberCheck())
                           ->check(CLI::Range(-70.0, 0.0))

@@ -30,6 +30,7 @@ struct StreamFacts {
     int32_t samplesPerFrame = 0;
     size_t frameBytes = 0;
     uint32_t sampleRate = 0;
+    int32_t pieces = 1;  // EnergyPieces: a frame's energy shares are pieces - 1 values
     FramePeaks silence;  // the peaks of a frame the stream no longer delivers
 };
 
@@ -60,7 +61,8 @@ struct RunSlot {
     uint32_t copied = 0;
 };
 
-void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, const std::stop_token& stop) {
+void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, uint16_t* shares,
+               const std::stop_token& stop) {
     const RunJob& job = slot.job;
     // An index that does not fit the data cannot place a decoder.
     if (job.base < 0 || static_cast<uint64_t>(job.base) > sf.size) {
@@ -78,21 +80,26 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, con
     // traces of the warm-up's first frames, which a decoder starting there
     // may get wrong, have died away as the decoder's own have.
     KWeightingFilter filter(sf.sampleRate);
-    const auto energyOf = [&](const uint8_t* pcm) {
-        const auto e = filter.FilterFrame(pcm, sf.channels, sf.samplesPerFrame);
+    const auto perFrame = static_cast<size_t>(sf.pieces - 1);
+    const auto energyOf = [&](const uint8_t* pcm, uint32_t j) {
+        const auto e = filter.FilterFrame(pcm, sf.channels, sf.samplesPerFrame,
+                                          std::span<uint16_t>(perFrame > 0 ? shares + perFrame * j : nullptr, perFrame));
         return std::array<float, 2>{static_cast<float>(e[0]), static_cast<float>(e[1])};
     };
     // The filter takes the frames in batches, which it runs through faster
     // than one by one; a frame counts as measured once its energy is in.
     std::vector<uint8_t> batch(sf.frameBytes * KWeightingBatchFrames);
     std::vector<float> batchLeft(KWeightingBatchFrames), batchRight(KWeightingBatchFrames);
+    std::vector<uint16_t> batchShares(KWeightingBatchFrames * perFrame);
     uint32_t batchStart = job.run.WarmUpFrame, batchEnd = job.run.WarmUpFrame;
     const auto filterBatch = [&] {
         if (batchEnd == batchStart) return;
         filter.FilterFrames(batch.data(), sf.channels, sf.samplesPerFrame, batchEnd - batchStart, batchLeft.data(),
-                            batchRight.data());
-        for (uint32_t k = std::max(batchStart, job.run.FirstFrame); k < batchEnd; ++k)
+                            batchRight.data(), batchShares.data(), sf.pieces);
+        for (uint32_t k = std::max(batchStart, job.run.FirstFrame); k < batchEnd; ++k) {
             measures[k].energy = {batchLeft[k - batchStart], batchRight[k - batchStart]};
+            std::copy_n(batchShares.data() + perFrame * (k - batchStart), perFrame, shares + perFrame * k);
+        }
         if (batchEnd > job.run.FirstFrame)
             slot.measured.store(batchEnd - job.run.FirstFrame, std::memory_order_release);
         batchStart = batchEnd;
@@ -114,7 +121,7 @@ void DecodeRun(const StreamFacts& sf, RunSlot& slot, FrameMeasure* measures, con
             // rings into it).
             filterBatch();
             const std::vector<uint8_t> zeros(sf.frameBytes, 0);
-            for (uint32_t k = j; k < job.run.EndFrame; ++k) measures[k] = {sf.silence, energyOf(zeros.data())};
+            for (uint32_t k = j; k < job.run.EndFrame; ++k) measures[k] = {sf.silence, energyOf(zeros.data(), k)};
             slot.measured.store(job.run.EndFrame - job.run.FirstFrame, std::memory_order_release);
             break;
         }
@@ -149,9 +156,9 @@ class PassRunner {
 public:
     PassRunner(PeakTable& table, ProgressState& progressState, uint32_t frameCount, const ProgressFn& progress,
                const StatusTextFn& status, std::vector<RunSlot>& slots, std::vector<FrameMeasure>& peaks,
-               const StreamFacts& sf)
+               std::vector<uint16_t>& shares, const StreamFacts& sf)
         : table_(table), progressState_(progressState), frameCount_(frameCount), progress_(progress),
-          status_(status), slots_(slots), peaks_(peaks), sf_(sf) {}
+          status_(status), slots_(slots), peaks_(peaks), shares_(shares), sf_(sf) {}
 
     // Decodes the runs of `indices` on up to `workers` threads while this
     // thread publishes their frames and reports progress.
@@ -174,7 +181,7 @@ public:
                     for (size_t i; (i = next.fetch_add(1)) < indices.size();) {
                         RunSlot& slot = slots_[indices[i]];
                         try {
-                            DecodeRun(sf_, slot, peaks_.data(), stop);
+                            DecodeRun(sf_, slot, peaks_.data(), shares_.data(), stop);
                         } catch (...) {
                             slot.end = RunEnd::Failed;
                         }
@@ -235,6 +242,8 @@ public:
         table_.PeakMinRight[j] = p.MinRight;
         table_.EnergyLeft[j] = peaks_[j].energy[0];
         table_.EnergyRight[j] = peaks_[j].energy[1];
+        const auto perFrame = static_cast<size_t>(sf_.pieces - 1);
+        std::copy_n(shares_.data() + perFrame * j, perFrame, table_.EnergyShares.data() + perFrame * j);
     }
 
 private:
@@ -245,6 +254,7 @@ private:
     const StatusTextFn& status_;
     std::vector<RunSlot>& slots_;
     std::vector<FrameMeasure>& peaks_;
+    std::vector<uint16_t>& shares_;
     const StreamFacts& sf_;
     size_t active_ = slots_.size();
     double shown_ = 0.0;
@@ -291,6 +301,7 @@ ParallelPeakReport RunParallelPeakPass(const SourceFile& source, const StreamInf
     sf.samplesPerFrame = stream.SamplesPerFrame;
     sf.frameBytes = static_cast<size_t>(stream.SamplesPerFrame) * static_cast<size_t>(stream.Channels) * 2;
     sf.sampleRate = stream.SampleRate;
+    sf.pieces = EnergyPieces(stream.SampleRate, stream.SamplesPerFrame);
     {
         const std::vector<uint8_t> zeros(sf.frameBytes, 0);
         sf.silence = MeasurePcmFrame(zeros.data(), sf.channels, sf.samplesPerFrame);
@@ -303,7 +314,8 @@ ParallelPeakReport RunParallelPeakPass(const SourceFile& source, const StreamInf
         all.push_back(k);
     }
     std::vector<FrameMeasure> peaks(frames);
-    PassRunner runner(table, progressState, frames, progress, status, slots, peaks, sf);
+    std::vector<uint16_t> shares(static_cast<size_t>(sf.pieces - 1) * frames);
+    PassRunner runner(table, progressState, frames, progress, status, slots, peaks, shares, sf);
     runner.Execute(all, report.Workers);
 
     // A run's numbering holds when its first frame lies where the run before

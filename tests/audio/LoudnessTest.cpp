@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -93,7 +95,61 @@ FrameSpan SpanOf(const Opened& st, double at, double seconds) {
     return {first, last};
 }
 
+// The loudness fixture at `rate` (make-loudness-mp3.sh), kept in the build
+// tree; empty when sox or lame is missing.
+std::string FileAtRate(uint32_t rate) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(SARVELLO_BINARY_DIR) / "test-data";
+    const fs::path file = dir / ("loudness-" + std::to_string(rate) + ".mp3");
+    if (fs::exists(file)) return file.string();
+    fs::create_directories(dir);
+    const fs::path script = fs::path(SARVELLO_TEST_DATA) / ".." / "audio" / "make-loudness-mp3.sh";
+    const std::string command =
+        "bash '" + script.string() + "' " + std::to_string(rate) + " '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0 || !fs::exists(file)) return {};
+    return file.string();
+}
+
 }  // namespace
+
+TEST(KWeightingFilter, EnergyPiecesMakeEveryBlockEdgeExactWhereTheHopAllows) {
+    // A block edge lies at a multiple of the hop from a part's first sample,
+    // so inside a frame at a multiple of gcd(hop, frame): the pieces' length.
+    struct Case {
+        uint32_t rate;
+        int32_t samplesPerFrame, pieces;
+    };
+    const Case cases[] = {
+        {8000, 576, 18},  {12000, 576, 12}, {16000, 576, 9},   {22050, 576, 64},
+        {24000, 576, 6},  {32000, 1152, 9}, {44100, 1152, 64}, {48000, 1152, 6},
+        {11025, 576, 64},  // hop 1103: edges anywhere, pieces of 9 samples
+        {0, 1152, 1},     {44100, 0, 1},    {44100, 1151, 1},  // a prime frame has no pieces
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.samplesPerFrame));
+        EXPECT_EQ(EnergyPieces(c.rate, c.samplesPerFrame), c.pieces);
+    }
+
+    // The shares are those of the samples' own energies: a frame whose second
+    // half is silent has all its energy in the first half, whatever the
+    // filter's ringing leaves (little at 8 kHz after 36 ms).
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> sample(-20000, 20000);
+    std::vector<int16_t> pcm(2 * 576);
+    for (size_t i = 0; i < 576; ++i) pcm[i] = static_cast<int16_t>(sample(random));
+    KWeightingFilter filter(8000);
+    std::vector<uint16_t> shares(static_cast<size_t>(EnergyPieces(8000, 576) - 1));
+    const auto e = filter.FilterFrame(reinterpret_cast<const uint8_t*>(pcm.data()), 2, 576, shares);
+    EXPECT_GT(e[0] + e[1], 0.0);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GT(shares[8], 0.99 * EnergyShareUnit);  // the first nine pieces: the first half
+    EXPECT_LT(shares[0], 0.2 * EnergyShareUnit);
+    // A silent frame: evenly spread.
+    filter.Reset();
+    std::fill(pcm.begin(), pcm.end(), int16_t{0});
+    filter.FilterFrame(reinterpret_cast<const uint8_t*>(pcm.data()), 2, 576, shares);
+    EXPECT_EQ(shares[8], std::lround(0.5 * EnergyShareUnit));
+}
 
 TEST(KWeightingFilter, OneBlockOfNoiseMatchesLibebur128AtEveryRate) {
     // A block of exactly 400 ms is one gating block for libebur128, so its
@@ -150,12 +206,19 @@ TEST(KWeightingFilter, FramesFilteredTogetherMatchTheFramesOneByOne) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.data());
         KWeightingFilter one(c.rate), together(c.rate);
         std::vector<float> left(total), right(total);
-        together.FilterFrames(bytes, c.channels, c.samplesPerFrame, c.frames, left.data(), right.data());
+        const int32_t pieces = EnergyPieces(c.rate, c.samplesPerFrame);
+        const auto perFrame = static_cast<size_t>(pieces - 1);
+        std::vector<uint16_t> shares(perFrame * total), oneShares(perFrame);
+        together.FilterFrames(bytes, c.channels, c.samplesPerFrame, c.frames, left.data(), right.data(),
+                              shares.data(), pieces);
         // The state carries on into the frames after the batch.
         together.FilterFrames(bytes + 2 * frameValues * c.frames, c.channels, c.samplesPerFrame, 5,
-                              left.data() + c.frames, right.data() + c.frames);
+                              left.data() + c.frames, right.data() + c.frames, shares.data() + perFrame * c.frames,
+                              pieces);
         for (size_t f = 0; f < total; ++f) {
-            const auto e = one.FilterFrame(bytes + 2 * frameValues * f, c.channels, c.samplesPerFrame);
+            const auto e = one.FilterFrame(bytes + 2 * frameValues * f, c.channels, c.samplesPerFrame, oneShares);
+            for (size_t j = 0; j < perFrame; ++j)
+                EXPECT_LE(std::abs(shares[perFrame * f + j] - oneShares[j]), 1) << "frame " << f << ", piece " << j;
             const auto close = [](double got, double expected) {
                 return std::abs(got - expected) <= 1e-6 * std::abs(expected) + 1e-9;
             };
@@ -213,5 +276,57 @@ TEST(Loudness, TonesOfEveryStreamKindMatchLibebur128) {
         ASSERT_TRUE(got.IntegratedLufs.has_value());
         EXPECT_NEAR(*got.IntegratedLufs, expected, 0.1);
         EXPECT_EQ(got.SamplePeak, SamplePeakOf(meter.get(), static_cast<unsigned>(st->Stream.Channels)));
+    }
+}
+
+TEST(Loudness, PartsAtLowAndHighRatesMatchLibebur128OnTheirSamples) {
+    // Noise under a tremolo, quiet notes and 400 ms bursts between silences:
+    // many blocks near the gates, and frames of 72 ms at 8 kHz whose energy
+    // lies far from evenly in them. Parts of 10 s from many starts, so that
+    // the block edges fall at every place in the frames. Every block's
+    // energy is exact but at 11.025 kHz, where an edge lies within a piece of
+    // 9 samples: a block that close to a gate may pass it on one side and not
+    // on the other, which on this material of blocks near the gates moves the
+    // odd part by a tenth of a LU (whole frames alone moved a tenth to a half
+    // of the parts by more than 0.05 LU, up to 0.84, at every rate).
+    for (uint32_t rate : {8000u, 11025u, 16000u, 22050u, 32000u, 48000u}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz");
+        const std::string path = FileAtRate(rate);
+        if (path.empty()) GTEST_SKIP() << "sox or lame is missing";
+        const auto st = Open(path);
+        ASSERT_EQ(st->Stream.SampleRate, rate);
+        const std::vector<int16_t> pcm = DecodeAll(*st);
+        const bool exact = rate != 11025;
+        int near = 0, parts = 0;
+        const auto frames = static_cast<int64_t>(std::ceil(10.0 / st->Stream.FrameDuration));
+        std::vector<Ebur128> meters;
+        std::vector<FrameSpan> spans;
+        for (int64_t first = 0; first + frames < int64_t{st->Stream.FrameCount}; first += 5) {
+            const FrameSpan span{first, first + frames - 1};
+            SCOPED_TRACE("frames " + std::to_string(span.First) + " to " + std::to_string(span.Last));
+            Ebur128 meter = MeterOfFrames(*st, pcm, span);
+            double expected = 0.0;
+            ASSERT_EQ(ebur128_loudness_global(meter.get(), &expected), EBUR128_SUCCESS);
+            const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, {span});
+            ASSERT_TRUE(got.IntegratedLufs.has_value());
+            EXPECT_NEAR(*got.IntegratedLufs, expected, exact ? 0.005 : 0.2);
+            ++parts;
+            if (std::abs(*got.IntegratedLufs - expected) <= 0.01) ++near;
+            EXPECT_EQ(got.SamplePeak, SamplePeakOf(meter.get(), 2));
+            // ReplayGain follows the same loudness.
+            EXPECT_NEAR(ReplayGainDb(*got.IntegratedLufs), -18.0 - expected, exact ? 0.005 : 0.2);
+            if (first % 40 == 0) {
+                spans.push_back(span);
+                meters.push_back(std::move(meter));
+            }
+        }
+        EXPECT_GE(near * 20, parts * 19) << near << " of " << parts << " parts within 0.01 LU";
+        std::vector<ebur128_state*> states;
+        for (auto& m : meters) states.push_back(m.get());
+        double album = 0.0;
+        ASSERT_EQ(ebur128_loudness_global_multiple(states.data(), states.size(), &album), EBUR128_SUCCESS);
+        const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, spans);
+        ASSERT_TRUE(got.IntegratedLufs.has_value());
+        EXPECT_NEAR(*got.IntegratedLufs, album, exact ? 0.005 : 0.1);
     }
 }

@@ -61,7 +61,7 @@ std::unique_ptr<PassParts> ReferenceParts(const PassParts& walked) {
 // The peak table of the sequential pass over one decode of FileData.
 Table Reference(const PassParts& walked) { return TableOf(*ReferenceParts(walked)); }
 
-// The first frame whose energies differ by more than float rounding and the
+// The first frame whose energies (or their shares) differ by more than float rounding and the
 // trace of a run's fresh filter at its warm-up; "none" when there is none.
 std::string EnergyDifference(const PeakTable& got, const PeakTable& expected) {
     if (got.EnergyLeft.size() != expected.EnergyLeft.size() || got.EnergyRight.size() != expected.EnergyRight.size()) {
@@ -76,6 +76,19 @@ std::string EnergyDifference(const PeakTable& got, const PeakTable& expected) {
                    std::to_string(got.EnergyRight[j]) + " instead of " + std::to_string(expected.EnergyLeft[j]) + "/" +
                    std::to_string(expected.EnergyRight[j]);
         }
+    }
+    // Where in each frame its energy lies: the same to a unit of rounding, or
+    // differing by less energy than the energies may (a frame of the filter's
+    // dying tail has its shares from next to nothing).
+    if (got.EnergyShares.size() != expected.EnergyShares.size()) return "shares' sizes differ";
+    const size_t perFrame = expected.EnergyLeft.empty() ? 0 : expected.EnergyShares.size() / expected.EnergyLeft.size();
+    for (size_t k = 0; k < got.EnergyShares.size(); ++k) {
+        const size_t j = k / perFrame;
+        const double energy = double{expected.EnergyLeft[j]} + double{expected.EnergyRight[j]};
+        const int units = std::abs(got.EnergyShares[k] - expected.EnergyShares[k]);
+        if (units > 1 && units / 65535.0 * energy > 1e-9)
+            return "share " + std::to_string(k) + ": " + std::to_string(got.EnergyShares[k]) + " instead of " +
+                   std::to_string(expected.EnergyShares[k]);
     }
     return "none";
 }

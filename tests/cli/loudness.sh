@@ -145,7 +145,7 @@ import json, math, sys
 doc = json.load(open(sys.argv[1]))
 which = sys.argv[2]
 def steps(lufs, target=-18.0):
-    x = (target - lufs) / 1.5
+    x = (target - lufs) / (5 * math.log10(2))
     return int(math.floor(abs(x) + 0.5)) * (1 if x >= 0 else -1)
 def unclipped(n, peak):
     while peak * 2 ** (n / 4) > 1.0:

@@ -70,7 +70,11 @@ TEST(Loudness, StepsTowardATargetAndBelowClipping) {
     };
     const Case cases[] = {
         {-18.0, -18.0, 0.5, 0, 0},     {-18.0, -21.0, 0.5, 2, 2},   {-18.0, -21.8, 0.5, 3, 3},
-        {-18.0, -20.2, 0.5, 1, 1},     {-18.0, -12.0, 0.9, -4, -4}, {-18.0, -18.75, 0.5, 1, 1},
+        {-18.0, -20.2, 0.5, 1, 1},     {-18.0, -12.0, 0.9, -4, -4},
+        // Halfway between steps of 1.5 dB, but short of half a true step
+        // (1.5051 dB); ten true steps from -33.77 land nearer to -18 than eleven.
+        {-18.0, -18.75, 0.5, 0, 0},    {-18.0, -18.76, 0.5, 1, 1},  {-18.0, -33.77, 0.1, 10, 10},
+        {-18.0, -2.2, 0.5, -10, -10},
         {-18.0, -30.0, 0.5, 8, 4},     {-18.0, -30.0, 0.95, 8, 0},  {-18.0, -30.0, 1.0, 8, 0},
         {-10.0, -40.0, 0.01, 20, 20},  {-10.0, -40.0, 0.2, 20, 9},
     };
@@ -80,6 +84,7 @@ TEST(Loudness, StepsTowardATargetAndBelowClipping) {
         EXPECT_EQ(StepsWithoutClipping(c.steps, c.peak), c.unclipped);
     }
     EXPECT_EQ(StepsWithoutClipping(5, 0.0), 5);
+    EXPECT_NEAR(GainStepDb, 20.0 * std::log10(std::exp2(0.25)), 1e-12);
 }
 
 TEST(Loudness, ChooseGainStepsPerPartOrForTheAlbum) {

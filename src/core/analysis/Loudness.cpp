@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <numbers>
+#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,29 @@ double EnergyToLufs(double energy) { return 10.0 * std::log10(energy) - 0.691; }
 
 int16_t Sample(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
 
+// The pieces a frame of `samples` is cut into for `shares` (pieces - 1
+// values); 1 when they do not fit.
+int32_t PiecesFor(int32_t samples, size_t shares) {
+    const auto pieces = static_cast<int32_t>(std::min<size_t>(shares, MaxEnergyPieces)) + 1;
+    return shares < MaxEnergyPieces && samples > 0 && samples % pieces == 0 ? pieces : 1;
+}
+
+// The shares of a frame from the energy summed up to the end of each of its
+// pieces (`upTo[pieces - 1]` the frame's whole energy); even ones when the
+// frame holds none.
+void WriteShares(const double* upTo, int32_t pieces, uint16_t* shares, size_t count) {
+    const double total = pieces > 0 ? upTo[pieces - 1] : 0.0;
+    if (total > 0.0 && static_cast<size_t>(pieces) == count + 1) {
+        // The sums only grow: every share lies in 0..1.
+        const double unitsPerEnergy = EnergyShareUnit / total;
+        for (size_t j = 0; j < count; ++j)
+            shares[j] = static_cast<uint16_t>(std::min(upTo[j] * unitsPerEnergy, EnergyShareUnit) + 0.5);
+        return;
+    }
+    for (size_t j = 0; j < count; ++j)
+        shares[j] = static_cast<uint16_t>(static_cast<double>(j + 1) / static_cast<double>(count + 1) * EnergyShareUnit + 0.5);
+}
+
 #if defined(SARVELLO_SIDE_BY_SIDE)
 // The recursive half's last four values of each lane: the left and right
 // channel of the first stretch, then of the second.
@@ -44,11 +68,13 @@ bool SideBySideAvailable() {
 // Two stretches of stereo frames through the filter at once, one in each
 // half of the vector, so that one step carries two samples of each channel
 // and the two recursions hide each other's latency. `sums` gets four values
-// per frame (left and right of the first stretch, then of the second).
+// at the end of each of a frame's `pieces` (left and right of the first
+// stretch, then of the second, summed from the frame's start).
 __attribute__((target("avx2,fma"))) void FilterSideBySide(const std::array<double, 5>& a,
                                                            const std::array<double, 3>& shelf, const uint8_t* first,
                                                            const uint8_t* second, size_t samplesPerFrame,
-                                                           size_t frames, SideBySideState& state, double* sums) {
+                                                           size_t pieces, size_t frames, SideBySideState& state,
+                                                           double* sums) {
     const __m256d a1 = _mm256_set1_pd(a[1]), a2 = _mm256_set1_pd(a[2]), a3 = _mm256_set1_pd(a[3]),
                   a4 = _mm256_set1_pd(a[4]);
     const __m256d p0 = _mm256_set1_pd(shelf[0]), p1 = _mm256_set1_pd(shelf[1]), p2 = _mm256_set1_pd(shelf[2]);
@@ -61,21 +87,25 @@ __attribute__((target("avx2,fma"))) void FilterSideBySide(const std::array<doubl
         __m256d e = _mm256_setzero_pd();
         const uint8_t* x0 = first + 4 * samplesPerFrame * f;
         const uint8_t* x1 = second + 4 * samplesPerFrame * f;
-        for (size_t s = 0; s < samplesPerFrame; ++s) {
-            int32_t pair0, pair1;
-            std::memcpy(&pair0, x0 + 4 * s, 4);
-            std::memcpy(&pair1, x1 + 4 * s, 4);
-            const __m128i words = _mm_insert_epi32(_mm_cvtsi32_si128(pair0), pair1, 1);
-            const __m256d x = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(words));
-            const __m256d older = _mm256_fnmadd_pd(a2, s2, _mm256_fnmadd_pd(a3, s3, _mm256_fnmadd_pd(a4, s4, x)));
-            const __m256d v = _mm256_fnmadd_pd(a1, s1, older);
-            const __m256d u = _mm256_sub_pd(_mm256_add_pd(v, s2), _mm256_add_pd(s1, s1));
-            const __m256d y = _mm256_fmadd_pd(p0, u, _mm256_fmadd_pd(p1, u1, _mm256_mul_pd(p2, u2)));
-            e = _mm256_fmadd_pd(y, y, e);
-            s4 = s3, s3 = s2, s2 = s1, s1 = v;
-            u2 = u1, u1 = u;
+        const size_t pieceLength = samplesPerFrame / pieces;
+        for (size_t p = 0, s = 0; p < pieces; ++p) {
+            for (const size_t end = s + pieceLength; s < end; ++s) {
+                int32_t pair0, pair1;
+                std::memcpy(&pair0, x0 + 4 * s, 4);
+                std::memcpy(&pair1, x1 + 4 * s, 4);
+                const __m128i words = _mm_insert_epi32(_mm_cvtsi32_si128(pair0), pair1, 1);
+                const __m256d x = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(words));
+                const __m256d older =
+                    _mm256_fnmadd_pd(a2, s2, _mm256_fnmadd_pd(a3, s3, _mm256_fnmadd_pd(a4, s4, x)));
+                const __m256d v = _mm256_fnmadd_pd(a1, s1, older);
+                const __m256d u = _mm256_sub_pd(_mm256_add_pd(v, s2), _mm256_add_pd(s1, s1));
+                const __m256d y = _mm256_fmadd_pd(p0, u, _mm256_fmadd_pd(p1, u1, _mm256_mul_pd(p2, u2)));
+                e = _mm256_fmadd_pd(y, y, e);
+                s4 = s3, s3 = s2, s2 = s1, s1 = v;
+                u2 = u1, u1 = u;
+            }
+            _mm256_storeu_pd(sums + 4 * (pieces * f + p), e);
         }
-        _mm256_storeu_pd(sums + 4 * f, e);
         // As FilterFrame does at the end of a frame: long silences stay off
         // denormal numbers.
         const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
@@ -95,6 +125,16 @@ __attribute__((target("avx2,fma"))) void FilterSideBySide(const std::array<doubl
 #endif
 
 }  // namespace
+
+int32_t EnergyPieces(uint32_t sampleRate, int32_t samplesPerFrame) {
+    if (sampleRate == 0 || samplesPerFrame <= 0) return 1;
+    const int64_t hop = (int64_t{sampleRate} + 5) / 10;
+    const int64_t exact = samplesPerFrame / std::gcd(hop, int64_t{samplesPerFrame});
+    if (exact <= MaxEnergyPieces) return static_cast<int32_t>(exact);
+    for (int32_t pieces = MaxEnergyPieces; pieces > 1; --pieces)
+        if (samplesPerFrame % pieces == 0) return pieces;
+    return 1;
+}
 
 KWeightingFilter::KWeightingFilter(uint32_t sampleRate) {
     const double rate = sampleRate > 0 ? static_cast<double>(sampleRate) : 48000.0;
@@ -132,13 +172,20 @@ KWeightingFilter::KWeightingFilter(uint32_t sampleRate) {
 
 void KWeightingFilter::Reset() { state_ = {}; }
 
-std::array<double, 2> KWeightingFilter::FilterFrame(const uint8_t* pcm, int32_t channels, int32_t samples) {
+std::array<double, 2> KWeightingFilter::FilterFrame(const uint8_t* pcm, int32_t channels, int32_t samples,
+                                                    std::span<uint16_t> shares) {
     std::array<double, 2> energy{0.0, 0.0};
-    if (samples <= 0 || (channels != 1 && channels != 2)) return energy;
+    // upTo[p]: both channels' energy from the frame's start to the end of piece p.
+    std::array<double, MaxEnergyPieces> upTo{};
+    const int32_t pieces = PiecesFor(samples, shares.size());
+    if (samples <= 0 || (channels != 1 && channels != 2)) {
+        WriteShares(upTo.data(), pieces, shares.data(), shares.size());
+        return energy;
+    }
+    const auto pieceLength = static_cast<size_t>(samples / pieces);
     const double b0 = b_[0], b1 = b_[1], b2 = b_[2], b3 = b_[3], b4 = b_[4];
     const double a1 = a_[1], a2 = a_[2], a3 = a_[3], a4 = a_[4];
     constexpr double scale = 1.0 / 32768.0;
-    const auto n = static_cast<size_t>(samples);
     auto& l = state_[0];
     auto& r = state_[1];
     double l1 = l[0], l2 = l[1], l3 = l[2], l4 = l[3];
@@ -155,51 +202,61 @@ std::array<double, 2> KWeightingFilter::FilterFrame(const uint8_t* pcm, int32_t 
                       cb4 = _mm_set1_pd(b4), cs = _mm_set1_pd(scale);
         __m128d s1 = _mm_set_pd(r1, l1), s2 = _mm_set_pd(r2, l2), s3 = _mm_set_pd(r3, l3), s4 = _mm_set_pd(r4, l4);
         __m128d e = _mm_setzero_pd();
-        for (size_t s = 0; s < n; ++s) {
-            int32_t pair;
-            std::memcpy(&pair, pcm + 4 * s, 4);
-            const __m128i words = _mm_cvtsi32_si128(pair);
-            const __m128i ints = _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16);
-            const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(ints), cs);
-            const __m128d older =
-                _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(ca2, s2)), _mm_add_pd(_mm_mul_pd(ca3, s3), _mm_mul_pd(ca4, s4)));
-            const __m128d v = _mm_sub_pd(older, _mm_mul_pd(ca1, s1));
-            const __m128d y = _mm_add_pd(
-                _mm_add_pd(_mm_mul_pd(cb0, v), _mm_mul_pd(cb1, s1)),
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(cb2, s2), _mm_mul_pd(cb3, s3)), _mm_mul_pd(cb4, s4)));
-            e = _mm_add_pd(e, _mm_mul_pd(y, y));
-            s4 = s3, s3 = s2, s2 = s1, s1 = v;
-        }
         alignas(16) double lanes[2];
-        _mm_store_pd(lanes, e);
+        for (size_t p = 0, s = 0; p < static_cast<size_t>(pieces); ++p) {
+            for (const size_t end = s + pieceLength; s < end; ++s) {
+                int32_t pair;
+                std::memcpy(&pair, pcm + 4 * s, 4);
+                const __m128i words = _mm_cvtsi32_si128(pair);
+                const __m128i ints = _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16);
+                const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(ints), cs);
+                const __m128d older = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(ca2, s2)),
+                                                 _mm_add_pd(_mm_mul_pd(ca3, s3), _mm_mul_pd(ca4, s4)));
+                const __m128d v = _mm_sub_pd(older, _mm_mul_pd(ca1, s1));
+                const __m128d y = _mm_add_pd(
+                    _mm_add_pd(_mm_mul_pd(cb0, v), _mm_mul_pd(cb1, s1)),
+                    _mm_add_pd(_mm_add_pd(_mm_mul_pd(cb2, s2), _mm_mul_pd(cb3, s3)), _mm_mul_pd(cb4, s4)));
+                e = _mm_add_pd(e, _mm_mul_pd(y, y));
+                s4 = s3, s3 = s2, s2 = s1, s1 = v;
+            }
+            _mm_store_pd(lanes, e);
+            upTo[p] = lanes[0] + lanes[1];
+        }
         el = lanes[0], er = lanes[1];
         _mm_store_pd(lanes, s1), l1 = lanes[0], r1 = lanes[1];
         _mm_store_pd(lanes, s2), l2 = lanes[0], r2 = lanes[1];
         _mm_store_pd(lanes, s3), l3 = lanes[0], r3 = lanes[1];
         _mm_store_pd(lanes, s4), l4 = lanes[0], r4 = lanes[1];
 #else
-        for (size_t s = 0; s < n; ++s) {
-            const double xl = Sample(pcm + 4 * s) * scale;
-            const double xr = Sample(pcm + 4 * s + 2) * scale;
-            const double vl = (xl - a2 * l2 - (a3 * l3 + a4 * l4)) - a1 * l1;
-            const double vr = (xr - a2 * r2 - (a3 * r3 + a4 * r4)) - a1 * r1;
-            const double yl = b0 * vl + b1 * l1 + (b2 * l2 + b3 * l3 + b4 * l4);
-            const double yr = b0 * vr + b1 * r1 + (b2 * r2 + b3 * r3 + b4 * r4);
-            el += yl * yl;
-            er += yr * yr;
-            l4 = l3, l3 = l2, l2 = l1, l1 = vl;
-            r4 = r3, r3 = r2, r2 = r1, r1 = vr;
+        for (size_t p = 0, s = 0; p < static_cast<size_t>(pieces); ++p) {
+            for (const size_t end = s + pieceLength; s < end; ++s) {
+                const double xl = Sample(pcm + 4 * s) * scale;
+                const double xr = Sample(pcm + 4 * s + 2) * scale;
+                const double vl = (xl - a2 * l2 - (a3 * l3 + a4 * l4)) - a1 * l1;
+                const double vr = (xr - a2 * r2 - (a3 * r3 + a4 * r4)) - a1 * r1;
+                const double yl = b0 * vl + b1 * l1 + (b2 * l2 + b3 * l3 + b4 * l4);
+                const double yr = b0 * vr + b1 * r1 + (b2 * r2 + b3 * r3 + b4 * r4);
+                el += yl * yl;
+                er += yr * yr;
+                l4 = l3, l3 = l2, l2 = l1, l1 = vl;
+                r4 = r3, r3 = r2, r2 = r1, r1 = vr;
+            }
+            upTo[p] = el + er;
         }
 #endif
     } else {
-        for (size_t s = 0; s < n; ++s) {
-            const double xl = Sample(pcm + 2 * s) * scale;
-            const double vl = (xl - a2 * l2 - (a3 * l3 + a4 * l4)) - a1 * l1;
-            const double yl = b0 * vl + b1 * l1 + (b2 * l2 + b3 * l3 + b4 * l4);
-            el += yl * yl;
-            l4 = l3, l3 = l2, l2 = l1, l1 = vl;
+        for (size_t p = 0, s = 0; p < static_cast<size_t>(pieces); ++p) {
+            for (const size_t end = s + pieceLength; s < end; ++s) {
+                const double xl = Sample(pcm + 2 * s) * scale;
+                const double vl = (xl - a2 * l2 - (a3 * l3 + a4 * l4)) - a1 * l1;
+                const double yl = b0 * vl + b1 * l1 + (b2 * l2 + b3 * l3 + b4 * l4);
+                el += yl * yl;
+                l4 = l3, l3 = l2, l2 = l1, l1 = vl;
+            }
+            upTo[p] = el;
         }
     }
+    WriteShares(upTo.data(), pieces, shares.data(), shares.size());
     const auto flush = [](double v) { return std::abs(v) < StateFloor ? 0.0 : v; };
     l = {flush(l1), flush(l2), flush(l3), flush(l4)};
     r = {flush(r1), flush(r2), flush(r3), flush(r4)};
@@ -209,17 +266,20 @@ std::array<double, 2> KWeightingFilter::FilterFrame(const uint8_t* pcm, int32_t 
 }
 
 void KWeightingFilter::FilterFrames(const uint8_t* pcm, int32_t channels, int32_t samplesPerFrame, size_t frames,
-                                    float* left, float* right) {
+                                    float* left, float* right, uint16_t* shares, int32_t pieces) {
+    const size_t perFrame = shares && pieces > 1 ? static_cast<size_t>(pieces) - 1 : 0;
+    const auto sharesOf = [&](size_t f) { return std::span<uint16_t>(perFrame > 0 ? shares + perFrame * f : nullptr, perFrame); };
     const auto oneByOne = [&](size_t from, size_t to) {
         const size_t frameBytes = static_cast<size_t>(std::max(samplesPerFrame, 0)) * (channels == 2 ? 4 : 2);
         for (size_t f = from; f < to; ++f) {
-            const auto e = FilterFrame(pcm + frameBytes * f, channels, samplesPerFrame);
+            const auto e = FilterFrame(pcm + frameBytes * f, channels, samplesPerFrame, sharesOf(f));
             left[f] = static_cast<float>(e[0]);
             right[f] = static_cast<float>(e[1]);
         }
     };
 #if defined(SARVELLO_SIDE_BY_SIDE)
-    if (channels == 2 && samplesPerFrame > 0 && SideBySideAvailable()) {
+    const int32_t cut = PiecesFor(samplesPerFrame, perFrame);
+    if (channels == 2 && samplesPerFrame > 0 && cut == static_cast<int32_t>(perFrame) + 1 && SideBySideAvailable()) {
         const auto spf = static_cast<size_t>(samplesPerFrame);
         const auto warmUp = static_cast<size_t>(std::ceil(WarmUpSeconds * sampleRate_ / static_cast<double>(spf)));
         // Frames [0, split) run on from the state; the second half's filter
@@ -238,16 +298,22 @@ void KWeightingFilter::FilterFrames(const uint8_t* pcm, int32_t channels, int32_
                 lanes.s1[c] = state_[c][0] * 32768.0, lanes.s2[c] = state_[c][1] * 32768.0;
                 lanes.s3[c] = state_[c][2] * 32768.0, lanes.s4[c] = state_[c][3] * 32768.0;
             }
-            std::vector<double> sums(4 * together);
+            const auto p = static_cast<size_t>(cut);
+            std::vector<double> sums(4 * p * together);
             const uint8_t* second = pcm + 4 * spf * (split - warmUp);
-            FilterSideBySide(a_, shelf_, pcm, second, spf, together, lanes, sums.data());
+            FilterSideBySide(a_, shelf_, pcm, second, spf, p, together, lanes, sums.data());
+            std::array<double, MaxEnergyPieces> upTo{};
+            const auto store = [&](size_t f, size_t at, size_t lane) {
+                const double* frameSums = sums.data() + 4 * p * f;
+                left[at] = static_cast<float>(frameSums[4 * (p - 1) + lane]);
+                right[at] = static_cast<float>(frameSums[4 * (p - 1) + lane + 1]);
+                if (perFrame == 0) return;
+                for (size_t k = 0; k < p; ++k) upTo[k] = frameSums[4 * k + lane] + frameSums[4 * k + lane + 1];
+                WriteShares(upTo.data(), cut, shares + perFrame * at, perFrame);
+            };
             for (size_t f = 0; f < together; ++f) {
-                left[f] = static_cast<float>(sums[4 * f]);
-                right[f] = static_cast<float>(sums[4 * f + 1]);
-                if (f >= warmUp) {
-                    left[split - warmUp + f] = static_cast<float>(sums[4 * f + 2]);
-                    right[split - warmUp + f] = static_cast<float>(sums[4 * f + 3]);
-                }
+                store(f, f, 0);
+                if (f >= warmUp) store(f, split - warmUp + f, 2);
             }
             const auto take = [&](size_t lane) {
                 for (size_t c = 0; c < 2; ++c)
@@ -282,6 +348,11 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
     // As libebur128 counts them: a block of 400 ms starts every 100 ms.
     const int64_t hop = (int64_t{stream.SampleRate} + 5) / 10;
     const int64_t blockLength = 4 * hop;
+    // Where in its frame each frame's energy lies, when the pass recorded it.
+    const int32_t pieces = EnergyPieces(stream.SampleRate, stream.SamplesPerFrame);
+    const size_t perFrame = static_cast<size_t>(pieces - 1);
+    const int64_t pieceLength = spf / pieces;
+    const size_t sharedFrames = perFrame > 0 ? table.EnergyShares.size() / perFrame : 0;
     std::vector<double> prefix;
     for (const FrameSpan& span : spans) {
         if (span.Last < span.First) continue;
@@ -301,13 +372,26 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
             prefix[static_cast<size_t>(i) + 1] =
                 prefix[static_cast<size_t>(i)] + frameAt(table.EnergyLeft, f) + frameAt(table.EnergyRight, f);
         }
-        // The energy of the span's first s samples, a frame's energy spread
-        // evenly over its samples.
+        // The energy of the span's first s samples: the frames before the
+        // one that holds sample s, and the share of that frame's energy in
+        // its pieces before s, the piece that holds s counting with the part
+        // of its length before s.
         const auto upTo = [&](int64_t s) {
             const int64_t q = s / spf;
             if (q >= count) return prefix.back();
-            const double share = static_cast<double>(s - q * spf) / static_cast<double>(spf);
-            return prefix[static_cast<size_t>(q)] + share * (prefix[static_cast<size_t>(q) + 1] - prefix[static_cast<size_t>(q)]);
+            const auto at = static_cast<size_t>(q);
+            const int64_t within = s - q * spf;
+            double share = static_cast<double>(within) / static_cast<double>(spf);
+            const int64_t f = span.First + q;
+            if (perFrame > 0 && within > 0 && f >= 0 && static_cast<uint64_t>(f) < sharedFrames) {
+                const int64_t piece = within / pieceLength;
+                const uint16_t* frameShares = table.EnergyShares.data() + perFrame * static_cast<size_t>(f);
+                const double before = piece > 0 ? frameShares[piece - 1] / EnergyShareUnit : 0.0;
+                const double after = piece < pieces - 1 ? frameShares[piece] / EnergyShareUnit : 1.0;
+                share = before + (after - before) * static_cast<double>(within - piece * pieceLength) /
+                                     static_cast<double>(pieceLength);
+            }
+            return prefix[at] + share * (prefix[at + 1] - prefix[at]);
         };
         const int64_t samples = count * spf;
         const double scale = amplitude * amplitude / static_cast<double>(blockLength);

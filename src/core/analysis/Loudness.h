@@ -6,16 +6,18 @@
 //
 // The pass runs each channel through the K filter (KWeightingFilter) and
 // keeps the sum of the squared filtered samples of every frame (PeakTable's
-// EnergyLeft and EnergyRight); a block's energy is then the sum over the
-// frames it covers, a frame it covers in part counting with that share of its
-// energy. The sample peak is the largest magnitude of the peak table's
-// extremes. docs/loudness.md says how close that comes to a decode of the
-// part on its own.
+// EnergyLeft and EnergyRight) and how that energy is spread over the frame's
+// pieces (EnergyShares, EnergyPieces); a block's energy is then the sum over
+// the frames it covers, a frame it covers in part counting with the share of
+// its energy that lies before (or after) the block's edge. The sample peak is
+// the largest magnitude of the peak table's extremes. docs/loudness.md says
+// how close that comes to a decode of the part on its own.
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,14 +28,33 @@
 namespace sarvello {
 
 // The reference loudness of ReplayGain 2.0 and the width of one step of a
-// frame's global_gain (2^(1/4) in amplitude).
+// frame's global_gain: 2^(1/4) in amplitude, 5 log10(2) = 1.5051 dB (not 1.5,
+// which over ten steps and more picks a step too many).
 inline constexpr double ReplayGainReferenceLufs = -18.0;
-inline constexpr double GainStepDb = 1.5;
+inline constexpr double GainStepDb = 1.5051499783199060;
 
 // Frames the passes gather before they filter them together
 // (KWeightingFilter::FilterFrames): long enough for the warm-up of a half to
 // cost little, short enough to keep the progress moving.
 inline constexpr size_t KWeightingBatchFrames = 128;
+
+// At most this many pieces per frame (EnergyPieces).
+inline constexpr int32_t MaxEnergyPieces = 64;
+
+// A frame's energy share is kept in units of 1/EnergyShareUnit.
+inline constexpr double EnergyShareUnit = 65535.0;
+
+// Into how many pieces of equal length the pass cuts each frame of
+// `samplesPerFrame` samples at `sampleRate` to record where its energy lies.
+// A part starts at a frame's first sample and its blocks every 100 ms
+// (libebur128's (rate + 5) / 10 samples) from there, so every block edge lies
+// in a frame at a multiple of the greatest common divisor of that hop and the
+// frame: pieces of that length make every block's energy exact (6 to 64
+// pieces of 9 to 192 samples at 8 to 48 kHz). At 11.025 kHz (a hop of 1103
+// samples) an edge may lie anywhere; the frame is then cut into
+// MaxEnergyPieces of 9 samples, and an edge inside one takes the piece's
+// energy as spread evenly over it. 1 when the frame cannot be cut.
+int32_t EnergyPieces(uint32_t sampleRate, int32_t samplesPerFrame);
 
 // The two stages of the K filter (a high shelf, then a high pass) at one
 // sample rate, as one fourth-order filter per channel, with the coefficients
@@ -45,19 +66,26 @@ public:
     // Filters one frame of interleaved little-endian 16-bit PCM (`samples`
     // per channel, channels 1 or 2) and returns the sums of the squared
     // output of each channel (the second 0 for mono). The state carries on
-    // into the next frame.
-    std::array<double, 2> FilterFrame(const uint8_t* pcm, int32_t channels, int32_t samples);
+    // into the next frame. With `shares` (pieces - 1 values, pieces at most
+    // MaxEnergyPieces and dividing `samples`), shares[j] gets the share of
+    // both channels' energy in the frame's first j + 1 pieces, in units of
+    // 1/EnergyShareUnit (evenly spread for a frame without energy, or pieces
+    // that do not fit).
+    std::array<double, 2> FilterFrame(const uint8_t* pcm, int32_t channels, int32_t samples,
+                                      std::span<uint16_t> shares = {});
 
     // Filters `frames` consecutive frames of `samplesPerFrame` samples at
     // `pcm` and writes each frame's sums to left[f] and right[f] (right 0 for
-    // mono), the state carrying on as with FilterFrame frame by frame. Where
+    // mono) and, with `shares`, its pieces - 1 shares from
+    // shares[f * (pieces - 1)] on, the state carrying on as with FilterFrame
+    // frame by frame. Where
     // the processor allows, a long stretch is cut in two halves filtered side
     // by side; the second half's filter starts from silence WarmUpSeconds
     // before it (within `pcm`), as the runs of the parallel pass do, so its
     // first frames may differ from the one filter's by about a billionth of
     // the audio's level before the warm-up.
     void FilterFrames(const uint8_t* pcm, int32_t channels, int32_t samplesPerFrame, size_t frames, float* left,
-                      float* right);
+                      float* right, uint16_t* shares = nullptr, int32_t pieces = 1);
 
     // How long the filter of a half runs before the half's first sample: its
     // memory, a few milliseconds, dies away by far within that.
@@ -109,7 +137,7 @@ LoudnessResult MeasureLoudness(const PeakTable& table, const StreamInfo& stream,
 inline double ReplayGainDb(double lufs) { return ReplayGainReferenceLufs - lufs; }
 
 // The gain in dB of `steps` global_gain steps: 20 log10(2^(steps/4)).
-inline double GainStepsDb(int steps) { return 5.0 * std::log10(2.0) * steps; }
+inline double GainStepsDb(int steps) { return GainStepDb * steps; }
 
 // The whole number of steps nearest (target - lufs) / GainStepDb.
 int StepsToward(double targetLufs, double lufs);

@@ -157,6 +157,8 @@ void PreparePeakTable(const StreamInfo& stream, PeakTable& peaks) {
         if (table->size() < needed) table->resize(needed, 0);
     for (auto* table : {&peaks.EnergyLeft, &peaks.EnergyRight})
         if (table->size() < frameCount) table->resize(frameCount, 0.0f);
+    const size_t shares = static_cast<size_t>(EnergyPieces(stream.SampleRate, samplesPerFrame) - 1) * frameCount;
+    if (peaks.EnergyShares.size() < shares) peaks.EnergyShares.resize(shares, 0);
 }
 
 void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& progressState, PcmSource& pcm,
@@ -175,10 +177,13 @@ void RunPeakPass(const StreamInfo& stream, PeakTable& peaks, ProgressState& prog
     // than one by one.
     std::vector<uint8_t> batch(frameCount > 0 ? request * KWeightingBatchFrames : 0);
     uint32_t batchStart = 0;
+    const int32_t pieces = EnergyPieces(stream.SampleRate, samplesPerFrame);
+    const auto sharesPerFrame = static_cast<size_t>(pieces - 1);
     const auto filterBatch = [&](uint32_t end) {
         if (end > batchStart)
             filter.FilterFrames(batch.data(), channels, samplesPerFrame, end - batchStart,
-                                peaks.EnergyLeft.data() + batchStart, peaks.EnergyRight.data() + batchStart);
+                                peaks.EnergyLeft.data() + batchStart, peaks.EnergyRight.data() + batchStart,
+                                peaks.EnergyShares.data() + sharesPerFrame * batchStart, pieces);
         batchStart = end;
     };
     for (uint32_t j = 0; j < frameCount; ++j) {
