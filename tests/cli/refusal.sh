@@ -14,33 +14,46 @@ for f in layer2.mp3 adts.mp3 wav_renamed.mp3 text.mp3 empty.mp3 short50.mp3 rand
 done
 
 # A FILE that is missing or cannot be read is named as such.
-cp "$data/cbr_info.mp3" "$tmp/locked.mp3"
-chmod 000 "$tmp/locked.mp3"
-chmod 755 "$tmp"
 # A named pipe nobody writes to is refused at once rather than waited on, and
 # so are a device and an anonymous pipe.
 mkfifo "$tmp/pipe.mp3"
-cases=("$data/missing-file.mp3|No such file or directory" "$tmp|Is a directory"
-       "$tmp/pipe.mp3|It is a pipe, not a regular file." "/dev/zero|It is a device, not a regular file.")
-# Permissions do not bind root: root reads the locked file as an unprivileged user.
-as_user=()
-[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-if "${as_user[@]}" test -x "$bin"; then
-    cases+=("$tmp/locked.mp3|Permission denied")
-else
-    echo "note: the unreadable file is not tried: $bin cannot run as an unprivileged user"
-fi
-for c in "${cases[@]}"; do
-    path="${c%%|*}"
-    want="Cannot open file \"$path\". ${c#*|}"
+refused_open() {  # PATH REASON PROGRAM...: every command refuses PATH with REASON
+    local path=$1 want="Cannot open file \"$1\". $2" cmd rc
+    shift 2
     for cmd in info frames peaks "split --parts 2 --dry-run"; do
-        timeout 20 "${as_user[@]}" "$bin" $cmd "$path" >"$tmp/out" 2>"$tmp/err"; rc=$?
+        # shellcheck disable=SC2086
+        timeout 20 "$@" $cmd "$path" >"$tmp/out" 2>"$tmp/err"; rc=$?
         if [ $rc -ne 1 ] || [ "$(cat "$tmp/err")" != "$want" ] || [ -s "$tmp/out" ]; then
             echo "FAIL: $cmd $path: exit $rc, stderr [$(cat "$tmp/err")], want [$want]"
             fail=1
         fi
     done
-done
+}
+refused_open "$data/missing-file.mp3" "No such file or directory" "$bin"
+refused_open "$tmp" "Is a directory" "$bin"
+refused_open "$tmp/pipe.mp3" "It is a pipe, not a regular file." "$bin"
+refused_open /dev/zero "It is a device, not a regular file." "$bin"
+
+# Permissions do not bind root: root reads the locked file as an unprivileged
+# user. That user may not enter the checkout or the scratch folder (a clone in
+# root's home, a private TMPDIR), so it gets a copy of the program beside the
+# file, in a folder of its own under /tmp.
+locked_dir="$tmp"
+reader=("$bin")
+if [ "$(id -u)" = 0 ]; then
+    locked_dir=$(mktemp -d -p /tmp sarvello-refusal-XXXXXX)
+    trap 'rm -rf "$tmp" "$locked_dir"' EXIT
+    chmod 755 "$locked_dir"
+    cp "$bin" "$locked_dir/sarvello"
+    reader=(setpriv --reuid=65534 --regid=65534 --clear-groups "$locked_dir/sarvello")
+fi
+cp "$data/cbr_info.mp3" "$locked_dir/locked.mp3"
+chmod 000 "$locked_dir/locked.mp3"
+if "${reader[@]}" --help >/dev/null 2>&1; then
+    refused_open "$locked_dir/locked.mp3" "Permission denied" "${reader[@]}"
+else
+    echo "note: the unreadable file is not tried: the program cannot run as an unprivileged user from $locked_dir"
+fi
 
 # A Layer III stream whose headers the frame search refuses: its own message.
 "$bin" info "$data/emphasis.mp3" >"$tmp/out" 2>"$tmp/err"; rc=$?

@@ -316,7 +316,7 @@ TEST(WriteParts, ReplacesAnExistingFile) {
 // another user's) is not replaced: the run stops there as at any file that
 // cannot be created, the parts before it stay written.
 TEST(WriteParts, ReadOnlyPartStopsTheRun) {
-    ScratchFolder out;
+    ScratchFolder out(CheckingUserTemp());
     fs::permissions(out.Path(), fs::perms::all);  // the checking user may create and rename here
     const std::string second = out.File("Live Set-02.mp3");
     WriteText(second, "old");

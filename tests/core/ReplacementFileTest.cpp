@@ -52,7 +52,7 @@ private:
 // What stands at the final name and may not be replaced: the open fails
 // before any file is created, and the entry stays as it was.
 TEST(ReplacementFile, RefusesWhatItMayNotReplace) {
-    ScratchFolder dir;
+    ScratchFolder dir(CheckingUserTemp());
     fs::permissions(dir.Path(), fs::perms::all);  // the checking user may create and rename here
     struct Case {
         const char* name;

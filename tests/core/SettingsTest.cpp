@@ -229,19 +229,18 @@ TEST(SaveSettings, FailedWriteKeepsTheOldFile) {
 // A settings file that exists but cannot be read is not replaced by a file of
 // the five keys alone: the save fails as a failed write does.
 TEST(SaveSettings, UnreadableFileIsKept) {
-    ScratchFolder dir;
+    ScratchFolder dir(CheckingUserTemp());
     const std::string path = dir.File("Quenlor.ini");
     const std::string old = "[Window]\nLeft=10\n[Settings]\nVolume=9\n";
     WriteText(path, old);
     namespace fs = std::filesystem;
     fs::permissions(path, fs::perms::none);
     // The folder lets anyone create and rename, so only the unreadable file
-    // stands in the way. Permissions do not bind root: the save then runs as
-    // an unprivileged user.
+    // stands in the way.
     fs::permissions(dir.Path(), fs::perms::all);
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(3);
+            BecomeCheckingUser();
             try {
                 SaveSettings(UserSettings{}, path);
             } catch (const SarvelloError& e) {
@@ -273,7 +272,7 @@ TEST(SaveSettings, UnreadableFileIsKept) {
 // A settings file the user may read but not write is not replaced: the save
 // fails as a failed write does and the file keeps its text.
 TEST(SaveSettings, ReadOnlyFileIsKept) {
-    ScratchFolder dir;
+    ScratchFolder dir(CheckingUserTemp());
     const std::string path = dir.File("Quenlor.ini");
     const std::string old = "[Window]\nLeft=10\n[Settings]\nVolume=9\n";
     WriteText(path, old);

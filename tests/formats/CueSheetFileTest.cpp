@@ -18,7 +18,7 @@ namespace {
 TEST(WriteCueSheet, ReadOnlySheetIsKept) {
     auto [source, stream, parts] = test::OpenedStreamOf({.Path = "/music/Live Set.mp3", .Frames = 1000});
 
-    ScratchFolder dir;
+    ScratchFolder dir(CheckingUserTemp());
     namespace fs = std::filesystem;
     fs::permissions(dir.Path(), fs::perms::all);
     const std::string path = dir.File("Live Set.cue");

@@ -2,13 +2,15 @@
 // Permissions do not bind root. A test of what they forbid runs its checks in
 // a child process (EXPECT_EXIT) that first becomes the checking user: nobody
 // when the test runs as root, else the test's own user. Files meant to be the
-// checking user's own are handed to it with GiveToCheckingUser.
+// checking user's own are handed to it with GiveToCheckingUser, and its
+// files lie in a ScratchFolder under CheckingUserTemp().
 
 #include <grp.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 inline constexpr uid_t Nobody = 65534;
@@ -24,4 +26,11 @@ inline void BecomeCheckingUser() {
 // Makes `path` the checking user's (a no-op unless the test runs as root).
 inline bool GiveToCheckingUser(const std::string& path) {
     return geteuid() != 0 || lchown(path.c_str(), Nobody, Nobody) == 0;
+}
+
+// The parent of the checking user's scratch folders. That user must enter
+// every folder on the way, and as root TMPDIR may lie in a folder only root
+// may enter (a private home), so root's tests use /tmp, which all may enter.
+inline std::filesystem::path CheckingUserTemp() {
+    return geteuid() == 0 ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
 }
