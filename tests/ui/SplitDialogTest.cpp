@@ -278,10 +278,10 @@ TEST_F(SplitDialog, Id3v2TagsGoInFrontOfTheFramesAndTheChoiceIsKept) {
                                                                         st.Stream.Decoder.FrameLength);
         EXPECT_EQ(file.mid(static_cast<qsizetype>(tagSize)), SourceBytes(Offset(st.Parts.PartFirstFrame[p]), end)) << p;
     }
-    // The title as UTF-16 in TIT2 of part 2.
+    // The title in TIT2 of part 2, in Latin-1 where it fits (else UTF-16).
     const QByteArray second = ReadFile(PartFile(2));
     EXPECT_TRUE(second.contains(QByteArray("TIT2")));
-    EXPECT_TRUE(second.contains(QString("Zweite \u00c4nderung").toUtf8()) ||
+    EXPECT_TRUE(second.contains(QByteArray(1, '\0') + QString("Zweite \u00c4nderung").toLatin1()) ||
                 second.contains(QByteArray(reinterpret_cast<const char*>(QString("Zweite").utf16()), 12)));
 
     // The choice is a setting of its own.
