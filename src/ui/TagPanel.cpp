@@ -111,6 +111,8 @@ void TagPanel::Show(const QString& partName, const TagFields& fields, bool keepG
     }
     if (!fileHasTag) CmbBoxGenre.setCurrentIndex(-1);
     EditTrack.setText(Text(fields.Track));
+    // A text longer than its field shows from its start.
+    for (QLineEdit* e : {&EditTitle, &EditArtist, &EditAlbum, &EditComment}) e->setCursorPosition(0);
     filling_ = false;
     SetTextColor(BtnTagsSet, SetIdleColor);
 }
