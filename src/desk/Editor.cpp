@@ -60,7 +60,9 @@ bool ClearCutLines(Editor& e) {
 PrepareResult PrepareParts(Editor& e, PrepareInput& input) {
     PartTable& parts = e.Work.Parts;
     const PrepareResult result = PrepareCutLines(parts, e.Work.Stream, e.Work.Peaks, e.Modes, e.Work.Settings, input);
-    if (result.Outcome == PrepareOutcome::Prepared) StartPartRecords(e.Work.Source, parts, e.OriginalTexts);
+    // Visual splitting prepares nothing: the lines placed by hand keep their records.
+    const bool newLayout = e.Modes.ModeByParts || e.Modes.ModeByTime || e.Modes.ModeBySilence;
+    if (result.Outcome == PrepareOutcome::Prepared && newLayout) StartPartRecords(e.Work.Source, parts, e.OriginalTexts);
     RecordEditStep(e);
     if (result.Outcome == PrepareOutcome::Prepared) parts.SelectedPart = 0;
     return result;

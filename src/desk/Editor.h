@@ -63,9 +63,9 @@ bool RedoEdit(Editor& e);
 // without an open file.
 bool ClearCutLines(Editor& e);
 
-// Prepare in the chosen split mode (PrepareCutLines). The new parts start
-// from the source's record and the texts set on "Original File"
-// (StartPartRecords). A prepared or refused table is one step; a prepared
+// Prepare in the chosen split mode (PrepareCutLines). The new parts of a
+// split mode start from the source's record and the texts set on "Original
+// File" (StartPartRecords); Visual Splitting keeps the table and its records. A prepared or refused table is one step; a prepared
 // one has no part selected.
 PrepareResult PrepareParts(Editor& e, PrepareInput& input);
 

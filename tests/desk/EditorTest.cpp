@@ -129,6 +129,12 @@ TEST(Editor, OriginalFileTextsStartEveryNewLayout) {
     ASSERT_EQ(SetPartTags(placed, 1, texts, true), 1);
     ASSERT_TRUE(PlaceCutLine(placed, 400));
     EXPECT_EQ(TagFieldsFromRecord(placed.Work.Parts.Tag(2)).Title, "Abendwind");
+    // Prepare in Visual Splitting places nothing and keeps every record.
+    ASSERT_EQ(SetPartTags(placed, 2, {.Title = "Own"}, true), 2);
+    placed.Modes = SplitModeChoice{};
+    PrepareInput visual;
+    ASSERT_EQ(PrepareParts(placed, visual).Outcome, PrepareOutcome::Prepared);
+    EXPECT_EQ(TagFieldsFromRecord(placed.Work.Parts.Tag(2)).Title, "Own");
 
     CloseEditorFile(e);
     EXPECT_FALSE(e.OriginalTexts.has_value());
