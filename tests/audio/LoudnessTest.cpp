@@ -95,6 +95,15 @@ FrameSpan SpanOf(const Opened& st, double at, double seconds) {
     return {first, last};
 }
 
+// libebur128's loudness of the meters' blocks together, as of an album.
+double AlbumLoudness(std::vector<Ebur128>& meters) {
+    std::vector<ebur128_state*> states;
+    for (auto& m : meters) states.push_back(m.get());
+    double album = 0.0;
+    EXPECT_EQ(ebur128_loudness_global_multiple(states.data(), states.size(), &album), EBUR128_SUCCESS);
+    return album;
+}
+
 // The loudness fixture at `rate` (make-loudness-mp3.sh), kept in the build
 // tree; empty when sox or lame is missing.
 std::string FileAtRate(uint32_t rate) {
@@ -253,13 +262,9 @@ TEST(Loudness, PartsOfSpeechMusicAndSilenceMatchLibebur128OnTheirSamples) {
         }
     }
     // The album: the three pieces' blocks together.
-    std::vector<ebur128_state*> states;
-    for (auto& m : meters) states.push_back(m.get());
-    double album = 0.0;
-    ASSERT_EQ(ebur128_loudness_global_multiple(states.data(), states.size(), &album), EBUR128_SUCCESS);
     const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, spans);
     ASSERT_TRUE(got.IntegratedLufs.has_value());
-    EXPECT_NEAR(*got.IntegratedLufs, album, 0.1);
+    EXPECT_NEAR(*got.IntegratedLufs, AlbumLoudness(meters), 0.1);
 }
 
 TEST(Loudness, TonesOfEveryStreamKindMatchLibebur128) {
@@ -321,12 +326,8 @@ TEST(Loudness, PartsAtLowAndHighRatesMatchLibebur128OnTheirSamples) {
             }
         }
         EXPECT_GE(near * 20, parts * 19) << near << " of " << parts << " parts within 0.01 LU";
-        std::vector<ebur128_state*> states;
-        for (auto& m : meters) states.push_back(m.get());
-        double album = 0.0;
-        ASSERT_EQ(ebur128_loudness_global_multiple(states.data(), states.size(), &album), EBUR128_SUCCESS);
         const LoudnessResult got = MeasureLoudness(st->Peaks, st->Stream, spans);
         ASSERT_TRUE(got.IntegratedLufs.has_value());
-        EXPECT_NEAR(*got.IntegratedLufs, album, exact ? 0.005 : 0.1);
+        EXPECT_NEAR(*got.IntegratedLufs, AlbumLoudness(meters), exact ? 0.005 : 0.1);
     }
 }
