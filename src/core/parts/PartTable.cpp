@@ -79,6 +79,19 @@ int NormalizeCutsFollowing(PartTable& parts, uint32_t frameCount, int follow) {
         order[PartTable::Slot(k)] = next;
         taken[PartTable::Slot(next)] = true;
     }
+    // Lines already in order (a drag that passes no neighbour) keep their
+    // slots: only a line at or before the file's start changes.
+    bool inOrder = true;
+    for (int k = 1; k <= n && inOrder; ++k) inOrder = order[PartTable::Slot(k)] == k;
+    if (inOrder) {
+        for (int k = 1; k <= n; ++k) {
+            if (parts.Cut(k) > 0) continue;
+            parts.CutFrames[PartTable::Slot(k)] = 0;
+            parts.CutOffsets[PartTable::Slot(k)] = 0;
+        }
+        DerivePartBounds(parts, frameCount);
+        return follow >= 1 && follow <= n ? follow : 0;
+    }
     const auto held = std::make_unique<PartTable>(parts);
     const PartTable& before = *held;
     int followed = 0;
